@@ -1,0 +1,24 @@
+// The engine's debug log: development lines that tests and the runner can read back.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestra::engine {
+
+class Debug {
+  public:
+    static void Log(std::string_view line);
+    static void LogWarning(std::string_view line);
+    static void LogError(std::string_view line);
+
+    // The most recent lines, oldest first (capped, so a long soak does not grow without end).
+    static const std::vector<std::string>& Lines();
+    static bool Contains(std::string_view text);
+    static void Clear();
+    // Echo every line to stderr as well (the runner turns this on with --verbose).
+    static void SetEcho(bool echo);
+};
+
+}  // namespace kestra::engine
