@@ -1,0 +1,79 @@
+// Field-by-field reading of JSON data records, with errors that name file, record and field.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/data_tables.h"
+
+namespace kestra {
+
+// A short printable form of a JSON value for error messages ("abc" stays quoted, long values cut).
+std::string DescribeJson(const nlohmann::json& value);
+
+// Throws DataError "file: what".
+[[noreturn]] void FailDataFile(const std::string& file, const std::string& what);
+
+// Reads and parses a whole JSON file; a missing file or bad JSON is a DataError naming it.
+nlohmann::json ReadJsonFile(const std::string& path);
+
+// One JSON object read as a record. Every read marks the field as known, so that
+// CheckNoOtherFields can catch misspelt field names (keys starting with "_" are notes).
+class JsonRecord {
+  public:
+    // record is the label in messages, e.g. "product 3 (\"Corn\")"; empty for a file's top object.
+    JsonRecord(std::string file, std::string record, const nlohmann::json& value);
+
+    void Rename(std::string record) { record_ = std::move(record); }
+    const std::string& File() const { return file_; }
+
+    bool Has(std::string_view field) const;
+    // The raw value of a field that must be present.
+    const nlohmann::json& Field(std::string_view field);
+
+    int Int(std::string_view field, int min = std::numeric_limits<int>::min(),
+            int max = std::numeric_limits<int>::max());
+    float Number(std::string_view field, double min = -1e30, double max = 1e30);
+    // Like Number, but the value must lie strictly above `above`.
+    float NumberAbove(std::string_view field, double above, double max = 1e30);
+    std::string Text(std::string_view field, bool allowEmpty = false);
+    bool Bool(std::string_view field);
+    // A list of [minSize, maxSize] entries.
+    const nlohmann::json& List(std::string_view field, std::size_t minSize = 0,
+                               std::size_t maxSize = std::numeric_limits<std::size_t>::max());
+    const nlohmann::json& Object(std::string_view field);
+    LookColor Color(std::string_view field);
+    LookVec3 Vec3(std::string_view field);
+
+    // Entries of a list field, checked the same way; messages read field "name"[i].
+    int IntAt(std::string_view field, const nlohmann::json& list, std::size_t i,
+              int min = std::numeric_limits<int>::min(), int max = std::numeric_limits<int>::max());
+    float NumberAt(std::string_view field, const nlohmann::json& list, std::size_t i, double min,
+                   double max);
+    std::string TextAt(std::string_view field, const nlohmann::json& list, std::size_t i,
+                       bool allowEmpty = false);
+
+    void CheckNoOtherFields() const;
+
+    [[noreturn]] void Fail(std::string_view field, const std::string& what) const;
+    [[noreturn]] void FailAt(std::string_view field, std::size_t i, const std::string& what) const;
+    // "file: record" (or just "file"), for messages about the record as a whole.
+    std::string Where() const;
+
+  private:
+    std::string file_;
+    std::string record_;
+    const nlohmann::json& value_;
+    std::vector<std::string> read_;
+};
+
+// "record 3 (\"name\")" as used in every message.
+std::string RecordLabel(std::string_view kind, std::size_t index, std::string_view name);
+
+}  // namespace kestra

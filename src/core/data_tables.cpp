@@ -1,0 +1,465 @@
+// The game's data tables as plain records, and the loader that reads and checks them from data/.
+#include "core/data_tables.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "core/data_json_reader.h"
+
+namespace kestra {
+
+using Pelmore::DecoHouse::DataDecoRoom;
+using Pelmore::DecoHouse::ItemDeco;
+using Pelmore::DecoHouse::ItemRoom;
+using Pelmore::DecoHouse::TypeUnlockDecoRoom;
+
+const ModelLook* GameData::FindLook(std::string_view name) const {
+    for (const ModelLook& look : looks) {
+        if (look.name == name) return &look;
+    }
+    return nullptr;
+}
+
+namespace {
+
+constexpr int kMaxLevel = 100000;
+constexpr int kMaxQuantity = 1000;
+constexpr double kMaxSeconds = 7.0 * 24 * 3600;
+
+std::string JoinPath(const std::string& dir, std::string_view name) {
+    if (dir.empty()) return std::string(name);
+    if (dir.back() == '/') return dir + std::string(name);
+    return dir + "/" + std::string(name);
+}
+
+// Checks the names and numbers one table uses to point into another.
+class References {
+  public:
+    explicit References(const GameData& data) : data_(data) {}
+
+    std::string Look(JsonRecord& record, std::string_view field) {
+        std::string name = record.Text(field);
+        if (data_.FindLook(name) == nullptr) {
+            record.Fail(field, "no look named \"" + name + "\" in " + std::string(kLooksFile));
+        }
+        return name;
+    }
+
+    std::string LookAt(JsonRecord& record, std::string_view field, const nlohmann::json& list,
+                       std::size_t i) {
+        std::string name = record.TextAt(field, list, i);
+        if (data_.FindLook(name) == nullptr) {
+            record.FailAt(field, i, "no look named \"" + name + "\" in " + std::string(kLooksFile));
+        }
+        return name;
+    }
+
+    int Text(JsonRecord& record, std::string_view field) {
+        const int id = record.Int(field);
+        if (!HasText(id)) record.Fail(field, NoTextMessage(id));
+        return id;
+    }
+
+    int TextAt(JsonRecord& record, std::string_view field, const nlohmann::json& list,
+               std::size_t i) {
+        const int id = record.IntAt(field, list, i);
+        if (!HasText(id)) record.FailAt(field, i, NoTextMessage(id));
+        return id;
+    }
+
+  private:
+    bool HasText(int id) const {
+        return id >= 0 && static_cast<std::size_t>(id) < data_.language.data.size();
+    }
+
+    std::string NoTextMessage(int id) const {
+        return "text " + std::to_string(id) + " is not in " + std::string(kLanguageFile) +
+               " (it has texts 0.." + std::to_string(data_.language.data.size() - 1) + ")";
+    }
+
+    const GameData& data_;
+};
+
+std::vector<ModelLook> LoadLooks(const std::string& path) {
+    const nlohmann::json root = ReadJsonFile(path);
+    JsonRecord top(path, "", root);
+    const nlohmann::json& list = top.List("looks", 1);
+    top.CheckNoOtherFields();
+
+    std::vector<ModelLook> looks;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        JsonRecord r(path, RecordLabel("look", i, ""), list[i]);
+        ModelLook look;
+        look.name = r.Text("name");
+        r.Rename(RecordLabel("look", i, look.name));
+        for (const ModelLook& earlier : looks) {
+            if (earlier.name == look.name) r.Fail("name", "another look has the same name");
+        }
+        const nlohmann::json& parts = r.List("parts", 1);
+        r.CheckNoOtherFields();
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            JsonRecord pr(path, RecordLabel("look", i, look.name) + " part " + std::to_string(p),
+                          parts[p]);
+            LookPart part;
+            const std::string shape = pr.Text("shape");
+            const auto parsed = EnumFromName(kLookShapeNames, shape);
+            if (!parsed) {
+                pr.Fail("shape", "expected box, cylinder, cone or sphere, got \"" + shape + "\"");
+            }
+            part.shape = *parsed;
+            part.color = pr.Color("color");
+            part.offset = pr.Vec3("offset");
+            part.scale = pr.Vec3("scale");
+            if (part.scale.x <= 0 || part.scale.y <= 0 || part.scale.z <= 0) {
+                pr.Fail("scale", "every axis must be above 0");
+            }
+            if (pr.Has("rotation")) part.rotation = pr.Vec3("rotation");
+            pr.CheckNoOtherFields();
+            look.parts.push_back(part);
+        }
+        looks.push_back(std::move(look));
+    }
+    return looks;
+}
+
+ExcelLanguage LoadLanguage(const std::string& path) {
+    const nlohmann::json root = ReadJsonFile(path);
+    JsonRecord top(path, "", root);
+    const nlohmann::json& list = top.List("data", 1);
+    top.CheckNoOtherFields();
+
+    ExcelLanguage language;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        JsonRecord r(path, RecordLabel("text", i, ""), list[i]);
+        ItemLanguage item;
+        // The number is the row, not the id; a differing id means rows were moved by mistake.
+        item.id = r.Int("id");
+        if (item.id != static_cast<int>(i)) {
+            r.Fail("id", "must equal the row number " + std::to_string(i) + ", got " +
+                             std::to_string(item.id));
+        }
+        item.eng = r.Text("eng");
+        item.vni = r.Text("vni");
+        r.CheckNoOtherFields();
+        language.data.push_back(std::move(item));
+    }
+    return language;
+}
+
+DataProduct LoadProducts(const std::string& path, References& refs) {
+    const nlohmann::json root = ReadJsonFile(path);
+    JsonRecord top(path, "", root);
+    const nlohmann::json& list = top.List("listProduct", kProductBread + 1);
+    top.CheckNoOtherFields();
+
+    DataProduct table;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        JsonRecord r(path, RecordLabel("product", i, ""), list[i]);
+        ItemProduct p;
+        p.name = r.Text("name");
+        r.Rename(RecordLabel("product", i, p.name));
+        p.idLanguage = refs.Text(r, "idLanguage");
+        p.price = r.Number("price", 0, 1e9);
+        p.obj.name = refs.Look(r, "obj");
+        p.icon.name = refs.Look(r, "icon");
+        p.exp = r.Number("exp", 0, 1e9);
+        p.levelUnlock = r.Int("levelUnlock", 1, kMaxLevel);
+        p.percent = r.Number("percent", 0, 1e6);
+        // Orders divide by the time, and the start-up scaling truncates it to whole seconds.
+        p.timeProduce = r.Number("timeProduce", 1, kMaxSeconds);
+        p.Quantity = r.Int("Quantity", 1, kMaxQuantity);
+        p.mesh.name = refs.Look(r, "mesh");
+        p.mat_product = r.Color("mat_product");
+        r.CheckNoOtherFields();
+        table.listProduct.push_back(std::move(p));
+    }
+    return table;
+}
+
+std::vector<levelUp> LoadLevels(const std::string& path, References& refs) {
+    const nlohmann::json root = ReadJsonFile(path);
+    JsonRecord top(path, "", root);
+    // Row 0 is a placeholder, so a usable table has at least rows 0 and 1.
+    const nlohmann::json& list = top.List("dataLevelUp", 2);
+    top.CheckNoOtherFields();
+
+    std::vector<levelUp> rows;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        JsonRecord r(path, RecordLabel("level", i, ""), list[i]);
+        levelUp row;
+        // A need of 0 would raise the level on every gain, so it must be positive.
+        row.expNeed = r.NumberAbove("expNeed", 0, 1e12);
+        row.rewardGold = r.Int("rewardGold", 0);
+        row.rewardGem = r.Int("rewardGem", 0);
+        const nlohmann::json& pictures = r.List("UINew");
+        for (std::size_t k = 0; k < pictures.size(); ++k) {
+            row.UINew.push_back(SpriteRef{refs.LookAt(r, "UINew", pictures, k)});
+        }
+        const nlohmann::json& names = r.List("idName");
+        if (names.size() != pictures.size()) {
+            r.Fail("idName", "has " + std::to_string(names.size()) + " entries, \"UINew\" has " +
+                                 std::to_string(pictures.size()) + "; one text per picture");
+        }
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            row.idName.push_back(refs.TextAt(r, "idName", names, k));
+        }
+        row.targetCameraView = r.Text("targetCameraView", true);
+        row.productName = r.Text("productName", true);
+        r.CheckNoOtherFields();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void LoadOrders(const std::string& path, GameData& data) {
+    const nlohmann::json root = ReadJsonFile(path);
+    JsonRecord top(path, "", root);
+    const nlohmann::json& perLevel = top.List("dataOders", 1);
+    const nlohmann::json& perPosition = top.List("dataOders2", 1);
+    top.CheckNoOtherFields();
+
+    int largestBoard = 0;
+    std::size_t largestRow = 0;
+    for (std::size_t i = 0; i < perLevel.size(); ++i) {
+        JsonRecord r(path,
+                     "order row " + std::to_string(i) + " (level " + std::to_string(i + 1) + ")",
+                     perLevel[i]);
+        DataOder row;
+        const nlohmann::json& chances = r.List("percentProduct", 1, kMaxOrderLines);
+        for (std::size_t k = 0; k < chances.size(); ++k) {
+            row.percentProduct.push_back(r.NumberAt("percentProduct", chances, k, 0, 100));
+        }
+        row.CountOder = r.Int("CountOder", 1, kMaxOrdersOnBoard);
+        r.CheckNoOtherFields();
+        if (row.CountOder > largestBoard) {
+            largestBoard = row.CountOder;
+            largestRow = i;
+        }
+        data.dataOders.push_back(std::move(row));
+    }
+    for (std::size_t i = 0; i < perPosition.size(); ++i) {
+        JsonRecord r(path, "order position " + std::to_string(i), perPosition[i]);
+        DataOder2 row;
+        row.Mutiplier = r.Int("Mutiplier", 1, 1000000);
+        row.exp = r.Number("exp", 0, 1e9);
+        r.CheckNoOtherFields();
+        data.dataOders2.push_back(row);
+    }
+    if (data.dataOders2.size() < static_cast<std::size_t>(largestBoard)) {
+        top.Fail("dataOders2", "has " + std::to_string(data.dataOders2.size()) +
+                                   " rows, but order row " + std::to_string(largestRow) + " puts " +
+                                   std::to_string(largestBoard) +
+                                   " orders on the board; one row per board position is needed");
+    }
+}
+
+DataMission LoadMissions(const std::string& path, References& refs) {
+    const nlohmann::json root = ReadJsonFile(path);
+    JsonRecord top(path, "", root);
+    const nlohmann::json& list = top.List("listMission", kMissionCount, kMissionCount);
+    top.CheckNoOtherFields();
+
+    DataMission table;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        JsonRecord r(path, RecordLabel("mission", i, ""), list[i]);
+        Mission m;
+        m.name = r.Text("name");
+        r.Rename(RecordLabel("mission", i, m.name));
+        m.idLanguage = refs.Text(r, "idLanguage");
+        m.CountNeed = r.Int("CountNeed", 1, 1000000);
+        m.icon.name = refs.Look(r, "icon");
+        m.reward = r.Number("reward", 0, 1e9);
+        r.CheckNoOtherFields();
+        table.listMission.push_back(std::move(m));
+    }
+    return table;
+}
+
+DataDecoRoom LoadDecor(const std::string& path, References& refs) {
+    const nlohmann::json root = ReadJsonFile(path);
+    JsonRecord top(path, "", root);
+    const nlohmann::json& rooms = top.List("listItemDeco", kDecorRoomCount, kDecorRoomCount);
+    top.CheckNoOtherFields();
+
+    DataDecoRoom table;
+    std::vector<int> ids;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        JsonRecord r(path, RecordLabel("room", i, ""), rooms[i]);
+        ItemRoom room;
+        room.name = r.Text("name");
+        const std::string roomLabel = RecordLabel("room", i, room.name);
+        r.Rename(roomLabel);
+        const nlohmann::json& variants = r.List("listDeco", 1);
+        r.CheckNoOtherFields();
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            JsonRecord vr(path, roomLabel + " " + RecordLabel("variant", v, ""), variants[v]);
+            ItemDeco d;
+            d.name = vr.Text("name");
+            vr.Rename(roomLabel + " " + RecordLabel("variant", v, d.name));
+            d.id = vr.Int("id", 0);
+            if (std::find(ids.begin(), ids.end(), d.id) != ids.end()) {
+                vr.Fail("id", "id " + std::to_string(d.id) + " is used by another variant");
+            }
+            ids.push_back(d.id);
+            d.price = vr.Number("price", 0, 1e9);
+            const std::string type = vr.Text("typeUnlock");
+            const auto parsed = EnumFromName(Pelmore::DecoHouse::kTypeUnlockDecoRoomNames, type);
+            if (!parsed)
+                vr.Fail("typeUnlock", "expected Free, Gold, Gem or Ads, got \"" + type + "\"");
+            d.typeUnlock = *parsed;
+            // An Ads price counts whole videos watched; zero would make the variant unbuyable.
+            if (d.typeUnlock == TypeUnlockDecoRoom::Ads) {
+                vr.Int("price", 1, 100);
+            }
+            d.obj.name = refs.Look(vr, "obj");
+            d.icon.name = refs.Look(vr, "icon");
+            d.levelUnlock = vr.Int("levelUnlock", 1, kMaxLevel);
+            d.idleGem = vr.Number("idleGem", 0, 1000);
+            vr.CheckNoOtherFields();
+            room.listDeco.push_back(std::move(d));
+        }
+        table.listItemDeco.push_back(std::move(room));
+    }
+    return table;
+}
+
+std::vector<std::string> LoadCustomerNames(const std::string& path) {
+    const nlohmann::json root = ReadJsonFile(path);
+    JsonRecord top(path, "", root);
+    const nlohmann::json& list = top.List("listnameCustomer", 1);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        names.push_back(top.TextAt("listnameCustomer", list, i));
+    }
+    top.CheckNoOtherFields();
+    return names;
+}
+
+void LoadConfig(const std::string& path, GameData& data) {
+    const nlohmann::json root = ReadJsonFile(path);
+    JsonRecord top(path, "", root);
+    data.default_Config_Time = top.NumberAbove("default_Config_Time", 0, 100);
+    data.testDataa = top.Bool("testDataa");
+    top.CheckNoOtherFields();
+}
+
+void CheckTextsUsedByTheGame(const std::string& path, const ExcelLanguage& language) {
+    for (int id : {kTextOrderNotReady, kTextNotEnoughGems, kTextNextOrderIn}) {
+        if (static_cast<std::size_t>(id) >= language.data.size()) {
+            FailDataFile(path, "text " + std::to_string(id) +
+                                   " is used by the game but missing (the table has texts 0.." +
+                                   std::to_string(language.data.size() - 1) + ")");
+        }
+    }
+}
+
+std::string ReadTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) FailDataFile(path, "cannot open the file");
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// True when text is well-formed UTF-8 (so a file saved in another encoding is caught).
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        if (c < 0x80) {
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
+            extra = 3;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<KeyedText> ParseKeyedTexts(std::string_view text, const std::string& fileName) {
+    std::vector<KeyedText> lines;
+    std::vector<std::size_t> lineNumbers;
+    std::size_t lineNumber = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        ++lineNumber;
+        start = end + 1;
+        if (line.empty()) continue;  // the final line feed, or a spacer line
+        const std::string where = fileName + ": line " + std::to_string(lineNumber);
+        if (line.find('\r') != std::string_view::npos) {
+            throw DataError(where + ": carriage return found; lines end with a line feed only");
+        }
+        if (!IsUtf8(line)) throw DataError(where + ": not valid UTF-8");
+        std::vector<std::string> fields;
+        std::size_t fieldStart = 0;
+        while (true) {
+            const std::size_t eq = line.find('=', fieldStart);
+            if (eq == std::string_view::npos) {
+                fields.emplace_back(line.substr(fieldStart));
+                break;
+            }
+            fields.emplace_back(line.substr(fieldStart, eq - fieldStart));
+            fieldStart = eq + 1;
+        }
+        const std::string label = fields[0].empty() ? where : where + " (\"" + fields[0] + "\")";
+        // A fourth field would be dropped by the reader: it means an "=" slipped into a text.
+        if (fields.size() != 3) {
+            throw DataError(label + ": has " + std::to_string(fields.size()) +
+                            " fields, expected key=Chinese=English");
+        }
+        if (fields[0].empty()) throw DataError(label + ": field \"key\": must not be empty");
+        if (fields[1].empty()) throw DataError(label + ": field \"Chinese\": must not be empty");
+        if (fields[2].empty()) throw DataError(label + ": field \"English\": must not be empty");
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (lines[k].key == fields[0]) {
+                throw DataError(label + ": field \"key\": already used on line " +
+                                std::to_string(lineNumbers[k]));
+            }
+        }
+        lines.push_back(KeyedText{fields[0], fields[1], fields[2]});
+        lineNumbers.push_back(lineNumber);
+    }
+    if (lines.empty()) throw DataError(fileName + ": no texts");
+    return lines;
+}
+
+GameData LoadGameData(const std::string& dataDir) {
+    GameData data;
+    // Looks and texts first: the other tables point into them.
+    data.looks = LoadLooks(JoinPath(dataDir, kLooksFile));
+    const std::string languagePath = JoinPath(dataDir, kLanguageFile);
+    data.language = LoadLanguage(languagePath);
+    CheckTextsUsedByTheGame(languagePath, data.language);
+
+    References refs(data);
+    data.dataProduct = LoadProducts(JoinPath(dataDir, kProductsFile), refs);
+    data.dataLevelUp = LoadLevels(JoinPath(dataDir, kLevelsFile), refs);
+    LoadOrders(JoinPath(dataDir, kOrdersFile), data);
+    data.dataMission = LoadMissions(JoinPath(dataDir, kMissionsFile), refs);
+    data.DataDeco = LoadDecor(JoinPath(dataDir, kDecorFile), refs);
+    data.listnameCustomer = LoadCustomerNames(JoinPath(dataDir, kCustomersFile));
+    LoadConfig(JoinPath(dataDir, kConfigFile), data);
+
+    const std::string keyedPath = JoinPath(dataDir, kKeyedTextFile);
+    data.keyedTexts = ParseKeyedTexts(ReadTextFile(keyedPath), keyedPath);
+    return data;
+}
+
+}  // namespace kestra

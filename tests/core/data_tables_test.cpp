@@ -1,0 +1,350 @@
+// Loader errors on small broken data sets: each message must name file, record and field.
+#include "core/data_tables.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace kestra {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A small complete data set in a fresh directory; each test breaks one piece of it.
+class DataTablesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kestra_data_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::create_directories(dir_ / "My");
+
+        const json part = {
+            {"shape", "box"}, {"color", "#a0b0c0"}, {"offset", {0, 0.5, 0}}, {"scale", {1, 1, 1}}};
+        files_["looks.json"] = {
+            {"looks",
+             {{{"name", "crate"}, {"parts", {part}}}, {{"name", "ball"}, {"parts", {part}}}}}};
+
+        json texts = json::array();
+        for (int i = 0; i < 110; ++i) {
+            texts.push_back({{"id", i},
+                             {"eng", "Text " + std::to_string(i)},
+                             {"vni", "Chữ " + std::to_string(i)}});
+        }
+        files_["language.json"] = {{"data", texts}};
+
+        json products = json::array();
+        for (int i = 0; i < 11; ++i) {
+            products.push_back({{"name", "P" + std::to_string(i)},
+                                {"idLanguage", 10 + i},
+                                {"price", 5 + i},
+                                {"obj", "crate"},
+                                {"icon", "crate"},
+                                {"exp", 1},
+                                {"levelUnlock", 1},
+                                {"percent", 10},
+                                {"timeProduce", 30},
+                                {"Quantity", 1},
+                                {"mesh", "crate"},
+                                {"mat_product", "#ff8000"}});
+        }
+        products[3]["name"] = "Corn";
+        files_["products.json"] = {{"listProduct", products}};
+
+        const json level = {{"expNeed", 10},       {"rewardGold", 5},
+                            {"rewardGem", 1},      {"UINew", {"ball"}},
+                            {"idName", {40}},      {"targetCameraView", "OderHouse"},
+                            {"productName", "New"}};
+        files_["levels.json"] = {{"dataLevelUp", {level, level, level}}};
+
+        files_["orders.json"] = {
+            {"dataOders",
+             {{{"percentProduct", {100}}, {"CountOder", 1}},
+              {{"percentProduct", {100, 50}}, {"CountOder", 2}}}},
+            {"dataOders2", {{{"Mutiplier", 60}, {"exp", 5}}, {{"Mutiplier", 90}, {"exp", 6}}}}};
+
+        json missions = json::array();
+        for (int i = 0; i < 9; ++i) {
+            missions.push_back({{"name", "M" + std::to_string(i)},
+                                {"idLanguage", 100 + i},
+                                {"CountNeed", 1},
+                                {"icon", "ball"},
+                                {"reward", 10}});
+        }
+        files_["missions.json"] = {{"listMission", missions}};
+
+        json rooms = json::array();
+        for (int r = 0; r < 5; ++r) {
+            rooms.push_back({{"name", "Room " + std::to_string(r)},
+                             {"listDeco",
+                              {{{"name", "Gem thing"},
+                                {"id", r * 10},
+                                {"price", 10},
+                                {"typeUnlock", "Gem"},
+                                {"obj", "crate"},
+                                {"icon", "crate"},
+                                {"levelUnlock", 1},
+                                {"idleGem", 0.02}},
+                               {{"name", "Ads thing"},
+                                {"id", r * 10 + 1},
+                                {"price", 2},
+                                {"typeUnlock", "Ads"},
+                                {"obj", "ball"},
+                                {"icon", "ball"},
+                                {"levelUnlock", 2},
+                                {"idleGem", 0.01}}}}});
+        }
+        files_["decor.json"] = {{"listItemDeco", rooms}};
+        files_["customers.json"] = {{"listnameCustomer", {"Anna", "Ben"}}};
+        files_["config.json"] = {{"default_Config_Time", 1.0}, {"testDataa", false}};
+        langText_ = "ui_start=开始游戏=Start\nui_loading=加载中...=Loading...\n";
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    void WriteAll() {
+        for (const auto& [name, content] : files_)
+            WriteText(name, content.dump(2));
+        WriteText("My/lang.txt", langText_);
+    }
+
+    void WriteText(const std::string& name, const std::string& text) {
+        std::ofstream out(dir_ / name, std::ios::binary);
+        out << text;
+    }
+
+    // The loader's message, or "" when it loads.
+    std::string LoadError() {
+        WriteAll();
+        try {
+            LoadGameData(dir_.string());
+        } catch (const DataError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    std::string File(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+    std::map<std::string, json> files_;
+    std::string langText_;
+};
+
+TEST_F(DataTablesTest, CompleteFixtureLoadsEveryTable) {
+    WriteAll();
+    const GameData data = LoadGameData(dir_.string());
+    ASSERT_EQ(data.dataProduct.listProduct.size(), 11u);
+    const ItemProduct& corn = data.dataProduct.listProduct[3];
+    EXPECT_EQ(corn.name, "Corn");
+    EXPECT_FLOAT_EQ(corn.price, 8.0f);
+    EXPECT_EQ(corn.icon.name, "crate");
+    EXPECT_FLOAT_EQ(corn.mat_product.r, 1.0f);
+    EXPECT_NEAR(corn.mat_product.g, 128 / 255.0f, 1e-6);
+    EXPECT_FLOAT_EQ(corn.mat_product.b, 0.0f);
+    ASSERT_NE(data.FindLook("ball"), nullptr);
+    EXPECT_EQ(data.FindLook("ball")->parts[0].shape, LookShape::box);
+    EXPECT_EQ(data.FindLook("nothing"), nullptr);
+    EXPECT_EQ(data.dataLevelUp[1].UINew[0].name, "ball");
+    EXPECT_EQ(data.dataOders[1].percentProduct.size(), 2u);
+    EXPECT_EQ(data.dataMission.listMission.size(), 9u);
+    EXPECT_EQ(data.DataDeco.listItemDeco[4].listDeco[1].typeUnlock,
+              Pelmore::DecoHouse::TypeUnlockDecoRoom::Ads);
+    EXPECT_EQ(data.keyedTexts[1].en, "Loading...");
+    EXPECT_EQ(data.language.data[52].vni, "Chữ 52");
+}
+
+struct BrokenCase {
+    const char* what;
+    std::function<void(std::map<std::string, json>&)> breakIt;
+    std::string file;     // file the message must start with
+    std::string message;  // the rest, after "file: "
+};
+
+TEST_F(DataTablesTest, EachFaultNamesFileRecordAndField) {
+    const std::vector<BrokenCase> cases = {
+        {"missing field", [](auto& f) { f["products.json"]["listProduct"][3].erase("price"); },
+         "products.json", "product 3 (\"Corn\"): field \"price\": missing"},
+        {"mistyped field",
+         [](auto& f) { f["products.json"]["listProduct"][3]["timeProduce"] = "abc"; },
+         "products.json",
+         "product 3 (\"Corn\"): field \"timeProduce\": expected a number, got \"abc\""},
+        {"negative time", [](auto& f) { f["products.json"]["listProduct"][3]["timeProduce"] = -5; },
+         "products.json",
+         "product 3 (\"Corn\"): field \"timeProduce\": must be at least 1, got -5"},
+        {"quantity below one",
+         [](auto& f) { f["products.json"]["listProduct"][2]["Quantity"] = 0; }, "products.json",
+         "product 2 (\"P2\"): field \"Quantity\": must be at least 1, got 0"},
+        {"negative weight", [](auto& f) { f["products.json"]["listProduct"][0]["percent"] = -1; },
+         "products.json", "product 0 (\"P0\"): field \"percent\": must be at least 0, got -1"},
+        {"fractional level",
+         [](auto& f) { f["products.json"]["listProduct"][1]["levelUnlock"] = 2.5; },
+         "products.json",
+         "product 1 (\"P1\"): field \"levelUnlock\": expected a whole number, got 2.5"},
+        {"misspelt field", [](auto& f) { f["products.json"]["listProduct"][4]["Quantitiy"] = 2; },
+         "products.json", "product 4 (\"P4\"): field \"Quantitiy\": unknown field (misspelt?)"},
+        {"icon naming no look",
+         [](auto& f) { f["products.json"]["listProduct"][3]["icon"] = "corn"; }, "products.json",
+         "product 3 (\"Corn\"): field \"icon\": no look named \"corn\" in looks.json"},
+        {"product text outside the table",
+         [](auto& f) { f["products.json"]["listProduct"][5]["idLanguage"] = 110; }, "products.json",
+         "product 5 (\"P5\"): field \"idLanguage\": text 110 is not in language.json (it has texts "
+         "0..109)"},
+        {"too few products (ids up to 10 are wired into the game)",
+         [](auto& f) { f["products.json"]["listProduct"].erase(10); }, "products.json",
+         "field \"listProduct\": needs at least 11 entries, has 10"},
+        {"empty mission table", [](auto& f) { f["missions.json"]["listMission"] = json::array(); },
+         "missions.json", "field \"listMission\": the list is empty"},
+        {"mission icon naming no look",
+         [](auto& f) { f["missions.json"]["listMission"][6]["icon"] = "order"; }, "missions.json",
+         "mission 6 (\"M6\"): field \"icon\": no look named \"order\" in looks.json"},
+        {"level picture naming no look",
+         [](auto& f) {
+             f["levels.json"]["dataLevelUp"][2]["UINew"] = {"ball", "bakery"};
+         },
+         "levels.json", "level 2: field \"UINew\"[1]: no look named \"bakery\" in looks.json"},
+        {"level name outside the text table",
+         [](auto& f) { f["levels.json"]["dataLevelUp"][1]["idName"] = {500}; }, "levels.json",
+         "level 1: field \"idName\"[0]: text 500 is not in language.json"},
+        {"level names not matching the pictures",
+         [](auto& f) {
+             f["levels.json"]["dataLevelUp"][1]["idName"] = {40, 41};
+         },
+         "levels.json", "level 1: field \"idName\": has 2 entries, \"UINew\" has 1"},
+        {"zero experience need", [](auto& f) { f["levels.json"]["dataLevelUp"][2]["expNeed"] = 0; },
+         "levels.json", "level 2: field \"expNeed\": must be above 0, got 0"},
+        {"more lines than a card shows",
+         [](auto& f) {
+             f["orders.json"]["dataOders"][0]["percentProduct"] = {100, 50, 20, 10};
+         },
+         "orders.json",
+         "order row 0 (level 1): field \"percentProduct\": has 4 entries, at most 3 allowed"},
+        {"chance above 100",
+         [](auto& f) { f["orders.json"]["dataOders"][1]["percentProduct"][1] = 150; },
+         "orders.json",
+         "order row 1 (level 2): field \"percentProduct\"[1]: must be at most 100, got 150"},
+        {"board larger than the position table",
+         [](auto& f) { f["orders.json"]["dataOders"][1]["CountOder"] = 3; }, "orders.json",
+         "field \"dataOders2\": has 2 rows, but order row 1 puts 3 orders on the board"},
+        {"unknown unlock type",
+         [](auto& f) {
+             f["decor.json"]["listItemDeco"][2]["listDeco"][0]["typeUnlock"] = "Diamond";
+         },
+         "decor.json",
+         "room 2 (\"Room 2\") variant 0 (\"Gem thing\"): field \"typeUnlock\": expected Free, "
+         "Gold, Gem or Ads, got \"Diamond\""},
+        {"decor look missing",
+         [](auto& f) { f["decor.json"]["listItemDeco"][1]["listDeco"][1]["obj"] = "sofa"; },
+         "decor.json",
+         "room 1 (\"Room 1\") variant 1 (\"Ads thing\"): field \"obj\": no look named \"sofa\" in "
+         "looks.json"},
+        {"fractional video count",
+         [](auto& f) { f["decor.json"]["listItemDeco"][0]["listDeco"][1]["price"] = 2.5; },
+         "decor.json",
+         "room 0 (\"Room 0\") variant 1 (\"Ads thing\"): field \"price\": expected a whole number, "
+         "got 2.5"},
+        {"text row moved", [](auto& f) { f["language.json"]["data"][7]["id"] = 8; },
+         "language.json", "text 7: field \"id\": must equal the row number 7, got 8"},
+        {"text used by the game missing",
+         [](auto& f) {
+             auto& rows = f["language.json"]["data"];
+             rows.erase(rows.begin() + 103, rows.end());
+         },
+         "language.json", "text 103 is used by the game but missing (the table has texts 0..102)"},
+        {"bad colour", [](auto& f) { f["looks.json"]["looks"][1]["parts"][0]["color"] = "#12345"; },
+         "looks.json",
+         "look 1 (\"ball\") part 0: field \"color\": expected a colour \"#rrggbb\", got "
+         "\"#12345\""},
+        {"unknown shape",
+         [](auto& f) { f["looks.json"]["looks"][0]["parts"][0]["shape"] = "torus"; }, "looks.json",
+         "look 0 (\"crate\") part 0: field \"shape\": expected box, cylinder, cone or sphere, got "
+         "\"torus\""},
+        {"no production-time factor", [](auto& f) { f["config.json"]["default_Config_Time"] = 0; },
+         "config.json", "field \"default_Config_Time\": must be above 0, got 0"},
+        {"empty name list",
+         [](auto& f) { f["customers.json"]["listnameCustomer"] = json::array(); }, "customers.json",
+         "field \"listnameCustomer\": the list is empty"},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();  // a fresh, unbroken fixture for every case
+        SetUp();
+        c.breakIt(files_);
+        const std::string error = LoadError();
+        EXPECT_EQ(error.rfind(File(c.file) + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST_F(DataTablesTest, MissingFileIsNamed) {
+    WriteAll();
+    fs::remove(dir_ / "orders.json");
+    try {
+        LoadGameData(dir_.string());
+        FAIL() << "loaded without orders.json";
+    } catch (const DataError& e) {
+        EXPECT_EQ(std::string(e.what()), File("orders.json") + ": cannot open the file");
+    }
+}
+
+TEST_F(DataTablesTest, MalformedJsonGivesTheParserPosition) {
+    WriteAll();
+    WriteText("missions.json", "{\n  \"listMission\": [\n    {\"name\": \"M0\",, }\n  ]\n}\n");
+    try {
+        LoadGameData(dir_.string());
+        FAIL() << "loaded malformed JSON";
+    } catch (const DataError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(
+            message.rfind(File("missions.json") + ": malformed JSON at line 3, column 19: ", 0), 0u)
+            << message;
+    }
+}
+
+TEST(KeyedTextsTest, ReadsKeyChineseEnglishLines) {
+    const auto lines = ParseKeyedTexts("a=甲=A\n\nb=乙=first@@second\n", "lang.txt");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].key, "b");
+    EXPECT_EQ(lines[1].zh, "乙");
+    EXPECT_EQ(lines[1].en, "first@@second");  // the label turns "@@" into a line break, not us
+}
+
+TEST(KeyedTextsTest, RejectsLinesTheGameWouldMisread) {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"a=甲=A\nb=乙=B\na=丙=C\n",
+         "lang.txt: line 3 (\"a\"): field \"key\": already used on line 1"},
+        {"a=甲\n", "lang.txt: line 1 (\"a\"): has 2 fields, expected key=Chinese=English"},
+        {"a=甲=A=B\n", "lang.txt: line 1 (\"a\"): has 4 fields"},
+        {"a=甲=A\r\n", "lang.txt: line 1: carriage return found"},
+        {"a=\xB9\xFA=A\n", "lang.txt: line 1: not valid UTF-8"},
+        {"=甲=A\n", "lang.txt: line 1: field \"key\": must not be empty"},
+        {"a==A\n", "lang.txt: line 1 (\"a\"): field \"Chinese\": must not be empty"},
+        {"\n", "lang.txt: no texts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ParseKeyedTexts(c.text, "lang.txt");
+            ADD_FAILURE() << "accepted";
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestra

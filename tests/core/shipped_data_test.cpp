@@ -1,0 +1,351 @@
+// Integrity of the shipped data/ directory, and the tutorial's balance replayed from it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "core/data_tables.h"
+
+namespace kestra {
+namespace {
+
+using Pelmore::DecoHouse::TypeUnlockDecoRoom;
+
+std::string DataDir() {
+    if (const char* dir = std::getenv("KESTRA_DATA_DIR"); dir != nullptr && *dir != '\0')
+        return dir;
+    return KESTRA_DATA_DIR;
+}
+
+class ShippedDataTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { data_ = new GameData(LoadGameData(DataDir())); }
+    static void TearDownTestSuite() {
+        delete data_;
+        data_ = nullptr;
+    }
+    static const GameData& Data() { return *data_; }
+    static const ItemProduct& Product(int id) { return data_->dataProduct.listProduct.at(id); }
+
+  private:
+    static GameData* data_;
+};
+
+GameData* ShippedDataTest::data_ = nullptr;
+
+TEST_F(ShippedDataTest, ProductsTheGameNamesAreWhereItLooks) {
+    const auto& products = Data().dataProduct.listProduct;
+    ASSERT_GE(products.size(), 16u);
+    EXPECT_EQ(Product(kProductWheat).name, "Wheat");
+    EXPECT_EQ(Product(kProductEgg).name, "Egg");
+    EXPECT_EQ(Product(kProductMilk).name, "Milk");
+    EXPECT_EQ(Product(kProductBread).name, "Bread");
+    // The tutorial only works with what level 1 and 2 unlock.
+    EXPECT_EQ(Product(kProductWheat).levelUnlock, 1);
+    EXPECT_EQ(Product(kProductEgg).levelUnlock, 1);
+    EXPECT_LE(Product(kProductBread).levelUnlock, 2);
+    std::set<std::string> names;
+    for (const ItemProduct& p : products) {
+        SCOPED_TRACE(p.name);
+        EXPECT_TRUE(names.insert(p.name).second) << "two products share a name";
+        EXPECT_GT(p.price, 0.0f);
+        EXPECT_GT(p.percent, 0.0f);
+        EXPECT_LE(p.timeProduce, 300.0f);
+        // The product's name text must say the same as its name.
+        EXPECT_EQ(Data().language.data.at(p.idLanguage).eng, p.name);
+    }
+}
+
+TEST_F(ShippedDataTest, MissionsMatchTheGameplayPosters) {
+    const auto& missions = Data().dataMission.listMission;
+    ASSERT_EQ(missions.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(missions[i].idLanguage, 105 + i);
+        EXPECT_GT(missions[i].reward, 0.0f);
+    }
+    EXPECT_EQ(missions[0].CountNeed, 6);  // the tutorial field has six plots
+    EXPECT_EQ(missions[1].CountNeed, 6);
+    EXPECT_EQ(missions[2].CountNeed, 2);  // unlock "HenHouse" + one feeding
+    EXPECT_EQ(missions[3].CountNeed % Product(kProductEgg).Quantity, 0)
+        << "eggs are counted per model, Quantity per collection";
+    EXPECT_EQ(missions[4].CountNeed, 2);  // unlock "Machine_Bakery" + one production
+    for (int i = 5; i < 9; ++i)
+        EXPECT_EQ(missions[i].CountNeed, 1);
+}
+
+TEST_F(ShippedDataTest, OrderTablesFitTheBoard) {
+    int largest = 0;
+    for (const DataOder& row : Data().dataOders) {
+        EXPECT_LE(row.percentProduct.size(), 3u);
+        EXPECT_LE(row.CountOder, 6);
+        ASSERT_FALSE(row.percentProduct.empty());
+        EXPECT_EQ(row.percentProduct[0], 100.0f) << "every order asks for something";
+        largest = std::max(largest, row.CountOder);
+    }
+    EXPECT_GE(Data().dataOders2.size(), static_cast<std::size_t>(largest));
+    // The board never shrinks, so a later level never lists fewer orders.
+    for (std::size_t i = 1; i < Data().dataOders.size(); ++i) {
+        EXPECT_GE(Data().dataOders[i].CountOder, Data().dataOders[i - 1].CountOder) << i;
+    }
+}
+
+TEST_F(ShippedDataTest, LevelTableRevealsTheTutorialBuildings) {
+    const auto& levels = Data().dataLevelUp;
+    ASSERT_GE(levels.size(), 41u);  // row 0 plus levels 1..40
+    EXPECT_EQ(levels[3].targetCameraView, "OderHouse");
+    EXPECT_EQ(levels[5].targetCameraView, "ChestOnMap");
+    const auto shows = [&](int level, const std::string& look) {
+        const auto& pictures = levels[level].UINew;
+        return std::any_of(pictures.begin(), pictures.end(),
+                           [&](const SpriteRef& s) { return s.name == look; });
+    };
+    EXPECT_TRUE(shows(3, "order_house"));
+    EXPECT_TRUE(shows(3, "storage_house"));
+    EXPECT_TRUE(shows(4, "customer"));
+    EXPECT_TRUE(shows(5, "chest"));
+    for (std::size_t i = 1; i < levels.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i > 1) {
+            EXPECT_GT(levels[i].expNeed, levels[i - 1].expNeed);
+        }
+        if (!levels[i].UINew.empty()) {
+            EXPECT_FALSE(levels[i].productName.empty());
+        }
+    }
+}
+
+TEST_F(ShippedDataTest, TextsTheGameAsksForExistInBothLanguages) {
+    const auto& rows = Data().language.data;
+    EXPECT_EQ(rows.at(36).eng, "Not enough products for this order!");
+    EXPECT_EQ(rows.at(52).eng, "Not enough gems!");
+    EXPECT_EQ(rows.at(103).eng, "Next order in");
+    ASSERT_GE(rows.size(), 114u);
+    for (const ItemLanguage& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_FALSE(row.eng.empty());
+        EXPECT_FALSE(row.vni.empty());
+    }
+    EXPECT_EQ(rows[105].eng, "Plant wheat");
+    EXPECT_EQ(rows[113].eng, "Visit your house");
+}
+
+TEST_F(ShippedDataTest, DecorCatalogueFillsFiveRooms) {
+    const auto& rooms = Data().DataDeco.listItemDeco;
+    ASSERT_EQ(rooms.size(), 5u);
+    bool gem = false;
+    bool ads = false;
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.name);
+        EXPECT_GE(room.listDeco.size(), 3u);
+        EXPECT_LE(room.listDeco.size(), 6u);
+        for (const auto& deco : room.listDeco) {
+            SCOPED_TRACE(deco.name);
+            // Free and Gold have no way to be bought in the decor screen.
+            EXPECT_TRUE(deco.typeUnlock == TypeUnlockDecoRoom::Gem ||
+                        deco.typeUnlock == TypeUnlockDecoRoom::Ads);
+            gem = gem || deco.typeUnlock == TypeUnlockDecoRoom::Gem;
+            ads = ads || deco.typeUnlock == TypeUnlockDecoRoom::Ads;
+            if (deco.typeUnlock == TypeUnlockDecoRoom::Ads) {
+                EXPECT_GE(deco.price, 2.0f);
+                EXPECT_LE(deco.price, 3.0f);
+            }
+            EXPECT_GE(deco.idleGem, 0.01f);
+            EXPECT_LE(deco.idleGem, 0.1f);
+        }
+    }
+    EXPECT_TRUE(gem);
+    EXPECT_TRUE(ads);
+}
+
+TEST_F(ShippedDataTest, CustomerNamesAreManyAndDistinct) {
+    const auto& names = Data().listnameCustomer;
+    EXPECT_GE(names.size(), 20u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+}
+
+TEST_F(ShippedDataTest, KeyedTextsCoverEveryLabelKey) {
+    std::set<std::string> keys;
+    for (const KeyedText& t : Data().keyedTexts)
+        keys.insert(t.key);
+    const char* needed[] = {"ui_start",
+                            "ui_loading",
+                            "hud_storage",
+                            "hud_orders",
+                            "hud_decor",
+                            "hud_settings",
+                            "hud_gem_shop",
+                            "panel_storage_title",
+                            "panel_orders_title",
+                            "panel_machine_title",
+                            "panel_customer_title",
+                            "panel_decor_title",
+                            "panel_settings_title",
+                            "panel_levelup_title",
+                            "panel_rewards_title",
+                            "panel_gemshop_title",
+                            "btn_sell",
+                            "btn_refuse",
+                            "btn_wait",
+                            "btn_produce",
+                            "btn_harvest",
+                            "btn_claim",
+                            "btn_close",
+                            "btn_max",
+                            "btn_buy",
+                            "settings_music",
+                            "settings_sound",
+                            "settings_vibration",
+                            "settings_quit",
+                            "pub_privacy",
+                            "pub_support",
+                            "pub_age",
+                            "pub_more_games",
+                            "pub_exit",
+                            "pub_language",
+                            "pub_reward",
+                            "pub_order",
+                            "health_title",
+                            "health_advice"};
+    for (const char* key : needed)
+        EXPECT_EQ(keys.count(key), 1u) << key;
+    for (const KeyedText& t : Data().keyedTexts) {
+        if (t.key == "ui_start") {
+            EXPECT_EQ(t.zh, "开始游戏");
+            EXPECT_EQ(t.en, "Start");
+        }
+        // The customer panel writes these two captions itself; the labels must agree.
+        if (t.key == "btn_wait") {
+            EXPECT_EQ(t.zh, "等下");
+        }
+        if (t.key == "btn_sell") {
+            EXPECT_EQ(t.zh, "出售");
+        }
+    }
+}
+
+// The new player's path through the nine missions, with the same experience rule as the HUD.
+class TutorialWalk {
+  public:
+    explicit TutorialWalk(const GameData& data) : data_(data) {}
+
+    void GainExp(float gain) {
+        const auto& rows = data_.dataLevelUp;
+        const auto row = [&](int level) {
+            return rows[static_cast<std::size_t>(std::clamp(level, 0, int(rows.size()) - 1))];
+        };
+        exp += gain;
+        if (exp >= row(level).expNeed) {  // at most one level per gain
+            exp -= row(level).expNeed;
+            ++level;
+            gold += row(level).rewardGold;
+        }
+    }
+
+    void Progress(int id) {
+        if (id != mission) return;
+        if (++progress == data_.dataMission.listMission[mission].CountNeed) {
+            gold += data_.dataMission.listMission[mission].reward;
+            ++mission;
+            progress = 0;
+        }
+    }
+
+    const ItemProduct& P(int id) const { return data_.dataProduct.listProduct[id]; }
+
+    void HarvestField() {
+        for (int plot = 0; plot < kTutorialPlots; ++plot) {
+            ++stock[kProductWheat];
+            GainExp(P(kProductWheat).exp);
+            Progress(1);
+        }
+    }
+    void SowField() {
+        for (int plot = 0; plot < kTutorialPlots; ++plot)
+            Progress(0);
+    }
+    void FeedAndCollectHens() {
+        if (stock[kProductWheat] < kHenFeed) {  // grow more feed first
+            SowField();
+            HarvestField();
+        }
+        stock[kProductWheat] -= kHenFeed;
+        Progress(2);
+        stock[kProductEgg] += P(kProductEgg).Quantity;
+        GainExp(P(kProductEgg).exp);
+        for (int model = 0; model < P(kProductEgg).Quantity; ++model)
+            Progress(3);
+    }
+    void BuyPlot(double price, int levelUnlock, int mission) {
+        ASSERT_GE(level, levelUnlock) << "plot still locked";
+        ASSERT_GE(gold, price) << "plot not affordable";
+        gold -= price;
+        Progress(mission);
+    }
+
+    static constexpr int kTutorialPlots = 6;
+    static constexpr int kHenFeed = 3;
+
+    const GameData& data_;
+    int level = 1;
+    float exp = 0.0f;
+    double gold = 400.0;
+    int mission = 0;
+    int progress = 0;
+    int stock[32] = {};
+};
+
+TEST_F(ShippedDataTest, TutorialWalkReachesEveryGateInTime) {
+    TutorialWalk w(Data());
+    // The tutorial field starts ripe: harvesting it first counts for nothing but experience.
+    w.HarvestField();
+    w.SowField();
+    ASSERT_EQ(w.mission, 1);
+    w.HarvestField();
+    ASSERT_EQ(w.mission, 2);
+
+    w.BuyPlot(250, 1, 2);  // "HenHouse"
+    while (w.mission == 2 || w.mission == 3)
+        w.FeedAndCollectHens();
+    ASSERT_EQ(w.mission, 4);
+
+    w.BuyPlot(300, 2, 4);  // "Machine_Bakery"
+    ASSERT_GE(w.stock[kProductWheat], 2);
+    ASSERT_GE(w.stock[kProductEgg], 1);
+    w.stock[kProductWheat] -= 2;  // bread: 2 wheat + 1 egg
+    w.stock[kProductEgg] -= 1;
+    w.Progress(4);
+    ++w.stock[kProductBread];
+    w.GainExp(w.P(kProductBread).exp);
+    w.Progress(5);
+    ASSERT_EQ(w.mission, 6);
+    EXPECT_GE(w.level, 3) << "the order house is still hidden when mission 6 starts";
+
+    // Six eggs and a bread for the tutorial order, two eggs for the tutorial customer.
+    while (w.stock[kProductEgg] < 8)
+        w.FeedAndCollectHens();
+    w.stock[kProductEgg] -= 6;
+    w.stock[kProductBread] -= 1;
+    w.gold += 6 * w.P(kProductEgg).price + w.P(kProductBread).price;
+    w.GainExp(63);
+    w.Progress(6);
+    ASSERT_EQ(w.mission, 7);
+    EXPECT_GE(w.level, 4) << "no customer comes when mission 7 starts";
+
+    w.stock[kProductEgg] -= 2;
+    w.gold += 3 * w.P(kProductEgg).price;
+    w.GainExp(std::nearbyint(w.P(kProductEgg).exp * 2 * 0.5f));
+    w.Progress(7);
+    w.Progress(8);
+    EXPECT_EQ(w.mission, 9);
+    EXPECT_GE(w.stock[kProductWheat], 0);
+    EXPECT_EQ(w.stock[kProductEgg], 0);
+    // Enough left over for the corn field that level 3 shows.
+    EXPECT_GE(w.gold, 400.0);
+}
+
+}  // namespace
+}  // namespace kestra
