@@ -1,0 +1,51 @@
+#include "support/test_world.h"
+
+#include <cstdlib>
+
+#include "engine/services.h"
+
+namespace kestra::testing {
+
+std::string DataDir() {
+    if (const char* env = std::getenv("KESTRA_DATA_DIR"); env != nullptr && *env != '\0') return env;
+    return KESTRA_DATA_DIR;
+}
+
+const GameData& ShippedData() {
+    static const GameData data = LoadGameData(DataDir());
+    return data;
+}
+
+TestWorld::TestWorld() : runtime_(std::make_unique<engine::Runtime>()) {
+    engine::Services::SetStore(&store_);
+    engine::Services::SetClock(&clock_);
+}
+
+TestWorld::~TestWorld() {
+    runtime_.reset();
+    engine::Services::SetStore(nullptr);
+    engine::Services::SetClock(nullptr);
+}
+
+void TestWorld::Build(std::function<void()> build) {
+    build_ = std::move(build);
+    if (build_) build_();
+}
+
+void TestWorld::Frames(int count) {
+    for (int i = 0; i < count; ++i) runtime_->Step(kFrame);
+}
+
+void TestWorld::Advance(double seconds) {
+    const double end = runtime_->time() + seconds - 1e-6;
+    while (runtime_->time() < end) runtime_->Step(kFrame);
+}
+
+void TestWorld::Restart() {
+    runtime_->Quit();
+    runtime_.reset();
+    runtime_ = std::make_unique<engine::Runtime>();
+    if (build_) build_();
+}
+
+}  // namespace kestra::testing
