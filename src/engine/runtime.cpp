@@ -103,8 +103,7 @@ void Runtime::Step(float dt) {
     time_ += dt;
     ++frameCount_;
 
-    for (auto& s : systems_)
-        s->BeginFrame(dt);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeginFrame(dt);
     RunPendingStarts();
 
     fixedAccumulator_ += dt;
@@ -117,8 +116,7 @@ void Runtime::Step(float dt) {
                 c->FixedUpdate(kFixedDeltaTime);
         }
         lists_[2].Compact(2);
-        for (auto& s : systems_)
-            s->FixedStep(kFixedDeltaTime);
+        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(kFixedDeltaTime);
     }
     RunPendingStarts();
 
@@ -130,20 +128,17 @@ void Runtime::Step(float dt) {
 
     timers_->Run(time_);
     routines_->Run(time_, frameCount_);
-    for (auto& s : systems_)
-        s->AfterUpdate(dt);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterUpdate(dt);
 
     auto& late = lists_[1].items;
     for (size_t i = 0, n = late.size(); i < n; ++i) {
         if (Component* c = late[i]; c != nullptr && c->started_) c->LateUpdate(dt);
     }
     lists_[1].Compact(1);
-    for (auto& s : systems_)
-        s->AfterLateUpdate(dt);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterLateUpdate(dt);
 
     ProcessDestroys();
-    for (auto& s : systems_)
-        s->EndFrame();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->EndFrame();
     inFrame_ = false;
 }
 

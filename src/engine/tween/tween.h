@@ -24,7 +24,7 @@ struct TweenState;
 // Settings apply before the tween's first update (the frame after it is made); a tween whose
 // target object is destroyed dies silently, without its completion call.
 class Tween {
-public:
+  public:
     Tween() = default;
     explicit Tween(std::shared_ptr<TweenState> state) : state_(std::move(state)) {}
 
@@ -37,7 +37,7 @@ public:
     void Kill(bool complete = false);
     bool IsActive() const;
 
-private:
+  private:
     std::shared_ptr<TweenState> state_;
 };
 

@@ -1,0 +1,65 @@
+#include "ui/base_ui.h"
+
+#include "core/ui_controller.h"
+#include "engine/game_object.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/ui_tweens.h"
+#include "host/constant.h"
+#include "presentation/audio_manager.h"
+#include "ui/game_manager.h"
+
+namespace kestra {
+
+void BaseUI::Awake() {
+    if (canvasGroup == nullptr) canvasGroup = GetComponent<engine::CanvasGroup>();
+    if (canvasGroup == nullptr) canvasGroup = &gameObject().AddComponent<engine::CanvasGroup>();
+}
+
+void BaseUI::Start() {
+    // Panels that start hidden fade out once, running their hide callbacks.
+    if (isShow) {
+        ShowPopup(false);
+    } else {
+        HidePopup(true);
+    }
+}
+
+void BaseUI::ShowPopup(bool smooth) {
+    if (GameManager::instance != nullptr && isChangeControl)
+        GameManager::instance->pauseControl = true;
+    if (canvasGroup == nullptr) return;
+    canvasGroup->interactable = true;
+    canvasGroup->blocksRaycasts = true;
+    if (smooth) {
+        if (Constant::instance != nullptr) Constant::instance->changeState(5);
+        engine::DOFade(*canvasGroup, 1.0f, 0.5f);
+    } else {
+        canvasGroup->alpha = 1.0f;
+    }
+}
+
+void BaseUI::HidePopup(bool smooth) {
+    if (GameManager::instance != nullptr && isChangeControl)
+        GameManager::instance->pauseControl = false;
+    if (canvasGroup != nullptr) {
+        canvasGroup->interactable = false;
+        canvasGroup->blocksRaycasts = false;
+        if (smooth) {
+            engine::DOFade(*canvasGroup, 0.0f, 0.5f);
+        } else {
+            canvasGroup->alpha = 0.0f;
+        }
+    }
+    // A copy: a hide callback may add or remove callbacks of this frame.
+    const std::vector<std::function<void()>> callbacks = eventHide;
+    for (const auto& cb : callbacks) {
+        if (cb) cb();
+    }
+    if (soundClose && AudioManager::instance != nullptr) AudioManager::instance->PlaySound(3);
+}
+
+void BaseUI::addGem(int gemnum) {
+    if (UIController::instance != nullptr) UIController::instance->ChangeGem(gemnum);
+}
+
+}  // namespace kestra

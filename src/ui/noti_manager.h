@@ -1,0 +1,31 @@
+// Short floating notices, for example when the player lacks gems.
+#pragma once
+
+#include <string>
+
+#include "engine/component.h"
+
+namespace kestra::engine {
+class Text;
+class Transform;
+}  // namespace kestra::engine
+
+namespace kestra {
+
+class NotiManager : public engine::Component {
+    KESTRA_COMPONENT(NotiManager)
+  public:
+    static NotiManager* instance;
+
+    engine::Text* txtDes = nullptr;
+    engine::Transform* posFrom = nullptr;
+    engine::Transform* posTo = nullptr;
+    bool isShowNoti = false;
+
+    void ShowNoti(const std::string& _noti);
+
+    void Start() override;
+    void OnDestroy() override;
+};
+
+}  // namespace kestra
