@@ -1,0 +1,83 @@
+#include "core/ui_controller.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/event_dispatcher.h"
+#include "core/player_pref_save.h"
+#include "core/text_format.h"
+#include "engine/debug_log.h"
+#include "engine/game_object.h"
+#include "engine/timers.h"
+
+namespace kestra {
+
+UIController* UIController::instance = nullptr;
+
+UIController::UIController(const UIController& other)
+    : Component(other), canvas(other.canvas), UIMain(other.UIMain), UIOder(other.UIOder) {}
+
+UIController::~UIController() {
+    if (instance == this) instance = nullptr;
+}
+
+void UIController::Awake() {
+    instance = this;
+}
+
+void UIController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void UIController::Start() {
+    // The displays that listen by now show the saved amounts; the gem display comes a second
+    // later.
+    ChangeProduct(0, 0);
+    ChangeGold(0);
+    delayTimer_ = engine::Timers::After(gameObject(), 1.0, [this] { delay(); });
+}
+
+void UIController::delay() {
+    ChangeGem(0);
+}
+
+void UIController::ChangeGold(double _GoldChange) {
+    if (!std::isfinite(_GoldChange)) {
+        engine::Debug::LogError("ChangeGold refused a change of " + DoubleText(_GoldChange));
+        return;
+    }
+    double gold = PlayerPrefSave::Gold() + _GoldChange;
+    if (gold < 0) gold = 0;
+    PlayerPrefSave::SetGold(gold);
+    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeGold);
+}
+
+void UIController::ChangeGem(double _GemChange) {
+    if (!std::isfinite(_GemChange)) {
+        engine::Debug::LogError("ChangeGem refused a change of " + DoubleText(_GemChange));
+        return;
+    }
+    double gem = PlayerPrefSave::Gem() + _GemChange;
+    if (gem < 0) gem = 0;
+    PlayerPrefSave::SetGem(gem);
+    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeGem);
+}
+
+void UIController::ChangeProduct(int _idProduct, int _countChange) {
+    PlayerPrefSave::ChangeTotalProduct(_idProduct, _countChange);
+    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeProduct);
+}
+
+void UIController::OnApplicationPause(bool pause) {
+    if (pause) SaveExitTime();
+}
+
+void UIController::OnApplicationQuit() {
+    SaveExitTime();
+}
+
+void UIController::SaveExitTime() {
+    PlayerPrefSave::SetTimeExit(PlayerPrefSave::NowText());
+}
+
+}  // namespace kestra

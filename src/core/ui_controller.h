@@ -1,0 +1,55 @@
+// UIController: the wallet (gold, gems, product counts) and the exit time saved on pause and quit.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/disposable.h"
+
+namespace kestra::engine {
+class Canvas;
+}
+
+namespace kestra {
+
+class UIMain;
+class UIOder;
+
+// Every change of gold, gems or a product count goes through here: it is written to the save
+// at once and announced on the bus. Nothing is kept in memory.
+class UIController : public engine::Component {
+    KESTRA_COMPONENT(UIController)
+  public:
+    static UIController* instance;
+
+    // Scene data.
+    engine::Canvas* canvas = nullptr;
+    ::kestra::UIMain* UIMain = nullptr;
+    ::kestra::UIOder* UIOder = nullptr;
+
+    UIController() = default;
+    UIController(const UIController& other);
+    ~UIController() override;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool pause) override;
+    void OnApplicationQuit() override;
+
+    // gold <- gold + change, 0 when that is below 0; then OnChangeGold. A change that is not a
+    // finite number is refused (logged, nothing written, nothing posted).
+    void ChangeGold(double _GoldChange);
+    // The same for gems; then OnChangeGem.
+    void ChangeGem(double _GemChange);
+    // Adds the change to the stored count (not checked: callers never take more than there
+    // is), then OnChangeProduct.
+    void ChangeProduct(int _idProduct, int _countChange);
+    // The gem display's refresh, one second after the first frame.
+    void delay();
+
+  private:
+    void SaveExitTime();
+
+    engine::Disposable delayTimer_;
+};
+
+}  // namespace kestra
