@@ -55,6 +55,8 @@ class Runtime {
     double fixedTime() const { return fixedTime_; }
     float deltaTime() const { return deltaTime_; }
     long frameCount() const { return frameCount_; }
+    // True while Step is running (between the first system's BeginFrame and the last EndFrame).
+    bool inFrame() const { return inFrame_; }
 
     // --- application ---------------------------------------------------------------------
     void SetPaused(bool paused);
@@ -73,6 +75,7 @@ class Runtime {
     void SetActiveScene(Scene& scene) { activeScene_ = &scene; }
     // Objects kept across scene loads live here.
     Scene& persistentScene();
+    bool IsPersistentScene(const Scene& scene) const { return &scene == persistent_; }
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
     Scene* FindScene(std::string_view name) const;
 

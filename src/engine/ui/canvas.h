@@ -1,0 +1,84 @@
+// The screen canvas that interface elements live under, its scaler, and world/screen-to-canvas
+// maths.
+#pragma once
+
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace kestra::engine {
+
+class Graphic;
+class RectTransform;
+
+enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+const char* CanvasScaleModeName(CanvasScaleMode mode);
+bool TryParseCanvasScaleMode(const char* name, CanvasScaleMode& out);
+
+// How many screen pixels one canvas unit takes. With ScaleWithScreenSize the factor blends the
+// width ratio and the height ratio to the reference in log space: match 0 follows the width,
+// 1 the height, 0.5 the geometric mean of the two.
+class CanvasScaler : public Component {
+    KESTRA_COMPONENT(CanvasScaler)
+  public:
+    CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0.0f;
+    // Used by ConstantPixelSize.
+    float scaleFactor = 1.0f;
+
+    float ScaleFactorFor(float screenWidth, float screenHeight) const;
+};
+
+// A screen canvas: its own rectangle covers the screen in canvas units (screen size over the
+// scale factor) and its Transform maps canvas units to screen pixels, so every element below
+// it has its screen position as its world position. Canvases draw in sorting order (later on
+// top); a canvas under another canvas is part of that one's drawing.
+class Canvas : public Component {
+    KESTRA_COMPONENT(Canvas)
+  public:
+    int sortingOrder = 0;
+
+    float scaleFactor() const;
+    // The canvas's size in canvas units (for 1080×1920 on a 540×960 screen: 1080×1920).
+    Vector2 size() const;
+    bool isRootCanvas() const;
+    // The canvas this one draws in (itself when it is a root canvas).
+    Canvas* rootCanvas();
+
+    // Follows the screen size and the scaler: places the canvas over the screen. Cheap when
+    // nothing changed.
+    void Refresh();
+    // Refresh, then brings every element's position in line with its anchors.
+    void UpdateLayout();
+    // The canvas's graphics in drawing order (later ones on top): depth first, parents before
+    // their children, earlier siblings before later ones. Hidden objects and disabled
+    // graphics are left out.
+    void CollectGraphics(std::vector<Graphic*>& out) const;
+
+    // Live root canvases, in drawing order: by sorting order, then the order they went live.
+    static std::vector<Canvas*> RootCanvasesInDrawOrder();
+    // Every live canvas, in the order they went live.
+    static const std::vector<Canvas*>& all();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Canvas() override;
+
+  private:
+    void Unregister();
+    Vector3 appliedPosition_{0, 0, 0};
+    float appliedScale_ = -1.0f;
+    bool registered_ = false;
+};
+
+// A screen position (pixels) as a point of the canvas's own rectangle, relative to its centre.
+Vector2 ScreenToCanvasPoint(const Canvas& canvas, const Vector2& screen);
+
+// The canvas point of a world point as the main camera sees it: the point's viewport position
+// (0..1) less 0.5, times the canvas size; that is an anchored position relative to the canvas
+// centre. Zero when there is no main camera.
+Vector2 WorldToCanvasPoint(const Canvas& canvas, const Vector3& world);
+
+}  // namespace kestra::engine

@@ -1,0 +1,116 @@
+#include "engine/ui/rect_transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime.h"
+#include "engine/ui/canvas.h"
+
+namespace kestra::engine {
+
+bool RectTransform::IsDrivenByCanvas() const {
+    const Canvas* canvas = GetComponent<Canvas>();
+    return canvas != nullptr && canvas->isRootCanvas();
+}
+
+RectTransform* RectTransform::ParentRect() const {
+    Transform* parent = transform().parent();
+    return parent == nullptr ? nullptr : parent->gameObject().GetComponent<RectTransform>();
+}
+
+Vector2 RectTransform::size() const {
+    if (Canvas* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas()) {
+        canvas->Refresh();
+        return sizeDelta;
+    }
+    const RectTransform* parent = ParentRect();
+    const Vector2 parentSize = parent != nullptr ? parent->size() : Vector2(0, 0);
+    return parentSize * (anchorMax - anchorMin) + sizeDelta;
+}
+
+Rect RectTransform::rect() const {
+    const Vector2 s = size();
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+Vector2 RectTransform::ReferencePoint() const {
+    const RectTransform* parent = ParentRect();
+    const Rect pr = parent != nullptr ? parent->rect() : Rect{};
+    const Vector2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
+    return pr.min() + pr.size() * anchor;
+}
+
+void RectTransform::Sync() {
+    if (IsDrivenByCanvas()) return;
+    const Vector3 local = transform().localPosition();
+    const Vector2 lp(local.x, local.y);
+    if (synced_ && lp != syncedLocal_) anchored_ = lp - lastReference_;
+    const Vector2 reference = ReferencePoint();
+    const Vector2 want = reference + anchored_;
+    if (want != lp) transform().SetLocalPosition(Vector3(want.x, want.y, local.z));
+    syncedLocal_ = want;
+    lastReference_ = reference;
+    synced_ = true;
+}
+
+void RectTransform::SyncChain() {
+    if (RectTransform* parent = ParentRect()) parent->SyncChain();
+    Sync();
+}
+
+Vector2 RectTransform::anchoredPosition() {
+    Sync();
+    return anchored_;
+}
+
+void RectTransform::SetAnchoredPosition(const Vector2& p) {
+    Sync();
+    anchored_ = p;
+    Sync();
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) {
+    SyncChain();
+    const Rect r = rect();
+    const Transform& t = transform();
+    out[0] = t.TransformPoint(Vector3(r.x, r.y, 0));
+    out[1] = t.TransformPoint(Vector3(r.x, r.y + r.height, 0));
+    out[2] = t.TransformPoint(Vector3(r.x + r.width, r.y + r.height, 0));
+    out[3] = t.TransformPoint(Vector3(r.x + r.width, r.y, 0));
+}
+
+Rect RectTransform::GetScreenRect() {
+    Vector3 c[4];
+    GetWorldCorners(c);
+    Vector2 lo(c[0].x, c[0].y), hi = lo;
+    for (const Vector3& p : c) {
+        lo = glm::min(lo, Vector2(p.x, p.y));
+        hi = glm::max(hi, Vector2(p.x, p.y));
+    }
+    return Rect::MinMax(lo, hi);
+}
+
+bool RectTransform::ContainsScreenPoint(const Vector2& screen) {
+    Vector3 c[4];
+    GetWorldCorners(c);
+    // The drawn rectangle is a parallelogram (scale and turn of the hierarchy); solve for the
+    // point in its edge coordinates. A rectangle shrunk to nothing (scale 0) holds no point.
+    const Vector2 origin(c[0].x, c[0].y);
+    const Vector2 u = Vector2(c[3].x, c[3].y) - origin;
+    const Vector2 v = Vector2(c[1].x, c[1].y) - origin;
+    const float det = u.x * v.y - u.y * v.x;
+    if (!(std::fabs(det) > 1e-6f)) return false;
+    const Vector2 d = screen - origin;
+    const float a = (d.x * v.y - d.y * v.x) / det;
+    const float b = (u.x * d.y - u.y * d.x) / det;
+    const float eps = 1e-5f;
+    return a >= -eps && a <= 1 + eps && b >= -eps && b <= 1 + eps;
+}
+
+GameObject& CreateUIObject(std::string name, Transform* parent) {
+    GameObject& obj = CreateGameObject(std::move(name), parent);
+    obj.AddComponent<RectTransform>();
+    return obj;
+}
+
+}  // namespace kestra::engine
