@@ -41,9 +41,10 @@ void TestWorld::Advance(double seconds) {
     while (runtime_->time() < end) runtime_->Step(kFrame);
 }
 
-void TestWorld::Restart() {
+void TestWorld::Restart(double awaySeconds) {
     runtime_->Quit();
     runtime_.reset();
+    clock_.Move(awaySeconds);
     runtime_ = std::make_unique<engine::Runtime>();
     if (build_) build_();
 }

@@ -38,9 +38,10 @@ public:
     // Moves the local wall clock (the game time does not move).
     void MoveClock(double seconds) { clock_.Move(seconds); }
 
-    // Quits as a player closing the app (OnApplicationQuit), drops every scene, makes a fresh
-    // runtime on the same save and clock, and runs the build again.
-    void Restart();
+    // Quits as a player closing the app (OnApplicationQuit), drops every scene, moves the wall
+    // clock by `awaySeconds` (the time the app stays closed), makes a fresh runtime on the same
+    // save and clock, and runs the build again.
+    void Restart(double awaySeconds = 0);
     // Sends pause or resume to every live component.
     void Pause(bool paused) { runtime_->SetPaused(paused); }
 

@@ -1,0 +1,80 @@
+#include "app/app_options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace kestra::app {
+
+const char* UsageText() {
+    return "usage: kestra-farm [--save PATH] [--data DIR] [--host sim] [--seed N] [--verbose]\n"
+           "       kestra-farm --headless [--script FILE] [--save PATH] [--seed N] [--speed max]\n"
+           "       kestra-farm --print-save [--save PATH]\n";
+}
+
+std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error) {
+    AppOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--print-save") {
+            o.printSave = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--save") {
+            const char* v = value("--save");
+            if (v == nullptr) return std::nullopt;
+            o.savePath = v;
+        } else if (arg == "--data") {
+            const char* v = value("--data");
+            if (v == nullptr) return std::nullopt;
+            o.dataDir = v;
+        } else if (arg == "--script") {
+            const char* v = value("--script");
+            if (v == nullptr) return std::nullopt;
+            o.script = v;
+        } else if (arg == "--host") {
+            const char* v = value("--host");
+            if (v == nullptr) return std::nullopt;
+            if (std::strcmp(v, "sim") != 0) {
+                error = "--host takes \"sim\"";
+                return std::nullopt;
+            }
+            o.host = v;
+        } else if (arg == "--speed") {
+            const char* v = value("--speed");
+            if (v == nullptr) return std::nullopt;
+            if (std::strcmp(v, "max") != 0) {
+                error = "--speed takes \"max\"";
+                return std::nullopt;
+            }
+            o.speedMax = true;
+        } else if (arg == "--seed") {
+            const char* v = value("--seed");
+            if (v == nullptr) return std::nullopt;
+            char* end = nullptr;
+            const unsigned long long n = std::strtoull(v, &end, 10);
+            if (end == v || *end != '\0') {
+                error = "--seed takes a whole number";
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else if (arg == "--help" || arg == "-h") {
+            error = "";
+            return std::nullopt;
+        } else {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace kestra::app

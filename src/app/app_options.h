@@ -1,0 +1,25 @@
+// Command-line options of kestra-farm.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kestra::app {
+
+struct AppOptions {
+    bool headless = false;
+    std::string savePath;  // empty: the platform's default save
+    std::string dataDir;   // empty: the data folder the build was made with
+    std::string script;
+    std::optional<unsigned long long> seed;
+    bool speedMax = false;
+    bool printSave = false;
+    bool verbose = false;
+    std::string host;  // "" (off device) or "sim"
+};
+
+// Parses argv; on a bad option returns nullopt and fills `error` with what was wrong.
+std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error);
+const char* UsageText();
+
+}  // namespace kestra::app

@@ -1,0 +1,26 @@
+// accelerationFruit: makes a dropped fruit fall faster than gravity alone would.
+#pragma once
+
+#include "engine/component.h"
+
+namespace kestra::engine {
+class Rigidbody;
+}
+
+namespace kestra {
+
+class accelerationFruit : public engine::Component {
+    KESTRA_COMPONENT(accelerationFruit)
+  public:
+    // The object's own body, taken on the first frame.
+    engine::Rigidbody* rigi = nullptr;
+
+    accelerationFruit() = default;
+    // A copy finds its own body on its first frame.
+    accelerationFruit(const accelerationFruit& other) : Component(other) {}
+
+    void Start() override;
+    void Update(float dt) override;
+};
+
+}  // namespace kestra

@@ -1,0 +1,341 @@
+#include "farm/field_controller.h"
+
+#include <utility>
+
+#include "core/data_manager.h"
+#include "core/data_tables.h"
+#include "core/event_dispatcher.h"
+#include "core/messages.h"
+#include "core/player_pref_save.h"
+#include "core/ui_controller.h"
+#include "engine/debug_log.h"
+#include "engine/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "farm/item_on_field.h"
+#include "host/constant.h"
+#include "presentation/audio_manager.h"
+#include "presentation/language_manager.h"
+#include "ui/game_manager.h"
+#include "ui/noti_manager.h"
+#include "world/player_controller.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr const char* kPlayerTag = "MainPlayer";
+constexpr const char* kKeyStatusField = "statusField";
+constexpr const char* kKeyTimeCooldown = "TimeCooldown";
+// Below this mission the farmer is still learning: growth is short and nothing is for sale.
+constexpr int kMissionSpeedUps = 2;
+constexpr float kTutorialGrowSeconds = 2.0f;
+
+void Post(EventID id, const std::any& payload) {
+    Observer::EventDispatcher::Instance().PostEvent(id, payload);
+}
+
+}  // namespace
+
+std::string_view StatusFieldName(StatusField s) {
+    return EnumToName(kStatusFieldNames, s);
+}
+
+void FieldController::RemapReferences(const engine::ReferenceMap& map) {
+    for (ItemOnField*& item : ListItemOnField)
+        map(item);
+    map(imgTime);
+    map(objTimer);
+    map(objStaff);
+}
+
+// --- first frame ---------------------------------------------------------------------------------
+
+void FieldController::Start() {
+    if (dataManager == nullptr) dataManager = DataManager::instance;
+    if (objTimer != nullptr) objTimer->SetActive(false);
+    for (ItemOnField* item : ListItemOnField) {
+        if (item == nullptr) continue;
+        item->fieldController = this;
+        item->LoadSaveGame();
+    }
+    LoadSaveGame();
+    ChangeItemOnField(currentStatus);
+}
+
+void FieldController::LoadSaveGame() {
+    const std::string saved = GetValueStringFollowPosition(kKeyStatusField, "");
+    if (saved.empty()) {
+        if (isTut) currentStatus = StatusField::havest;
+        return;
+    }
+    if (auto parsed = EnumFromName(kStatusFieldNames, saved)) {
+        currentStatus = *parsed;
+    } else {
+        engine::Debug::Log("FieldController: unreadable statusField \"" + saved + "\" at " +
+                           KeyFollowPosition(kKeyStatusField) + ", read as free");
+        currentStatus = StatusField::free;
+    }
+    if (currentStatus != StatusField::growing) return;
+
+    const int offline = OfflineSeconds();
+    const float left = GetValueFloatFollowPosition(kKeyTimeCooldown, 0.0f);
+    if (left <= static_cast<float>(offline)) {
+        currentStatus = StatusField::havest;
+        return;
+    }
+    if (objTimer != nullptr) objTimer->SetActive(true);
+    if (imgTime != nullptr) imgTime->SetFillAmount(0.0f);
+    StartCountDownTime(
+        left - static_cast<float>(offline), [this] { ResumeComplete(); }, {},
+        [this] { ResumeTick(); });
+}
+
+// --- states --------------------------------------------------------------------------------------
+
+void FieldController::ChangeItemOnField(StatusField s) {
+    currentStatus = s;
+    for (ItemOnField* item : ListItemOnField) {
+        if (item != nullptr) item->StatusItemOnField(s);
+    }
+    SaveStatus();
+}
+
+void FieldController::SaveStatus() {
+    SaveFollowPosition(kKeyStatusField, StatusFieldName(currentStatus));
+}
+
+void FieldController::CheckChangeStatusGrow() {
+    // Growth starts from a free field only: a repeated call must not restart a running one.
+    if (currentStatus != StatusField::free) return;
+    for (ItemOnField* item : ListItemOnField) {
+        if (item != nullptr && !item->onTree) return;
+    }
+    const bool speedUps = PlayerPrefSave::IdMissionCurrent() >= kMissionSpeedUps;
+    const float duration = speedUps ? Product().timeProduce : kTutorialGrowSeconds;
+    gemReduce = GemPrice(duration);
+    PostClose();
+    if (speedUps) {
+        PostGemOffer();
+        PostAdsOffer();
+    }
+    ChangeItemOnField(StatusField::growing);
+    if (playerOnField) PostAnimPlayer(StatusPlayer::free);
+    if (objTimer != nullptr) objTimer->SetActive(true);
+    if (imgTime != nullptr) imgTime->SetFillAmount(0.0f);
+    StartCountDownTime(
+        duration, [this] { GrowComplete(); }, {}, [this] { GrowTick(); });
+}
+
+void FieldController::GrowTick() {
+    TweenTimerFill();
+    SaveFollowPosition(kKeyTimeCooldown, time);
+}
+
+void FieldController::ResumeTick() {
+    SaveFollowPosition(kKeyTimeCooldown, time);
+    TweenTimerFill();
+}
+
+void FieldController::TweenTimerFill() {
+    if (imgTime == nullptr) return;
+    // The display always measures against the crop's full time, also for the short first growth.
+    const float full = Product().timeProduce;
+    const float target = full > 0.0f ? (full - time) / full : 1.0f;
+    engine::Image* img = imgTime;
+    engine::DOFloat(
+        &img->gameObject(), [img] { return img->fillAmount(); },
+        [img](float v) { img->SetFillAmount(v); }, target, 1.0f);
+}
+
+void FieldController::GrowComplete() {
+    if (objTimer != nullptr) objTimer->SetActive(false);
+    if (currentStatus != StatusField::growing) return;
+    ChangeItemOnField(StatusField::havest);
+    if (playerOnField) {
+        watering = false;
+        PostHarvestOffer();
+    }
+}
+
+void FieldController::ResumeComplete() {
+    if (objTimer != nullptr) objTimer->SetActive(false);
+    if (currentStatus != StatusField::growing) return;
+    ChangeItemOnField(StatusField::havest);
+    CheckChangeStatusFree();
+}
+
+void FieldController::CheckChangeStatusFree() {
+    if (playerOnField) {
+        PostAnimPlayer(StatusPlayer::thuhoach);
+        watering = false;
+    }
+    for (ItemOnField* item : ListItemOnField) {
+        if (item != nullptr && item->onTree) return;
+    }
+    if (playerOnField) {
+        PostAnimPlayer(StatusPlayer::free);
+        PostSeedOffer();
+    }
+    ChangeItemOnField(StatusField::free);
+}
+
+void FieldController::CheckWaterAll() {
+    for (ItemOnField* item : ListItemOnField) {
+        if (item != nullptr && !item->isWater) return;
+    }
+    if (playerOnField) PostAnimPlayer(StatusPlayer::free);
+    time = 1.0f;
+}
+
+// --- speed-ups -----------------------------------------------------------------------------------
+
+void FieldController::UseGemWater() {
+    if (PlayerPrefSave::Gem() >= static_cast<double>(gemReduce)) {
+        if (UIController::instance != nullptr) UIController::instance->ChangeGem(-gemReduce);
+        PostAnimPlayer(StatusPlayer::tuoinuoc);
+        watering = true;
+        return;
+    }
+    if (NotiManager::instance != nullptr) {
+        const std::string text =
+            LanguageManager::instance != nullptr
+                ? LanguageManager::instance->GetValueLanguage(kTextNotEnoughGems)
+                : std::string();
+        NotiManager::instance->ShowNoti(text);
+    }
+}
+
+void FieldController::UseAdsHarvest() {
+    if (Constant::instance == nullptr) return;
+    Constant::instance->openVideo(Guarded([this] { time = 1.0f; }));
+}
+
+// --- the farmer's zone ---------------------------------------------------------------------------
+
+void FieldController::OnTriggerEnter(engine::Collider& other) {
+    if (!other.CompareTag(kPlayerTag)) return;
+    playerOnField = true;
+    if (PlayerController* farmer = Farmer(); farmer != nullptr && farmer->colliderAction != nullptr)
+        farmer->colliderAction->SetActive(true);
+    switch (currentStatus) {
+        case StatusField::free:
+            PostSeedOffer();
+            break;
+        case StatusField::growing:
+            if (PlayerPrefSave::IdMissionCurrent() < kMissionSpeedUps) break;
+            gemReduce = GemPrice(time);
+            PostGemOffer();
+            PostAdsOffer();
+            break;
+        case StatusField::havest:
+            PostHarvestOffer();
+            break;
+    }
+}
+
+void FieldController::OnTriggerExit(engine::Collider& other) {
+    if (!other.CompareTag(kPlayerTag)) return;
+    if (PlayerController* farmer = Farmer(); farmer != nullptr && farmer->colliderAction != nullptr)
+        farmer->colliderAction->SetActive(false);
+    PostAnimPlayer(StatusPlayer::free);
+    playerOnField = false;
+    PostClose();
+    watering = false;
+}
+
+// --- offers --------------------------------------------------------------------------------------
+
+std::function<void()> FieldController::Guarded(std::function<void()> fn) const {
+    return [life = gameObject().lifeToken(), fn = std::move(fn)] {
+        if (!life.expired()) fn();
+    };
+}
+
+void FieldController::PostClose() const {
+    Post(EventID::OnShowUIAction, MessageUIAction{});
+}
+
+void FieldController::PostSeedOffer() {
+    MessageUIAction msg;
+    msg.isShow = true;
+    msg.isShowOne = true;
+    msg.actionPlayer = AllActionPlayer::Seed;
+    msg.icon = Product().icon;
+    msg.action = Guarded([this] {
+        PostAnimPlayer(StatusPlayer::gieohat);
+        CheckChangeStatusGrow();
+    });
+    Post(EventID::OnShowUIAction, msg);
+}
+
+void FieldController::PostGemOffer() {
+    MessageUIAction msg;
+    msg.isShow = true;
+    msg.isShowOne = false;
+    msg.actionPlayer = AllActionPlayer::Water;
+    msg.count = gemReduce;
+    msg.action = Guarded([this] { UseGemWater(); });
+    Post(EventID::OnShowUIAction, msg);
+}
+
+void FieldController::PostAdsOffer() {
+    MessageUIAction msg;
+    msg.isShow = true;
+    msg.isShowOne = false;
+    msg.actionPlayer = AllActionPlayer::HarvestAds;
+    msg.action = Guarded([this] { UseAdsHarvest(); });
+    Post(EventID::OnShowUIAction, msg);
+}
+
+void FieldController::PostHarvestOffer() {
+    MessageUIAction msg;
+    msg.isShow = true;
+    msg.isShowOne = true;
+    msg.actionPlayer = AllActionPlayer::Harvest;
+    msg.action = Guarded([this] {
+        PostAnimPlayer(StatusPlayer::thuhoach);
+        CheckChangeStatusFree();
+    });
+    Post(EventID::OnShowUIAction, msg);
+}
+
+// --- shared with the plots -----------------------------------------------------------------------
+
+PlayerController* FieldController::Farmer() {
+    if (GameManager::instance == nullptr || GameManager::instance->player == nullptr)
+        return nullptr;
+    return GameManager::instance->player->gameObject().GetComponent<PlayerController>();
+}
+
+StatusPlayer FieldController::FarmerStatus() {
+    PlayerController* farmer = Farmer();
+    return farmer != nullptr ? farmer->currentStatusPlayer : StatusPlayer::none;
+}
+
+const ItemProduct& FieldController::Product() const {
+    static const ItemProduct kNone{};
+    const DataManager* data = dataManager != nullptr ? dataManager : DataManager::instance;
+    if (data == nullptr) return kNone;
+    const auto& list = data->dataProduct.listProduct;
+    if (idProduct < 0 || idProduct >= static_cast<int>(list.size())) return kNone;
+    return list[static_cast<size_t>(idProduct)];
+}
+
+void FieldController::PostAnimPlayer(StatusPlayer s) const {
+    Post(EventID::OnChangeAnimPlayer, s);
+}
+
+void FieldController::PostMission(int id) const {
+    MessageMission msg;
+    msg.id = id;
+    msg.count = 1;
+    Post(EventID::OnUpdateMission, msg);
+}
+
+void FieldController::PlayWorkSound() {
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlayRandomSound({9, 10, 11});
+}
+
+}  // namespace kestra

@@ -1,0 +1,287 @@
+#include "scenes/farm_a_builders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/camera/virtual_camera.h"
+#include "engine/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime.h"
+#include "engine/ui/image.h"
+#include "farm/acceleration_fruit.h"
+#include "farm/item_on_field.h"
+#include "farm/tree_controller.h"
+
+namespace kestra {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::MeshPart;
+using engine::MeshRenderer;
+using engine::PrimitiveShape;
+using engine::Vector3;
+
+// Warm farm palette.
+const Color kSoil = Color::FromHex("#8d6e4a");
+const Color kSoilFurrow = Color::FromHex("#6d4c33");
+const Color kSprout = Color::FromHex("#7cb342");
+const Color kLeaf = Color::FromHex("#6aa84f");
+const Color kLeafDark = Color::FromHex("#4f8a3c");
+const Color kTrunk = Color::FromHex("#8b5a2b");
+const Color kGrain = Color::FromHex("#e8c547");
+const Color kFruitRed = Color::FromHex("#c0392b");
+const Color kBarBack = Color::FromHex("#4a3728");
+const Color kBarFill = Color::FromHex("#f4c430");
+
+MeshPart Part(PrimitiveShape shape, Color color, Vector3 offset, Vector3 scale,
+              Vector3 rotation = {0, 0, 0}) {
+    MeshPart p;
+    p.shape = shape;
+    p.color = color;
+    p.offset = offset;
+    p.scale = scale;
+    p.rotationEuler = rotation;
+    return p;
+}
+
+MeshRenderer& AddMesh(GameObject& obj, std::vector<MeshPart> parts, bool isStatic = false) {
+    auto& mesh = obj.AddComponent<MeshRenderer>();
+    mesh.parts = std::move(parts);
+    mesh.isStatic = isStatic;
+    return mesh;
+}
+
+PrimitiveShape ShapeOf(LookShape s) {
+    switch (s) {
+        case LookShape::box:
+            return PrimitiveShape::Box;
+        case LookShape::cylinder:
+            return PrimitiveShape::Cylinder;
+        case LookShape::cone:
+            return PrimitiveShape::Cone;
+        case LookShape::sphere:
+            return PrimitiveShape::Sphere;
+    }
+    return PrimitiveShape::Box;
+}
+
+// A timer bar floating above an object: the back plate, and the fill whose Image the game sets.
+GameObject& BuildTimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
+                          engine::Image*& imageOut) {
+    GameObject& bar = engine::CreateGameObject("Timer", &parent);
+    bar.transform().SetLocalPosition(localPosition);
+    AddMesh(bar, {Part(PrimitiveShape::Box, kBarBack, {0, 0, 0}, {length + 0.1f, 0.22f, 0.08f})});
+
+    GameObject& fill = engine::CreateGameObject("Fill", &bar.transform());
+    fill.transform().SetLocalPosition({0, 0, -0.05f});
+    auto& image = fill.AddComponent<engine::Image>();
+    image.type = engine::ImageType::Filled;
+    image.fillMethod = engine::FillMethod::Horizontal;
+    image.fillOrigin = 0;
+    image.color = kBarFill;
+    image.SetFillAmount(0.0f);
+    AddMesh(fill, {Part(PrimitiveShape::Box, kBarFill, {0.5f, 0, 0}, {1.0f, 0.16f, 0.06f})});
+    auto& follow = fill.AddComponent<TimerBarFill>();
+    follow.image = &image;
+    follow.fullLength = length;
+    follow.Apply();
+    imageOut = &image;
+    return bar;
+}
+
+}  // namespace
+
+// --- timer bar -----------------------------------------------------------------------------------
+
+void TimerBarFill::LateUpdate(float /*dt*/) {
+    Apply();
+}
+
+void TimerBarFill::Apply() {
+    const float fill = image != nullptr ? image->fillAmount() : 0.0f;
+    // The mesh's unit box sits on [0, 1] along x, so scaling x grows it from the left end.
+    transform().SetLocalPosition({-fullLength * 0.5f, 0, -0.05f});
+    transform().SetLocalScale({std::max(fill * fullLength, 0.0001f), 1, 1});
+}
+
+std::vector<MeshPart> LookParts(const ModelLook& look, float scale, const Vector3& offset) {
+    std::vector<MeshPart> parts;
+    parts.reserve(look.parts.size());
+    for (const LookPart& lp : look.parts) {
+        parts.push_back(Part(ShapeOf(lp.shape), Color(lp.color.r, lp.color.g, lp.color.b),
+                             offset + Vector3(lp.offset.x, lp.offset.y, lp.offset.z) * scale,
+                             Vector3(lp.scale.x, lp.scale.y, lp.scale.z) * scale,
+                             Vector3(lp.rotation.x, lp.rotation.y, lp.rotation.z)));
+    }
+    return parts;
+}
+
+// --- crop field ----------------------------------------------------------------------------------
+
+FieldController& BuildCropField(engine::Transform* parent, const CropFieldSettings& s) {
+    engine::LifecycleHold hold;
+    const int columns = std::max(1, s.columns);
+    const int rows = std::max(1, s.rows);
+    const float width = static_cast<float>(columns) * s.spacing;
+    const float depth = static_cast<float>(rows) * s.spacing;
+
+    GameObject& root = engine::CreateGameObject(s.name, parent);
+    root.transform().SetPosition(s.position);
+
+    // The field's border of soil, under the plots.
+    AddMesh(root,
+            {Part(PrimitiveShape::Box, kSoilFurrow, {0, 0.03f, 0},
+                  {width + 0.4f, 0.06f, depth + 0.4f})},
+            true);
+
+    auto& zone = root.AddComponent<engine::BoxCollider>();
+    zone.isTrigger = true;
+    // A step of margin around the plots: the panel opens before the farmer reaches a plot.
+    zone.size = {width + 2.0f, 2.0f, depth + 2.0f};
+    zone.center = {0, 1.0f, 0};
+
+    auto& field = root.AddComponent<FieldController>();
+    field.idProduct = s.idProduct;
+    field.isTut = s.isTut;
+    field.currentStatus = s.initialState;
+
+    const float plotSize = s.spacing * 0.82f;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const int index = r * columns + c;
+            GameObject& plot =
+                engine::CreateGameObject("Plot_" + std::to_string(index), &root.transform());
+            plot.transform().SetLocalPosition(
+                {(static_cast<float>(c) - static_cast<float>(columns - 1) * 0.5f) * s.spacing, 0,
+                 (static_cast<float>(r) - static_cast<float>(rows - 1) * 0.5f) * s.spacing});
+            AddMesh(plot,
+                    {Part(PrimitiveShape::Box, kSoil, {0, 0.08f, 0}, {plotSize, 0.16f, plotSize}),
+                     Part(PrimitiveShape::Box, kSoilFurrow, {0, 0.17f, -plotSize * 0.25f},
+                          {plotSize * 0.9f, 0.04f, 0.1f}),
+                     Part(PrimitiveShape::Box, kSoilFurrow, {0, 0.17f, plotSize * 0.25f},
+                          {plotSize * 0.9f, 0.04f, 0.1f})},
+                    true);
+            auto& plotZone = plot.AddComponent<engine::BoxCollider>();
+            plotZone.isTrigger = true;
+            plotZone.size = {plotSize, 2.0f, plotSize};
+            plotZone.center = {0, 1.0f, 0};
+
+            GameObject& young = engine::CreateGameObject("Young", &plot.transform());
+            AddMesh(young,
+                    {Part(PrimitiveShape::Cone, kSprout, {-0.2f, 0.3f, 0}, {0.14f, 0.26f, 0.14f}),
+                     Part(PrimitiveShape::Cone, kSprout, {0.2f, 0.3f, 0}, {0.14f, 0.26f, 0.14f}),
+                     Part(PrimitiveShape::Cone, kLeaf, {0, 0.32f, 0.15f}, {0.14f, 0.3f, 0.14f})});
+            young.SetActive(false);
+
+            GameObject& grown = engine::CreateGameObject("Grown", &plot.transform());
+            if (s.cropLook != nullptr) {
+                AddMesh(grown, LookParts(*s.cropLook, plotSize * 0.8f, {0, 0.16f, 0}));
+            } else {
+                AddMesh(
+                    grown,
+                    {Part(PrimitiveShape::Cylinder, kLeaf, {0, 0.45f, 0}, {0.1f, 0.6f, 0.1f}),
+                     Part(PrimitiveShape::Sphere, kGrain, {0, 0.8f, 0}, {0.25f, 0.35f, 0.25f})});
+            }
+            grown.SetActive(false);
+
+            auto& item = plot.AddComponent<ItemOnField>();
+            item.objStatus = {&young, &grown};
+            item.isTut = index < static_cast<int>(s.plotTutorial.size()) &&
+                         s.plotTutorial[static_cast<size_t>(index)];
+            item.fieldController = &field;
+            field.ListItemOnField.push_back(&item);
+        }
+    }
+
+    engine::Image* fill = nullptr;
+    field.objTimer = &BuildTimerBar(root.transform(), {0, 2.0f, -depth * 0.5f - 0.3f},
+                                    std::min(width, 2.4f), fill);
+    field.imgTime = fill;
+    return field;
+}
+
+// --- fruit tree ----------------------------------------------------------------------------------
+
+TreeController& BuildFruitTree(engine::Transform* parent, const FruitTreeSettings& s) {
+    engine::LifecycleHold hold;
+
+    GameObject& root = engine::CreateGameObject(s.name, parent);
+    root.transform().SetPosition(s.position);
+
+    auto& zone = root.AddComponent<engine::SphereCollider>();
+    zone.isTrigger = true;
+    zone.radius = s.zoneRadius;
+    zone.center = {0, 1.0f, 0};
+
+    GameObject& trunk = engine::CreateGameObject("Trunk", &root.transform());
+    AddMesh(trunk, {Part(PrimitiveShape::Cylinder, kTrunk, {0, 0.8f, 0}, {0.35f, 1.6f, 0.35f})},
+            true);
+
+    // The crown turns about its base when shaken, so it pivots where it meets the trunk.
+    GameObject& crown = engine::CreateGameObject("Crown", &root.transform());
+    crown.transform().SetLocalPosition({0, 1.5f, 0});
+    AddMesh(crown,
+            {Part(PrimitiveShape::Sphere, kLeaf, {0, 0.9f, 0}, {2.0f, 1.7f, 2.0f}),
+             Part(PrimitiveShape::Sphere, kLeafDark, {0.55f, 0.6f, 0.3f}, {1.1f, 0.9f, 1.1f}),
+             Part(PrimitiveShape::Sphere, kLeafDark, {-0.6f, 0.7f, -0.2f}, {1.0f, 0.9f, 1.0f})});
+
+    auto fruitParts = [&] {
+        if (s.fruitLook != nullptr) return LookParts(*s.fruitLook, 0.38f, {0, -0.15f, 0});
+        return std::vector<MeshPart>{
+            Part(PrimitiveShape::Sphere, kFruitRed, {0, 0, 0}, {0.3f, 0.3f, 0.3f})};
+    };
+
+    auto& tree = root.AddComponent<TreeController>();
+    tree.idProduct = s.idProduct;
+    tree.timeTap = s.timeTap;
+    tree.objShake = &crown.transform();
+
+    // Fruit hang on the front half of the crown, where the close view sees them.
+    const int count = std::max(0, s.fruitCount);
+    for (int i = 0; i < count; ++i) {
+        const float a = (static_cast<float>(i) + 0.5f) / static_cast<float>(std::max(count, 1));
+        const float angle = (-70.0f + 140.0f * a) * engine::math::kDeg2Rad;
+        const float height = 0.5f + 0.5f * static_cast<float>(i % 2);
+        GameObject& fruit =
+            engine::CreateGameObject("Fruit_" + std::to_string(i), &crown.transform());
+        fruit.transform().SetLocalPosition(
+            {std::sin(angle) * 0.95f, height, -std::cos(angle) * 0.95f});
+        AddMesh(fruit, fruitParts());
+        tree.listFruitOnTree.push_back(&fruit);
+    }
+
+    if (s.fruitTemplate != nullptr) {
+        tree.prefFruit = s.fruitTemplate;
+    } else {
+        GameObject& drop = engine::CreateGameObject("FruitDrop", &root.transform());
+        AddMesh(drop, fruitParts());
+        auto& body = drop.AddComponent<engine::Rigidbody>();
+        body.useGravity = true;
+        auto& shape = drop.AddComponent<engine::SphereCollider>();
+        shape.radius = 0.15f;
+        drop.AddComponent<accelerationFruit>();
+        drop.SetActive(false);
+        tree.prefFruit = &drop;
+    }
+
+    GameObject& view = engine::CreateGameObject("CameraView", &root.transform());
+    view.transform().SetLocalPosition({0, 2.6f, -5.5f});
+    auto& cam = view.AddComponent<engine::VirtualCamera>();
+    // Above the farm's follow camera while the harvest lasts.
+    cam.priority = 50;
+    cam.lookAt = &crown.transform();
+    view.SetActive(false);
+    tree.CameraView = &view;
+
+    engine::Image* fill = nullptr;
+    tree.objTimer = &BuildTimerBar(root.transform(), {0, 4.2f, -0.8f}, 1.6f, fill);
+    tree.imgTimer = fill;
+    tree.objTimer->SetActive(false);
+    return tree;
+}
+
+}  // namespace kestra

@@ -1,0 +1,86 @@
+// Builders of the crop fields and fruit trees of the farm: models, zones, timers and wiring.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/data_tables.h"
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/mesh_renderer.h"
+#include "farm/field_controller.h"
+
+namespace kestra::engine {
+class GameObject;
+class Image;
+class Transform;
+}  // namespace kestra::engine
+
+namespace kestra {
+
+class TreeController;
+
+// The world-space timer bar: a mesh bar that grows with the fill of the timer's Image, so the
+// countdown shows on the farm without a world-space canvas.
+class TimerBarFill : public engine::Component {
+    KESTRA_COMPONENT(TimerBarFill)
+  public:
+    engine::Image* image = nullptr;
+    // Length of the full bar along x, world units; the bar grows from its left end.
+    float fullLength = 1.0f;
+
+    TimerBarFill() = default;
+    TimerBarFill(const TimerBarFill& other) = default;
+
+    void RemapReferences(const engine::ReferenceMap& map) override { map(image); }
+    void LateUpdate(float dt) override;
+    // Puts the bar in line with the fill now.
+    void Apply();
+};
+
+struct CropFieldSettings {
+    std::string name = "Field";
+    // Centre of the field on the ground. Fields and their plots save under their x and z: keep
+    // them apart so no two keys run together to the same text.
+    engine::Vector3 position{0, 0, 0};
+    int idProduct = kProductWheat;
+    int columns = 3;
+    int rows = 2;
+    // Centre to centre of neighbouring plots.
+    float spacing = 1.6f;
+    bool isTut = false;
+    // The state of a field that has no save.
+    StatusField initialState = StatusField::free;
+    // Per plot, in row order; plots past the end are not tutorial plots.
+    std::vector<bool> plotTutorial;
+    // The crop's look (from the game data); null draws plain sprouts and heads.
+    const ModelLook* cropLook = nullptr;
+};
+
+// A field with columns × rows plots, each with its soil patch, young and grown crop and zone.
+FieldController& BuildCropField(engine::Transform* parent, const CropFieldSettings& settings);
+
+struct FruitTreeSettings {
+    std::string name = "FruitTree";
+    engine::Vector3 position{0, 0, 0};
+    int idProduct = 5;
+    int fruitCount = 5;
+    float timeTap = 0.5f;
+    // The fruit's look (from the game data); null draws a plain red fruit.
+    const ModelLook* fruitLook = nullptr;
+    // Template of the dropped fruit; null builds one here (a falling body with
+    // accelerationFruit).
+    engine::GameObject* fruitTemplate = nullptr;
+    // Radius of the farmer's zone around the trunk.
+    float zoneRadius = 2.2f;
+};
+
+// A tree with its trunk, the crown that shakes, fruit on it, the dropped-fruit template, the
+// close view, the timer bar and the zone.
+TreeController& BuildFruitTree(engine::Transform* parent, const FruitTreeSettings& settings);
+
+// The primitives of a look, scaled and lifted, for a MeshRenderer.
+std::vector<engine::MeshPart> LookParts(const ModelLook& look, float scale,
+                                        const engine::Vector3& offset = {0, 0, 0});
+
+}  // namespace kestra
