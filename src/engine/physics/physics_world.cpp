@@ -1,0 +1,539 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace kestra::engine {
+namespace {
+
+constexpr float kSkin = 1e-4f;     // boxes closer than this on an axis count as touching
+constexpr float kRestGap = 5e-3f;  // feet this close above a surface rest on it
+
+// Strict overlap on the two axes other than `axis`, so boxes that only touch do not block.
+bool OverlapsAcross(const Bounds& a, const Bounds& b, int axis) {
+    for (int o = 0; o < 3; ++o) {
+        if (o == axis) continue;
+        if (a.min[o] >= b.max[o] - kSkin || a.max[o] <= b.min[o] + kSkin) return false;
+    }
+    return true;
+}
+
+// How far `box` may go along `axis` towards `d` before it meets one of `solids`. Solids the
+// box already sinks into do not hold it, so a mover can always walk out of one.
+float Limit(const Bounds& box, int axis, float d, const std::vector<Bounds>& solids) {
+    float allowed = d;
+    for (const Bounds& s : solids) {
+        if (!OverlapsAcross(box, s, axis)) continue;
+        if (d > 0) {
+            if (s.min[axis] >= box.max[axis] - kSkin)
+                allowed = std::min(allowed, std::max(0.0f, s.min[axis] - box.max[axis]));
+        } else if (s.max[axis] <= box.min[axis] + kSkin) {
+            allowed = std::max(allowed, std::min(0.0f, s.max[axis] - box.min[axis]));
+        }
+    }
+    return allowed;
+}
+
+void Shift(Bounds& b, const Vector3& v) {
+    b.min += v;
+    b.max += v;
+}
+
+Vector3 Axis(int axis, float v) {
+    Vector3 out(0);
+    out[axis] = v;
+    return out;
+}
+
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Get() {
+    Runtime& rt = Runtime::Current();
+    if (PhysicsWorld* world = rt.GetSystem<PhysicsWorld>()) return *world;
+    return rt.AddSystem<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Find() {
+    if (!Runtime::HasCurrent()) return nullptr;
+    return Runtime::Current().GetSystem<PhysicsWorld>();
+}
+
+// --- registration --------------------------------------------------------------------------
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.state_.serial != 0) return;
+    c.state_.serial = nextSerial_++;
+    c.state_.slot = static_cast<int>(colliders_.size());
+    c.state_.contacts = 0;
+    c.state_.shapeValid = false;
+    colliders_.push_back(&c);
+    ++liveColliders_;
+    ++colliderEpoch_;
+    if (dynamic_cast<CharacterController*>(&c) != nullptr) ++bodyEpoch_;
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    if (c.state_.serial == 0) return;
+    const uint64_t serial = c.state_.serial;
+    c.state_.serial = 0;
+    if (c.state_.slot >= 0 && static_cast<size_t>(c.state_.slot) < colliders_.size())
+        colliders_[static_cast<size_t>(c.state_.slot)] = nullptr;
+    c.state_.slot = -1;
+    collidersDirty_ = true;
+    --liveColliders_;
+    ++colliderEpoch_;
+    if (dynamic_cast<CharacterController*>(&c) != nullptr) ++bodyEpoch_;
+    if (c.state_.contacts <= 0) return;
+    // Exits go out now, while both objects still exist; pairs in the step's order.
+    std::vector<size_t> mine;
+    for (size_t i = 0; i < contacts_.size(); ++i) {
+        const Contact& k = contacts_[i];
+        if (!k.dead && (k.a == serial || k.b == serial)) mine.push_back(i);
+    }
+    for (size_t i : mine) {
+        Contact& k = contacts_[i];
+        if (k.dead) continue;
+        k.dead = true;
+        --k.ca->state_.contacts;
+        --k.cb->state_.contacts;
+        Send(k, Phase::Exit, true);
+    }
+    c.state_.contacts = 0;
+}
+
+void PhysicsWorld::Register(Rigidbody& body) {
+    if (body.slot_ >= 0) return;
+    body.slot_ = static_cast<int>(bodies_.size());
+    bodies_.push_back(&body);
+    ++bodyEpoch_;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& body) {
+    if (body.slot_ < 0) return;
+    if (static_cast<size_t>(body.slot_) < bodies_.size())
+        bodies_[static_cast<size_t>(body.slot_)] = nullptr;
+    body.slot_ = -1;
+    bodiesDirty_ = true;
+    ++bodyEpoch_;
+}
+
+void PhysicsWorld::CompactLists() {
+    if (collidersDirty_) {
+        size_t out = 0;
+        for (Collider* c : colliders_) {
+            if (c == nullptr) continue;
+            c->state_.slot = static_cast<int>(out);
+            colliders_[out++] = c;
+        }
+        colliders_.resize(out);
+        collidersDirty_ = false;
+    }
+    if (bodiesDirty_) {
+        size_t out = 0;
+        for (Rigidbody* b : bodies_) {
+            if (b == nullptr) continue;
+            b->slot_ = static_cast<int>(out);
+            bodies_[out++] = b;
+        }
+        bodies_.resize(out);
+        bodiesDirty_ = false;
+    }
+}
+
+// --- bodies --------------------------------------------------------------------------------
+
+const GameObject* PhysicsWorld::BodyOwner(const Collider& c) const {
+    Collider::State& s = c.state_;
+    const unsigned version = c.transform().version();
+    if (s.ownerEpoch == bodyEpoch_ && s.ownerVersion == version) return s.bodyOwner;
+    s.bodyOwner = nullptr;
+    s.rigidbody = nullptr;
+    for (Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
+        GameObject& obj = t->gameObject();
+        if (Rigidbody* body = obj.GetComponent<Rigidbody>()) {
+            s.bodyOwner = &obj;
+            s.rigidbody = body;
+            break;
+        }
+        if (obj.GetComponent<CharacterController>() != nullptr) {
+            s.bodyOwner = &obj;
+            break;
+        }
+    }
+    s.ownerEpoch = bodyEpoch_;
+    s.ownerVersion = version;
+    return s.bodyOwner;
+}
+
+bool PhysicsWorld::SameBody(const PhysicsWorld& w, const Collider& a, const Collider& b) {
+    const GameObject* oa = w.BodyOwner(a);
+    return oa != nullptr && oa == w.BodyOwner(b);
+}
+
+const std::vector<Collider*>& PhysicsWorld::BodySolids(Rigidbody& body) {
+    if (body.solidsEpoch_ == colliderEpoch_) return body.solids_;
+    body.solids_.clear();
+    for (Collider* c : body.gameObject().GetComponentsInChildren<Collider>()) {
+        if (!c->registered() || c->isTrigger) continue;
+        if (dynamic_cast<CharacterController*>(c) != nullptr) continue;
+        if (BodyOwner(*c) == &body.gameObject()) body.solids_.push_back(c);
+    }
+    body.solidsEpoch_ = colliderEpoch_;
+    return body.solids_;
+}
+
+void PhysicsWorld::MoveBodies(float dt) {
+    bool anyDynamic = false;
+    for (Rigidbody* b : bodies_) {
+        if (b != nullptr && !b->isKinematic) anyDynamic = true;
+    }
+    if (!anyDynamic) {
+        for (Rigidbody* b : bodies_) {
+            if (b != nullptr) b->pendingAcceleration_ = Vector3(0);
+        }
+        return;
+    }
+    // The solid colliders as they stand at the start of the step, for the sweeps below.
+    solidHash_.Clear();
+    solidItems_.clear();
+    for (Collider* c : colliders_) {
+        if (c == nullptr || c->isTrigger) continue;
+        solidItems_.push_back(c);
+        solidHash_.Add(c->bounds());
+    }
+    solidHash_.Build();
+    solidHashValid_ = true;
+
+    const std::vector<Rigidbody*> bodies = bodies_;
+    for (Rigidbody* body : bodies) {
+        if (body == nullptr || body->slot_ < 0) continue;
+        Vector3 accel = body->pendingAcceleration_;
+        body->pendingAcceleration_ = Vector3(0);
+        if (body->isKinematic) continue;
+        if (body->useGravity) accel += gravity;
+        body->velocity += accel * dt;
+        if (body->drag > 0) body->velocity *= 1.0f / (1.0f + body->drag * dt);
+        const Vector3 delta = body->velocity * dt;
+        if (delta == Vector3(0)) continue;
+        Transform& t = body->transform();
+        const std::vector<Collider*>& solids = BodySolids(*body);
+        if (solids.empty()) {
+            t.SetPosition(t.position() + delta);
+            continue;
+        }
+        Bounds box = solids.front()->bounds();
+        for (size_t i = 1; i < solids.size(); ++i)
+            box.Encapsulate(solids[i]->bounds());
+        const MoveResult r = SweepBox(box, delta, &body->gameObject(), 0.0f);
+        t.SetPosition(t.position() + r.moved);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::fabs(r.moved[axis]) + 1e-6f < std::fabs(delta[axis])) body->velocity[axis] = 0;
+        }
+    }
+    solidHashValid_ = false;
+}
+
+// --- movement ------------------------------------------------------------------------------
+
+void PhysicsWorld::CollectSolids(const Bounds& region, const GameObject* self,
+                                 std::vector<Bounds>& out) const {
+    out.clear();
+    auto consider = [&](const Collider* c) {
+        if (c == nullptr || c->isTrigger || !c->registered()) return;
+        if (self != nullptr && BodyOwner(*c) == self) return;
+        const Bounds& b = c->bounds();
+        if (b.Intersects(region)) out.push_back(b);
+    };
+    if (solidHashValid_) {
+        solidHash_.Query(region,
+                         [&](int item) { consider(solidItems_[static_cast<size_t>(item)]); });
+    } else {
+        for (const Collider* c : colliders_)
+            consider(c);
+    }
+}
+
+PhysicsWorld::MoveResult PhysicsWorld::SweepBox(const Bounds& box, const Vector3& delta,
+                                                const GameObject* self, float stepOffset) const {
+    MoveResult r;
+    Bounds b = box;
+    Bounds region = box;
+    Bounds moved = box;
+    Shift(moved, delta);
+    region.Encapsulate(moved);
+    region.max.y += std::max(0.0f, stepOffset);
+    region.min -= Vector3(0.01f);
+    region.max += Vector3(0.01f);
+    std::vector<Bounds>& solids = scratch_;
+    CollectSolids(region, self, solids);
+
+    auto resting = [&](const Bounds& bb) {
+        if (groundPlane && std::fabs(bb.min.y - groundHeight) <= kRestGap) return true;
+        for (const Bounds& s : solids) {
+            if (OverlapsAcross(bb, s, 1) && std::fabs(s.max.y - bb.min.y) <= kRestGap) return true;
+        }
+        return false;
+    };
+    const bool startResting = stepOffset > 0 && resting(b);
+
+    for (int axis : {0, 2}) {
+        const float d = delta[axis];
+        if (d == 0) continue;
+        const float allowed = Limit(b, axis, d, solids);
+        if (std::fabs(allowed) + 1e-7f >= std::fabs(d)) {
+            Shift(b, Axis(axis, d));
+            continue;
+        }
+        // Blocked: a low ledge ahead is climbed when the mover stands on something.
+        bool stepped = false;
+        if (startResting) {
+            float lift = 0;
+            Bounds ahead = b;
+            Shift(ahead, Axis(axis, d));
+            for (const Bounds& s : solids) {
+                if (OverlapsAcross(ahead, s, 1) && ahead.min.y < s.max.y && ahead.max.y > s.min.y)
+                    lift = std::max(lift, s.max.y - b.min.y);
+            }
+            if (lift > 0 && lift <= stepOffset + kSkin &&
+                Limit(b, 1, lift, solids) + 1e-7f >= lift) {
+                Bounds up = b;
+                Shift(up, Vector3(0, lift, 0));
+                if (std::fabs(Limit(up, axis, d, solids)) + 1e-7f >= std::fabs(d)) {
+                    Shift(up, Axis(axis, d));
+                    b = up;
+                    stepped = true;
+                }
+            }
+        }
+        if (!stepped) {
+            r.flags.sides = true;
+            Shift(b, Axis(axis, allowed));
+        }
+    }
+
+    float dy = delta.y;
+    float allowedY = dy != 0 ? Limit(b, 1, dy, solids) : 0.0f;
+    if (groundPlane && b.min.y + allowedY < groundHeight) allowedY = groundHeight - b.min.y;
+    if (dy < 0 && allowedY > dy + 1e-7f) r.flags.below = true;
+    if (dy > 0 && allowedY < dy - 1e-7f) r.flags.above = true;
+    Shift(b, Vector3(0, allowedY, 0));
+
+    r.moved = b.min - box.min;
+    r.grounded = r.flags.below || (dy <= 0 && resting(b));
+    return r;
+}
+
+// --- the step ------------------------------------------------------------------------------
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (stepping_) return;
+    stepping_ = true;
+    CompactLists();
+    MoveBodies(dt);
+    FindContacts();
+    Dispatch();
+    stepping_ = false;
+}
+
+void PhysicsWorld::FindContacts() {
+    items_.clear();
+    triggerHash_.Clear();
+    for (Collider* c : colliders_) {
+        if (c == nullptr) continue;
+        items_.push_back(c);
+        triggerHash_.Add(c->bounds(), c->isTrigger);
+    }
+    triggerHash_.Build();
+    found_.clear();
+    triggerHash_.ForEachPair([this](int i, int j) {
+        Collider* a = items_[static_cast<size_t>(i)];
+        Collider* b = items_[static_cast<size_t>(j)];
+        if (&a->gameObject() == &b->gameObject()) return;
+        // Volumes were refreshed just above and nothing moved since.
+        if (!a->state_.shape.Overlaps(b->state_.shape)) return;
+        if (SameBody(*this, *a, *b)) return;
+        Contact k;
+        k.a = a->state_.serial;
+        k.b = b->state_.serial;
+        k.ca = a;
+        k.cb = b;
+        if (k.a > k.b) {
+            std::swap(k.a, k.b);
+            std::swap(k.ca, k.cb);
+        }
+        found_.push_back(k);
+    });
+    std::sort(found_.begin(), found_.end());
+
+    // Merge with last step's contacts: new pairs enter, kept pairs stay, missing pairs exit.
+    std::vector<Contact>& merged = merged_;
+    merged.clear();
+    events_.clear();
+    size_t i = 0;
+    size_t j = 0;
+    while (i < contacts_.size() || j < found_.size()) {
+        if (i < contacts_.size() && contacts_[i].dead) {
+            ++i;
+            continue;
+        }
+        if (j >= found_.size() || (i < contacts_.size() && contacts_[i] < found_[j])) {
+            Contact k = contacts_[i++];
+            k.exiting = true;
+            events_.push_back({merged.size(), Phase::Exit});
+            merged.push_back(k);
+        } else if (i >= contacts_.size() || found_[j] < contacts_[i]) {
+            events_.push_back({merged.size(), Phase::Enter});
+            merged.push_back(found_[j++]);
+        } else {
+            events_.push_back({merged.size(), Phase::Stay});
+            Contact k = found_[j++];
+            k.heardA = contacts_[i].heardA;
+            k.heardB = contacts_[i].heardB;
+            merged.push_back(k);
+            ++i;
+        }
+    }
+    contacts_.swap(merged);
+    for (Collider* c : colliders_) {
+        if (c != nullptr) c->state_.contacts = 0;
+    }
+    for (const Contact& k : contacts_) {
+        ++k.ca->state_.contacts;
+        ++k.cb->state_.contacts;
+    }
+}
+
+void PhysicsWorld::Dispatch() {
+    for (const Event& e : events_) {
+        Contact& k = contacts_[e.contact];
+        if (k.dead) continue;
+        if (e.phase == Phase::Exit) {
+            k.dead = true;
+            --k.ca->state_.contacts;
+            --k.cb->state_.contacts;
+        }
+        Send(k, e.phase, false);
+    }
+    contacts_.erase(
+        std::remove_if(contacts_.begin(), contacts_.end(), [](const Contact& k) { return k.dead; }),
+        contacts_.end());
+    events_.clear();
+}
+
+void PhysicsWorld::Send(Contact& k, Phase phase, bool fromUnregister) {
+    Collider* first = k.ca;
+    Collider* second = k.cb;
+    if (!first->isTrigger && second->isTrigger) std::swap(first, second);
+    GameObject& o1 = first->gameObject();
+    GameObject& o2 = second->gameObject();
+    const std::weak_ptr<void> t1 = o1.lifeToken();
+    const std::weak_ptr<void> t2 = o2.lifeToken();
+    const uint64_t s1 = first->state_.serial;
+    const uint64_t s2 = second->state_.serial;
+    // An enter or stay is dropped once a callback ended the pair (its exit went out already).
+    auto valid = [&]() {
+        if (t1.expired() || t2.expired()) return false;
+        if (phase == Phase::Exit) return true;
+        return !k.dead && first->state_.serial == s1 && second->state_.serial == s2;
+    };
+    auto call = [phase](Component* c, Collider& other) {
+        switch (phase) {
+            case Phase::Enter:
+                c->OnTriggerEnter(other);
+                break;
+            case Phase::Stay:
+                c->OnTriggerStay(other);
+                break;
+            case Phase::Exit:
+                c->OnTriggerExit(other);
+                break;
+        }
+    };
+    auto deliver = [&](GameObject& obj, Collider& other) {
+        if (!fromUnregister) {
+            // Components added by a callback wait for the next step; none are removed before
+            // the end of the frame, and a deleted object fails valid() first.
+            const size_t n = obj.components().size();
+            for (size_t i = 0; i < n; ++i) {
+                if (!valid()) return;
+                if (i >= obj.components().size()) return;
+                Component* c = obj.components()[i].get();
+                if (c->isActiveAndEnabled()) call(c, other);
+            }
+            return;
+        }
+        // The side that is going away still hears its exit, though its object may be hidden.
+        const std::vector<Component*> targets = obj.GetComponents<Component>();
+        for (Component* c : targets) {
+            if (!valid()) return;
+            if (c->enabled()) call(c, other);
+        }
+    };
+    const bool firstIsA = first == k.ca;
+    bool& heard1 = firstIsA ? k.heardA : k.heardB;
+    bool& heard2 = firstIsA ? k.heardB : k.heardA;
+    if (phase == Phase::Enter) heard1 = true;
+    if (phase != Phase::Exit || heard1) deliver(o1, *second);
+    if (!valid()) return;
+    if (phase == Phase::Enter) heard2 = true;
+    if (phase != Phase::Exit || heard2) deliver(o2, *first);
+}
+
+// --- queries -------------------------------------------------------------------------------
+
+bool PhysicsWorld::IsInside(const Collider& volume, const Collider& body) {
+    return volume.Overlaps(body);
+}
+
+bool PhysicsWorld::IsTouching(const Collider& a, const Collider& b) const {
+    if (!a.registered() || !b.registered()) return false;
+    Contact key;
+    key.a = std::min(a.state_.serial, b.state_.serial);
+    key.b = std::max(a.state_.serial, b.state_.serial);
+    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key);
+    return it != contacts_.end() && it->a == key.a && it->b == key.b && !it->dead && !it->exiting;
+}
+
+std::vector<Collider*> PhysicsWorld::colliders() const {
+    std::vector<Collider*> out;
+    out.reserve(static_cast<size_t>(liveColliders_));
+    for (Collider* c : colliders_) {
+        if (c != nullptr) out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapPoint(const Vector3& point,
+                                                  bool includeTriggers) const {
+    std::vector<Collider*> out;
+    for (Collider* c : colliders_) {
+        if (c == nullptr || (c->isTrigger && !includeTriggers)) continue;
+        if (c->worldShape().ContainsPoint(point)) out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                                bool includeTriggers) const {
+    const WorldShape query = WorldShape::Box(center, halfExtents, glm::mat3(1.0f));
+    std::vector<Collider*> out;
+    for (Collider* c : colliders_) {
+        if (c == nullptr || (c->isTrigger && !includeTriggers)) continue;
+        if (c->worldShape().Overlaps(query)) out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
+                                                   bool includeTriggers) const {
+    const WorldShape query = WorldShape::Sphere(center, radius);
+    std::vector<Collider*> out;
+    for (Collider* c : colliders_) {
+        if (c == nullptr || (c->isTrigger && !includeTriggers)) continue;
+        if (c->worldShape().Overlaps(query)) out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace kestra::engine
