@@ -1,0 +1,41 @@
+// AnimalAutoMove: one animal of a pen, wandering around its spot and sleeping while hungry.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/disposable.h"
+
+namespace kestra::engine {
+class GameObject;
+class NavMeshAgent;
+}  // namespace kestra::engine
+
+namespace kestra {
+
+class AnimalAutoMove : public engine::Component {
+    KESTRA_COMPONENT(AnimalAutoMove)
+  public:
+    float _radius = 2.0f;
+    engine::NavMeshAgent* agent = nullptr;  // taken on the first frame
+    bool isPauseMove = false;               // the animal rests: no new wander targets
+    engine::GameObject* fxSleep = nullptr;  // scene data
+
+    AnimalAutoMove() = default;
+    // A copy keeps its settings; its agent and wandering are its own, from its first frame.
+    AnimalAutoMove(const AnimalAutoMove& other);
+
+    void Start() override;
+    void Update(float dt) override;
+    void RemapReferences(const engine::ReferenceMap& map) override;
+
+    // Sleep: stop wandering and show the sleep effect.
+    void ChangeStatusIdle();
+    void ChangeStatusMove();
+
+    // One wander step: a random walkable point within _radius, or the world origin.
+    void WanderOnce();
+
+  private:
+    engine::Disposable wander_;
+};
+
+}  // namespace kestra

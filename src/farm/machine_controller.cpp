@@ -1,0 +1,302 @@
+#include "farm/machine_controller.h"
+
+#include <string>
+
+#include "core/data_manager.h"
+#include "core/event_dispatcher.h"
+#include "core/messages.h"
+#include "core/player_pref_save.h"
+#include "core/ui_controller.h"
+#include "engine/anim/animator.h"
+#include "engine/debug_log.h"
+#include "engine/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/runtime.h"
+#include "engine/timers.h"
+#include "engine/ui/image.h"
+#include "presentation/audio_manager.h"
+#include "presentation/effect_manager.h"
+#include "presentation/scr_pool.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr const char* kPlayerTag = "MainPlayer";
+constexpr const char* kTimeCooldown = "TimeCooldown";
+constexpr int kMissionProduce = 4;
+constexpr int kMissionHarvest = 5;
+// Before this mission every production is a short demonstration.
+constexpr int kMissionFullTime = 5;
+constexpr float kTutorialProduceTime = 2.0f;
+constexpr int kSoundHarvest = 8;
+
+std::string StatusKey(int slot) {
+    return "statusProduct" + IntKeyText(slot);
+}
+
+void PostMission(int id) {
+    MessageMission m;
+    m.id = id;
+    m.count = 1;
+    Observer::EventDispatcher::Instance().PostEvent(EventID::OnUpdateMission, m);
+}
+
+}  // namespace
+
+MachineController::MachineController(const MachineController& other)
+    : BaseFarm(other),
+      anim(other.anim),
+      objFx(other.objFx),
+      listProduce(other.listProduce),
+      objTimer(other.objTimer),
+      imgTime(other.imgTime),
+      listPosProduct(other.listPosProduct),
+      dataManager(other.dataManager),
+      collider(other.collider) {
+    for (ListProduce& slot : listProduce) {
+        slot.objProduct = nullptr;
+        slot.timeCD = 0.0f;
+    }
+}
+
+void MachineController::RemapReferences(const engine::ReferenceMap& map) {
+    map(anim);
+    map(objFx);
+    map(objTimer);
+    map(imgTime);
+    map(collider);
+    for (engine::Transform*& anchor : listPosProduct)
+        map(anchor);
+}
+
+void MachineController::Start() {
+    // The panel must not open before the saved slots are in place.
+    if (collider != nullptr) collider->SetEnabled(false);
+    dataManager = DataManager::instance;
+    loadTimer_ = engine::Timers::After(gameObject(), 1.5, [this] { LoadSaveGame(); });
+}
+
+void MachineController::OnTriggerEnter(engine::Collider& other) {
+    if (!other.CompareTag(kPlayerTag)) return;
+    MessageUIMachine m;
+    m.machine = this;
+    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowUIMachine, m);
+}
+
+bool MachineController::ValidSlot(int idProduce) const {
+    if (idProduce >= 0 && idProduce < SlotCount()) return true;
+    engine::Debug::Log("MachineController " + gameObject().name() + ": no slot " +
+                       std::to_string(idProduce));
+    return false;
+}
+
+float MachineController::TimeProduce(int idProduct) const {
+    const DataManager* dm = dataManager != nullptr ? dataManager : DataManager::instance;
+    if (dm == nullptr || idProduct < 0 ||
+        idProduct >= static_cast<int>(dm->dataProduct.listProduct.size()))
+        return 0.0f;
+    return dm->dataProduct.listProduct[static_cast<size_t>(idProduct)].timeProduce;
+}
+
+void MachineController::SetSlotStatus(int i, StatusMachine s) {
+    listProduce[static_cast<size_t>(i)].status = s;
+    SaveFollowPosition(StatusKey(i), std::string(EnumToName(kStatusMachineNames, s)));
+}
+
+void MachineController::GetMaterialAndProduce(int idProduce) {
+    if (!ValidSlot(idProduce)) return;
+    ListProduce& slot = listProduce[static_cast<size_t>(idProduce)];
+    // Only the first short material is reported; nothing is consumed until all are there.
+    for (const ItemMaterial& m : slot.itemMaterials) {
+        const int stored = PlayerPrefSave::GetTotalProduct(m.id);
+        if (stored < m.totalNeed) {
+            idProductMissing = m.id;
+            totalProductMissing = m.totalNeed - stored;
+            MessageBuyMoreProduct msg;
+            msg.idProduct = idProductMissing;
+            msg.count = totalProductMissing;
+            Observer::EventDispatcher::Instance().PostEvent(EventID::OnBuyMoreProduct, msg);
+            return;
+        }
+    }
+    for (const ItemMaterial& m : slot.itemMaterials) {
+        if (UIController::instance != nullptr)
+            UIController::instance->ChangeProduct(m.id, -m.totalNeed);
+    }
+    if (!isProducing) {
+        StartProduce(idProduce);
+    } else {
+        SetSlotStatus(idProduce, StatusMachine::wait);
+    }
+}
+
+void MachineController::StartProduce(int idProduce) {
+    if (!ValidSlot(idProduce)) return;
+    PostMission(kMissionProduce);
+    const float full = TimeProduce(listProduce[static_cast<size_t>(idProduce)].idProduct);
+    const float duration =
+        PlayerPrefSave::IdMissionCurrent() < kMissionFullTime ? kTutorialProduceTime : full;
+    RunSlot(idProduce, duration, full);
+}
+
+void MachineController::StartProduceOffline(int idProduce, float timeRemain) {
+    if (!ValidSlot(idProduce)) return;
+    RunSlot(idProduce, timeRemain, timeRemain);
+}
+
+void MachineController::RunSlot(int i, float duration, float timeShown) {
+    isProducing = true;
+    SetSlotStatus(i, StatusMachine::inProduce);
+    if (objTimer != nullptr) objTimer->SetActive(true);
+    if (objFx != nullptr) objFx->SetActive(true);
+    if (anim != nullptr) anim->SetTrigger("produce");
+    const size_t s = static_cast<size_t>(i);
+    StartCountDownTime(
+        duration,
+        [this, i] {
+            if (anim != nullptr) anim->SetTrigger("idle");
+            if (objTimer != nullptr) objTimer->SetActive(false);
+            if (objFx != nullptr) objFx->SetActive(false);
+            SetSlotStatus(i, StatusMachine::harvest);
+            SpawnProduct(i);
+            AutoProduce();
+        },
+        [this, s, timeShown] { listProduce[s].timeCD = timeShown; },
+        [this, s] {
+            ListProduce& slot = listProduce[s];
+            slot.timeCD = time;
+            const float full = TimeProduce(slot.idProduct);
+            if (imgTime != nullptr)
+                imgTime->SetFillAmount(full > 0.0f ? (full - slot.timeCD) / full : 1.0f);
+            SaveFollowPosition(kTimeCooldown, time);
+        });
+}
+
+void MachineController::AutoProduce() {
+    for (int i = 0; i < SlotCount(); ++i) {
+        if (listProduce[static_cast<size_t>(i)].status == StatusMachine::wait) {
+            StartProduce(i);
+            return;
+        }
+    }
+    isProducing = false;
+}
+
+void MachineController::SpawnProduct(int idProduce) {
+    if (!ValidSlot(idProduce)) return;
+    ListProduce& slot = listProduce[static_cast<size_t>(idProduce)];
+    const DataManager* dm = dataManager != nullptr ? dataManager : DataManager::instance;
+    engine::GameObject* templ = nullptr;
+    if (dm != nullptr && slot.idProduct >= 0 &&
+        slot.idProduct < static_cast<int>(dm->productTemplates.size()))
+        templ = dm->productTemplates[static_cast<size_t>(slot.idProduct)];
+    if (templ == nullptr) {
+        engine::Debug::Log("MachineController " + gameObject().name() + ": no model for product " +
+                           std::to_string(slot.idProduct));
+        return;
+    }
+    engine::GameObject& model = SCR_Pool::GetFreeObject(*templ);
+    slot.objProduct = &model;
+    engine::Transform* anchor = static_cast<size_t>(idProduce) < listPosProduct.size()
+                                    ? listPosProduct[static_cast<size_t>(idProduce)]
+                                    : nullptr;
+    model.transform().SetParent(anchor != nullptr ? anchor : &transform(), false);
+    model.transform().SetLocalPosition(engine::Vector3(0, 0, 0));
+}
+
+void MachineController::Harvest(int idProduce) {
+    engine::Debug::Log("idProduce" + std::to_string(idProduce));
+    if (!ValidSlot(idProduce)) return;
+    ListProduce& slot = listProduce[static_cast<size_t>(idProduce)];
+    // A slot without a model (not finished) has nothing to fly off; the rest still follows the
+    // panel's press so the count and the state stay together.
+    if (slot.objProduct != nullptr) {
+        const engine::Vector3 pos = slot.objProduct->transform().position();
+        if (EffectManager::instance != nullptr) {
+            EffectManager::instance->SpawnFxProductOnUI(pos, slot.idProduct);
+            EffectManager::instance->SpawnFxExpOnUI(pos);
+            EffectManager::instance->SpawnFxTxtCount(pos);
+        }
+        slot.objProduct->SetActive(false);
+        slot.objProduct = nullptr;
+    }
+    SetSlotStatus(idProduce, StatusMachine::none);
+    if (UIController::instance != nullptr) UIController::instance->ChangeProduct(slot.idProduct, 1);
+    const DataManager* dm = dataManager != nullptr ? dataManager : DataManager::instance;
+    float exp = 0.0f;
+    if (dm != nullptr && slot.idProduct >= 0 &&
+        slot.idProduct < static_cast<int>(dm->dataProduct.listProduct.size()))
+        exp = dm->dataProduct.listProduct[static_cast<size_t>(slot.idProduct)].exp;
+    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp, exp);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundHarvest);
+    PostMission(kMissionHarvest);
+}
+
+void MachineController::UseGem() {
+    time = 1.0f;
+}
+
+void MachineController::LoadSaveGame() {
+    if (collider != nullptr) collider->SetEnabled(true);
+    for (int i = 0; i < SlotCount(); ++i) {
+        const std::string saved = GetValueStringFollowPosition(StatusKey(i), "");
+        if (saved.empty()) continue;
+        if (auto s = EnumFromName(kStatusMachineNames, saved)) {
+            listProduce[static_cast<size_t>(i)].status = *s;
+        } else {
+            engine::Debug::Log("MachineController " + gameObject().name() + ": saved " +
+                               StatusKey(i) + " \"" + saved + "\" is no state; read as none");
+            listProduce[static_cast<size_t>(i)].status = StatusMachine::none;
+        }
+    }
+    const int offline = OfflineSeconds();
+
+    int running = -1;
+    for (int i = 0; i < SlotCount(); ++i) {
+        const StatusMachine s = listProduce[static_cast<size_t>(i)].status;
+        if (s == StatusMachine::wait || s == StatusMachine::inProduce) {
+            running = i;
+            break;
+        }
+    }
+    if (running >= 0) {
+        // The first queued-or-running slot takes the saved countdown. A slot that was running
+        // behind it (the player queued an earlier slot again after it harvested) would
+        // otherwise stay "inProduce" with no countdown for ever: it queues again instead.
+        for (int i = running + 1; i < SlotCount(); ++i) {
+            if (listProduce[static_cast<size_t>(i)].status == StatusMachine::inProduce)
+                SetSlotStatus(i, StatusMachine::wait);
+        }
+        const float cd = GetValueFloatFollowPosition(kTimeCooldown, 0.0f);
+        const float away = static_cast<float>(offline);
+        if (cd >= away) {
+            StartProduceOffline(running, cd - away);
+        } else {
+            listProduce[static_cast<size_t>(running)].status = StatusMachine::harvest;
+            float remaining = away - cd;
+            std::vector<int> queue;
+            for (int i = 0; i < SlotCount(); ++i) {
+                if (listProduce[static_cast<size_t>(i)].status == StatusMachine::wait)
+                    queue.push_back(i);
+            }
+            for (int i : queue) {
+                const float t = TimeProduce(listProduce[static_cast<size_t>(i)].idProduct);
+                if (t < remaining) {
+                    listProduce[static_cast<size_t>(i)].status = StatusMachine::harvest;
+                    remaining -= t;
+                } else {
+                    StartProduceOffline(i, t - remaining);
+                    break;
+                }
+            }
+        }
+    }
+    for (int i = 0; i < SlotCount(); ++i) {
+        if (listProduce[static_cast<size_t>(i)].status != StatusMachine::harvest) continue;
+        SetSlotStatus(i, StatusMachine::harvest);
+        SpawnProduct(i);
+    }
+}
+
+}  // namespace kestra

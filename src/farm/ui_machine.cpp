@@ -1,0 +1,59 @@
+#include "farm/ui_machine.h"
+
+#include "core/messages.h"
+#include "engine/game_object.h"
+#include "engine/ui/text.h"
+#include "farm/item_ui_machine.h"
+#include "farm/machine_controller.h"
+#include "ui/base_ui.h"
+#include "world/camera_overview.h"
+
+namespace kestra {
+
+UIMachine::UIMachine(const UIMachine& other)
+    : Component(other), txtTitle(other.txtTitle), ListProduce(other.ListProduce) {}
+
+void UIMachine::RemapReferences(const engine::ReferenceMap& map) {
+    map(txtTitle);
+    for (ItemUIMachine*& row : ListProduce)
+        map(row);
+}
+
+void UIMachine::Awake() {
+    popup = GetComponent<BaseUI>();
+}
+
+void UIMachine::OnEnable() {
+    listening_.On(EventID::OnShowUIMachine,
+                  Observer::Callback::Of(this, &UIMachine::OnShowUIMachine));
+}
+
+void UIMachine::OnDisable() {
+    listening_.RemoveAll();
+}
+
+void UIMachine::OnShowUIMachine(const std::any& obj) {
+    const MessageUIMachine* msg = std::any_cast<MessageUIMachine>(&obj);
+    if (msg == nullptr || msg->machine == nullptr) return;
+    MachineController* machine = msg->machine;
+    if (popup != nullptr) popup->ShowPopup(true);
+    if (txtTitle != nullptr) txtTitle->text = "焙烘机";
+    for (size_t i = 0; i < ListProduce.size(); ++i) {
+        ItemUIMachine* row = ListProduce[i];
+        if (row == nullptr) continue;
+        if (static_cast<int>(i) < machine->SlotCount()) {
+            row->gameObject().SetActive(true);
+            row->SetInfo(&machine->listProduce[i], static_cast<int>(i), machine);
+        } else {
+            row->gameObject().SetActive(false);
+        }
+    }
+    if (CameraOverview::instance != nullptr)
+        CameraOverview::instance->ViewTarget(machine->transform());
+}
+
+void UIMachine::Close() {
+    if (CameraOverview::instance != nullptr) CameraOverview::instance->HideTarget();
+}
+
+}  // namespace kestra

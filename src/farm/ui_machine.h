@@ -1,0 +1,44 @@
+// UIMachine: the machine panel, one row per production slot of the machine the farmer entered.
+#pragma once
+
+#include <any>
+#include <vector>
+
+#include "core/event_dispatcher.h"
+#include "engine/component.h"
+
+namespace kestra::engine {
+class Text;
+}
+
+namespace kestra {
+
+class BaseUI;
+class ItemUIMachine;
+
+class UIMachine : public engine::Component {
+    KESTRA_COMPONENT(UIMachine)
+  public:
+    BaseUI* popup = nullptr;  // the frame on the same object, taken when created
+    // Scene data.
+    engine::Text* txtTitle = nullptr;
+    std::vector<ItemUIMachine*> ListProduce;  // the rows, in slot order
+
+    UIMachine() = default;
+    UIMachine(const UIMachine& other);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void RemapReferences(const engine::ReferenceMap& map) override;
+
+    // OnShowUIMachine: the payload is a MessageUIMachine.
+    void OnShowUIMachine(const std::any& obj);
+    // Ends the camera close-up; bound to the panel's close control.
+    void Close();
+
+  private:
+    Observer::Listening listening_;
+};
+
+}  // namespace kestra

@@ -1,0 +1,525 @@
+#include "scenes/farm_b_builders.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/data_manager.h"
+#include "engine/anim/animator.h"
+#include "engine/game_object.h"
+#include "engine/mesh_renderer.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "farm/animal_auto_move.h"
+#include "farm/item_ui_machine.h"
+#include "farm/ui_machine.h"
+#include "scenes/farm_a_builders.h"
+#include "trade/ui_buy_more_product.h"
+#include "ui/base_ui.h"
+#include "ui/game_manager.h"
+
+namespace kestra {
+
+using engine::Color;
+using engine::GameObject;
+using engine::MeshPart;
+using engine::PrimitiveShape;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Warm low-poly palette.
+constexpr Color kWood{0.62f, 0.42f, 0.24f};
+constexpr Color kWoodDark{0.45f, 0.29f, 0.16f};
+constexpr Color kStraw{0.93f, 0.80f, 0.45f};
+constexpr Color kBrick{0.78f, 0.36f, 0.26f};
+constexpr Color kRoof{0.55f, 0.22f, 0.18f};
+constexpr Color kStone{0.72f, 0.68f, 0.62f};
+constexpr Color kSoot{0.25f, 0.22f, 0.2f};
+constexpr Color kSmoke{0.88f, 0.88f, 0.9f};
+constexpr Color kWhite{0.97f, 0.95f, 0.9f};
+constexpr Color kRed{0.86f, 0.2f, 0.16f};
+constexpr Color kOrange{0.96f, 0.6f, 0.16f};
+constexpr Color kBlack{0.15f, 0.13f, 0.12f};
+constexpr Color kPink{0.95f, 0.68f, 0.66f};
+constexpr Color kSleep{0.55f, 0.72f, 0.95f};
+constexpr Color kBarBack{0.25f, 0.2f, 0.16f};
+constexpr Color kBarFill{0.55f, 0.85f, 0.35f};
+// Interface.
+constexpr Color kDim{0, 0, 0, 0.45f};
+constexpr Color kPanel{0.99f, 0.94f, 0.82f};
+constexpr Color kPanelEdge{0.74f, 0.5f, 0.3f};
+constexpr Color kRow{0.96f, 0.86f, 0.68f};
+constexpr Color kRowLocked{0.8f, 0.76f, 0.7f};
+constexpr Color kGreen{0.42f, 0.75f, 0.3f};
+constexpr Color kBlue{0.3f, 0.62f, 0.9f};
+constexpr Color kGemPurple{0.62f, 0.42f, 0.9f};
+constexpr Color kGrey{0.6f, 0.58f, 0.55f};
+constexpr Color kTextDark{0.3f, 0.2f, 0.12f};
+
+MeshPart Part(PrimitiveShape shape, Color color, Vector3 offset, Vector3 scale,
+              Vector3 rotation = {0, 0, 0}) {
+    MeshPart p;
+    p.shape = shape;
+    p.color = color;
+    p.offset = offset;
+    p.scale = scale;
+    p.rotationEuler = rotation;
+    return p;
+}
+
+void AddMesh(GameObject& obj, std::vector<MeshPart> parts, bool isStatic = false) {
+    auto& mesh = obj.AddComponent<engine::MeshRenderer>();
+    mesh.parts = std::move(parts);
+    mesh.isStatic = isStatic;
+}
+
+// The timer above a pen or machine: a dark back and a fill bar following the Image's fill.
+GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
+                     engine::Image*& imageOut) {
+    GameObject& bar = engine::CreateGameObject("Timer", &parent);
+    bar.transform().SetLocalPosition(localPosition);
+    AddMesh(bar, {Part(PrimitiveShape::Box, kBarBack, {0, 0, 0}, {length + 0.1f, 0.22f, 0.08f})});
+    GameObject& fill = engine::CreateGameObject("Fill", &bar.transform());
+    auto& image = fill.AddComponent<engine::Image>();
+    image.type = engine::ImageType::Filled;
+    image.fillMethod = engine::FillMethod::Horizontal;
+    image.color = kBarFill;
+    image.SetFillAmount(0.0f);
+    AddMesh(fill, {Part(PrimitiveShape::Box, kBarFill, {0.5f, 0, 0}, {1.0f, 0.16f, 0.06f})});
+    auto& follow = fill.AddComponent<TimerBarFill>();
+    follow.image = &image;
+    follow.fullLength = length;
+    follow.Apply();
+    imageOut = &image;
+    bar.SetActive(false);
+    return bar;
+}
+
+engine::BoxCollider& Zone(GameObject& obj, const Vector3& center, const Vector3& size) {
+    auto& box = obj.AddComponent<engine::BoxCollider>();
+    box.isTrigger = true;
+    box.center = center;
+    box.size = size;
+    return box;
+}
+
+std::string ProductIcon(int id) {
+    const DataManager* dm = DataManager::instance;
+    if (dm == nullptr || id < 0 || id >= static_cast<int>(dm->dataProduct.listProduct.size()))
+        return {};
+    return dm->dataProduct.listProduct[static_cast<size_t>(id)].icon.name;
+}
+
+// --- animals --------------------------------------------------------------------------------
+
+std::vector<MeshPart> HenParts() {
+    return {
+        Part(PrimitiveShape::Sphere, kWhite, {0, 0.35f, 0}, {0.5f, 0.45f, 0.6f}),
+        Part(PrimitiveShape::Sphere, kWhite, {0, 0.68f, 0.22f}, {0.28f, 0.28f, 0.28f}),
+        Part(PrimitiveShape::Box, kRed, {0, 0.86f, 0.22f}, {0.05f, 0.1f, 0.14f}),
+        Part(PrimitiveShape::Cone, kOrange, {0, 0.68f, 0.4f}, {0.08f, 0.12f, 0.08f}, {90, 0, 0}),
+        Part(PrimitiveShape::Box, kWhite, {0, 0.45f, -0.32f}, {0.3f, 0.25f, 0.12f}, {-25, 0, 0}),
+        Part(PrimitiveShape::Cylinder, kOrange, {-0.1f, 0.07f, 0}, {0.04f, 0.14f, 0.04f}),
+        Part(PrimitiveShape::Cylinder, kOrange, {0.1f, 0.07f, 0}, {0.04f, 0.14f, 0.04f}),
+    };
+}
+
+std::vector<MeshPart> CowParts() {
+    std::vector<MeshPart> parts = {
+        Part(PrimitiveShape::Box, kWhite, {0, 0.85f, 0}, {0.7f, 0.6f, 1.3f}),
+        Part(PrimitiveShape::Box, kBlack, {0.36f, 0.95f, 0.2f}, {0.02f, 0.3f, 0.4f}),
+        Part(PrimitiveShape::Box, kBlack, {-0.36f, 0.8f, -0.25f}, {0.02f, 0.25f, 0.35f}),
+        Part(PrimitiveShape::Box, kWhite, {0, 1.1f, 0.8f}, {0.45f, 0.45f, 0.45f}),
+        Part(PrimitiveShape::Box, kPink, {0, 0.98f, 1.05f}, {0.35f, 0.2f, 0.1f}),
+        Part(PrimitiveShape::Cone, kWhite, {-0.18f, 1.42f, 0.8f}, {0.07f, 0.16f, 0.07f}),
+        Part(PrimitiveShape::Cone, kWhite, {0.18f, 1.42f, 0.8f}, {0.07f, 0.16f, 0.07f}),
+        Part(PrimitiveShape::Sphere, kPink, {0, 0.5f, -0.2f}, {0.25f, 0.15f, 0.25f}),
+    };
+    for (float x : {-0.25f, 0.25f})
+        for (float z : {-0.45f, 0.45f})
+            parts.push_back(
+                Part(PrimitiveShape::Box, kWhite, {x, 0.28f, z}, {0.16f, 0.56f, 0.16f}));
+    return parts;
+}
+
+GameObject& BuildAnimal(engine::Transform& parent, AnimalKind kind, int index,
+                        const Vector3& localPosition) {
+    GameObject& animal = engine::CreateGameObject(
+        std::string(kind == AnimalKind::cow ? "Cow" : "Hen") + std::to_string(index), &parent);
+    animal.transform().SetLocalPosition(localPosition);
+    animal.transform().SetLocalEulerAngles({0, 47.0f * static_cast<float>(index), 0});
+    AddMesh(animal, kind == AnimalKind::cow ? CowParts() : HenParts());
+
+    auto& agent = animal.AddComponent<engine::NavMeshAgent>();
+    agent.speed = kind == AnimalKind::cow ? 0.9f : 1.2f;
+    agent.angularSpeed = 240.0f;
+    agent.stoppingDistance = 0.1f;
+
+    const float top = kind == AnimalKind::cow ? 1.8f : 1.1f;
+    GameObject& fx = engine::CreateGameObject("FxSleep", &animal.transform());
+    fx.transform().SetLocalPosition({0.2f, top, 0});
+    AddMesh(fx, {
+                    Part(PrimitiveShape::Sphere, kSleep, {0, 0, 0}, {0.1f, 0.1f, 0.1f}),
+                    Part(PrimitiveShape::Sphere, kSleep, {0.15f, 0.2f, 0}, {0.14f, 0.14f, 0.14f}),
+                    Part(PrimitiveShape::Sphere, kSleep, {0.32f, 0.44f, 0}, {0.18f, 0.18f, 0.18f}),
+                });
+    fx.SetActive(false);
+
+    auto& move = animal.AddComponent<AnimalAutoMove>();
+    move.fxSleep = &fx;
+    return animal;
+}
+
+void BuildFence(engine::Transform& parent, const Vector2& size) {
+    GameObject& fence = engine::CreateGameObject("Fence", &parent);
+    const float hx = size.x * 0.5f;
+    const float hz = size.y * 0.5f;
+    std::vector<MeshPart> parts;
+    for (float x : {-hx, hx})
+        for (float z : {-hz, hz})
+            parts.push_back(
+                Part(PrimitiveShape::Box, kWoodDark, {x, 0.45f, z}, {0.18f, 0.9f, 0.18f}));
+    for (float y : {0.35f, 0.7f}) {
+        parts.push_back(Part(PrimitiveShape::Box, kWood, {0, y, hz}, {size.x, 0.1f, 0.08f}));
+        parts.push_back(Part(PrimitiveShape::Box, kWood, {-hx, y, 0}, {0.08f, 0.1f, size.y}));
+        parts.push_back(Part(PrimitiveShape::Box, kWood, {hx, y, 0}, {0.08f, 0.1f, size.y}));
+        // The front is open in the middle: the farmer walks in there.
+        const float side = (size.x - 2.0f) * 0.5f;
+        if (side > 0.0f) {
+            parts.push_back(
+                Part(PrimitiveShape::Box, kWood, {-hx + side * 0.5f, y, -hz}, {side, 0.1f, 0.08f}));
+            parts.push_back(
+                Part(PrimitiveShape::Box, kWood, {hx - side * 0.5f, y, -hz}, {side, 0.1f, 0.08f}));
+        }
+    }
+    AddMesh(fence, std::move(parts), true);
+}
+
+// --- interface --------------------------------------------------------------------------------
+
+GameObject& UIRect(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                   const Vector2& size) {
+    GameObject& obj = engine::CreateUIObject(name, &parent);
+    auto* rt = obj.GetComponent<engine::RectTransform>();
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(pos);
+    return obj;
+}
+
+GameObject& UIStretch(const std::string& name, engine::Transform& parent) {
+    GameObject& obj = engine::CreateUIObject(name, &parent);
+    auto* rt = obj.GetComponent<engine::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    rt->SetAnchoredPosition({0, 0});
+    return obj;
+}
+
+engine::Image& UIImage(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                       const Vector2& size, Color color, const std::string& sprite = {}) {
+    GameObject& obj = UIRect(name, parent, pos, size);
+    auto& img = obj.AddComponent<engine::Image>();
+    img.color = color;
+    img.sprite = sprite;
+    img.preserveAspect = !sprite.empty();
+    return img;
+}
+
+engine::Text& UIText(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                     const Vector2& size, const std::string& text, int fontSize,
+                     Color color = kTextDark) {
+    GameObject& obj = UIRect(name, parent, pos, size);
+    auto& t = obj.AddComponent<engine::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = color;
+    t.bestFit = true;
+    t.raycastTarget = false;
+    return t;
+}
+
+engine::Button& UIButton(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                         const Vector2& size, Color color) {
+    engine::Image& img = UIImage(name, parent, pos, size, color);
+    return img.gameObject().AddComponent<engine::Button>();
+}
+
+ItemUIMachine& BuildMachineRow(engine::Transform& parent, int index, float y, BaseUI& popup) {
+    const Vector2 rowSize{900, 250};
+    engine::Image& back = UIImage("Row" + std::to_string(index), parent, {0, y}, rowSize, kRow);
+    engine::Transform& row = back.transform();
+    auto& item = row.gameObject().AddComponent<ItemUIMachine>();
+    item.popupMachine = &popup;
+    item.colorEnough = Color(0.25f, 0.55f, 0.2f);
+    item.colorNotEnough = Color(0.85f, 0.2f, 0.15f);
+
+    // Locked face.
+    GameObject& lock = UIStretch("Lock", row);
+    UIImage("Back", lock.transform(), {0, 0}, rowSize, kRowLocked);
+    item.iconProductLock =
+        &UIImage("IconProductLock", lock.transform(), {-330, 0}, {170, 170}, {1, 1, 1, 0.6f});
+    UIImage("LockMark", lock.transform(), {-260, -60}, {70, 80}, kGrey);
+    item.txtInfoUnlock = &UIText("TxtInfoUnlock", lock.transform(), {80, 0}, {520, 90}, "", 48);
+    item.objLock = &lock;
+
+    // Unlocked face.
+    GameObject& unlock = UIStretch("Unlock", row);
+    item.iconProduct = &UIImage("IconProduct", unlock.transform(), {-350, 20}, {160, 160}, kWhite);
+    item.txtProduct = &UIText("TxtProduct", unlock.transform(), {-350, -95}, {200, 50}, "", 34);
+    for (int m = 0; m < 3; ++m) {
+        engine::Image& cell =
+            UIImage("Material" + std::to_string(m), unlock.transform(),
+                    {-170.0f + 130.0f * static_cast<float>(m), 0}, {120, 150}, kPanel);
+        UIImage("Icon", cell.transform(), {0, 20}, {90, 90}, kWhite);
+        UIText("Count", cell.transform(), {0, -55}, {120, 40}, "0/0", 30);
+        item.listItemMaterial.push_back(&cell.gameObject());
+    }
+
+    const Vector2 btnPos{290, 0};
+    const Vector2 btnSize{240, 110};
+    engine::Button& produce = UIButton("BtnProduce", unlock.transform(), btnPos, btnSize, kGreen);
+    UIText("Label", produce.transform(), {0, 0}, btnSize, "Produce", 40, kWhite);
+    item.btnProduce = &produce;
+
+    engine::Button& inProduce =
+        UIButton("BtnInProduce", unlock.transform(), {btnPos.x, 40}, {240, 90}, kGrey);
+    engine::Image& progress = UIImage("Progress", inProduce.transform(), {0, 0}, {240, 90}, kBlue);
+    progress.type = engine::ImageType::Filled;
+    progress.fillMethod = engine::FillMethod::Horizontal;
+    UIText("Time", inProduce.transform(), {0, 0}, {230, 80}, "", 38, kWhite);
+    item.btnInProduce = &inProduce;
+
+    engine::Button& wait = UIButton("BtnWait", unlock.transform(), btnPos, btnSize, kGrey);
+    UIText("Label", wait.transform(), {0, 0}, btnSize, "Waiting", 40, kWhite);
+    item.btnWait = &wait;
+
+    engine::Button& harvest = UIButton("BtnHarvest", unlock.transform(), btnPos, btnSize, kOrange);
+    UIText("Label", harvest.transform(), {0, 0}, btnSize, "Collect", 40, kWhite);
+    item.btnHarvest = &harvest;
+
+    engine::Button& gem =
+        UIButton("BtnUseGem", unlock.transform(), {btnPos.x, -60}, {240, 80}, kGemPurple);
+    UIText("Price", gem.transform(), {-30, 0}, {150, 70}, "1", 38, kWhite);
+    UIImage("Gem", gem.transform(), {70, 0}, {50, 50}, kWhite, "icon_gem");
+    item.btnUseGem = &gem;
+
+    item.iconComplete = &UIImage("IconComplete", unlock.transform(), {-280, 80}, {70, 70}, kGreen);
+    item.objUnlock = &unlock;
+    return item;
+}
+
+BaseUI& PanelFrame(GameObject& root) {
+    root.AddComponent<engine::CanvasGroup>();
+    auto& popup = root.AddComponent<BaseUI>();
+    popup.isChangeControl = true;
+    popup.isShow = false;
+    popup.soundClose = true;
+    return popup;
+}
+
+}  // namespace
+
+// --- animal pen
+// -----------------------------------------------------------------------------------
+
+AnimalController& BuildAnimalPen(engine::Transform* parent, const AnimalPenSettings& s) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject(s.name, parent);
+    root.transform().SetPosition(s.position);
+
+    GameObject& ground = engine::CreateGameObject("Straw", &root.transform());
+    AddMesh(ground,
+            {Part(PrimitiveShape::Box, kStraw, {0, 0.02f, 0}, {s.size.x, 0.04f, s.size.y}),
+             Part(PrimitiveShape::Box, kWood, {s.size.x * 0.3f, 0.2f, s.size.y * 0.4f},
+                  {1.4f, 0.3f, 0.5f})},
+            true);
+    BuildFence(root.transform(), s.size);
+
+    GameObject& pos = engine::CreateGameObject("PosProduct", &root.transform());
+    pos.transform().SetLocalPosition({0, 0.05f, 0});
+
+    auto& pen = root.AddComponent<AnimalController>();
+    pen.nameTarget = s.name;
+    pen.idFood = s.idFood;
+    pen.foodNeed = s.foodNeed;
+    pen.idProduct = s.idProduct;
+    pen.status = s.initialState;
+    pen.iconHarvest.name = s.iconHarvest.empty() ? ProductIcon(s.idProduct) : s.iconHarvest;
+    pen.posProduct = &pos.transform();
+    pen.objTimer = &TimerBar(root.transform(), {0, 3.0f, -s.size.y * 0.5f}, 1.8f, pen.imgTime);
+
+    const int count = std::max(0, s.animalCount);
+    for (int i = 0; i < count; ++i) {
+        const float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.5f;
+        const Vector3 at{(t - 0.5f) * s.size.x * 0.6f, 0, (i % 2 == 0 ? 0.6f : -0.6f)};
+        pen.listAnimal.push_back(&BuildAnimal(root.transform(), s.kind, i, at));
+    }
+    pen.collider = &Zone(root, {0, 1, 0}, {s.size.x + 1.0f, 2.0f, s.size.y + 1.0f});
+    return pen;
+}
+
+// --- machine
+// --------------------------------------------------------------------------------------
+
+MachineController& BuildMachine(engine::Transform* parent, const MachineSettings& s) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject(s.name, parent);
+    root.transform().SetPosition(s.position);
+
+    GameObject& body = engine::CreateGameObject("Oven", &root.transform());
+    AddMesh(body,
+            {
+                Part(PrimitiveShape::Box, kBrick, {0, 1.0f, 0}, {2.4f, 2.0f, 2.0f}),
+                Part(PrimitiveShape::Box, kRoof, {0, 2.1f, 0}, {2.6f, 0.25f, 2.2f}),
+                Part(PrimitiveShape::Cylinder, kStone, {0.7f, 2.7f, 0.4f}, {0.35f, 1.0f, 0.35f}),
+                Part(PrimitiveShape::Box, kSoot, {0, 0.9f, -1.01f}, {1.1f, 0.9f, 0.04f}),
+                Part(PrimitiveShape::Box, kOrange, {0, 0.75f, -1.02f}, {0.8f, 0.35f, 0.03f}),
+                Part(PrimitiveShape::Box, kWood, {0, 0.45f, -1.45f}, {2.4f, 0.9f, 0.6f}),
+            },
+            true);
+    // The oven stands in the farmer's way; its zone is in front of the counter.
+    auto& solid = body.AddComponent<engine::BoxCollider>();
+    solid.center = {0, 1.0f, 0};
+    solid.size = {2.4f, 2.0f, 2.0f};
+
+    auto& machine = root.AddComponent<MachineController>();
+    machine.anim = &root.AddComponent<engine::Animator>();
+
+    GameObject& smoke = engine::CreateGameObject("FxSmoke", &root.transform());
+    smoke.transform().SetLocalPosition({0.7f, 3.4f, 0.4f});
+    AddMesh(smoke,
+            {
+                Part(PrimitiveShape::Sphere, kSmoke, {0, 0, 0}, {0.35f, 0.35f, 0.35f}),
+                Part(PrimitiveShape::Sphere, kSmoke, {0.15f, 0.4f, 0}, {0.45f, 0.45f, 0.45f}),
+                Part(PrimitiveShape::Sphere, kSmoke, {-0.1f, 0.85f, 0.1f}, {0.55f, 0.55f, 0.55f}),
+            });
+    smoke.SetActive(false);
+    machine.objFx = &smoke;
+    machine.objTimer = &TimerBar(root.transform(), {0, 3.0f, -1.2f}, 1.8f, machine.imgTime);
+
+    const size_t n = s.slots.size();
+    for (size_t i = 0; i < n; ++i) {
+        ListProduce slot;
+        slot.idProduct = s.slots[i].idProduct;
+        slot.itemMaterials = s.slots[i].materials;
+        machine.listProduce.push_back(std::move(slot));
+        GameObject& anchor =
+            engine::CreateGameObject("PosProduct" + std::to_string(i), &root.transform());
+        const float x = (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f) * 0.7f;
+        anchor.transform().SetLocalPosition({x, 0.92f, -1.45f});
+        machine.listPosProduct.push_back(&anchor.transform());
+    }
+    machine.collider =
+        &Zone(root, {0, 1.0f, -1.75f - s.zoneSize.y * 0.5f}, {s.zoneSize.x, 2.0f, s.zoneSize.y});
+    return machine;
+}
+
+// --- panels
+// ---------------------------------------------------------------------------------------
+
+UIMachine& BuildMachinePanel(engine::Canvas& canvas, int rows) {
+    engine::LifecycleHold hold;
+    GameObject& root = UIStretch("UIMachine", canvas.transform());
+    BaseUI& popup = PanelFrame(root);
+    auto& panel = root.AddComponent<UIMachine>();
+    panel.popup = &popup;
+
+    UIImage("Dim", root.transform(), {0, 0}, {1080, 1920}, kDim);
+    const float height = 260.0f * static_cast<float>(std::max(rows, 1)) + 260.0f;
+    UIImage("Edge", root.transform(), {0, 0}, {980, height + 20}, kPanelEdge);
+    engine::Image& window = UIImage("Window", root.transform(), {0, 0}, {960, height}, kPanel);
+    panel.txtTitle =
+        &UIText("TxtTitle", window.transform(), {0, height * 0.5f - 80}, {600, 100}, "", 60);
+
+    engine::Button& close =
+        UIButton("BtnClose", window.transform(), {420, height * 0.5f - 60}, {90, 90}, kRed);
+    UIText("X", close.transform(), {0, 0}, {90, 90}, "X", 50, kWhite);
+    UIMachine* panelPtr = &panel;
+    BaseUI* popupPtr = &popup;
+    close.onClick.AddPersistentListener([panelPtr, popupPtr] {
+        popupPtr->HidePopup(true);
+        panelPtr->Close();
+    });
+
+    for (int i = 0; i < rows; ++i) {
+        const float y = height * 0.5f - 300.0f - 260.0f * static_cast<float>(i);
+        panel.ListProduce.push_back(&BuildMachineRow(window.transform(), i, y, popup));
+    }
+    return panel;
+}
+
+UIBuyMoreProduct& BuildBuyMorePopup(engine::Canvas& canvas) {
+    engine::LifecycleHold hold;
+    GameObject& root = UIStretch("UIBuyMoreProduct", canvas.transform());
+    BaseUI& popup = PanelFrame(root);
+    auto& buy = root.AddComponent<UIBuyMoreProduct>();
+    buy.popup = &popup;
+
+    UIImage("Dim", root.transform(), {0, 0}, {1080, 1920}, kDim);
+    UIImage("Edge", root.transform(), {0, 0}, {780, 720}, kPanelEdge);
+    engine::Image& window = UIImage("Window", root.transform(), {0, 0}, {760, 700}, kPanel);
+    UIText("Title", window.transform(), {0, 270}, {600, 90}, "Not enough!", 56);
+    buy.icon = &UIImage("Icon", window.transform(), {-60, 90}, {200, 200}, kWhite);
+    buy.txtCountProduct =
+        &UIText("TxtCountProduct", window.transform(), {120, 90}, {200, 90}, "", 60);
+
+    engine::Button& gem =
+        UIButton("BtnGem", window.transform(), {-170, -180}, {300, 130}, kGemPurple);
+    buy.txtCountGem = &UIText("TxtCountGem", gem.transform(), {-30, 0}, {180, 100}, "", 54, kWhite);
+    UIImage("Gem", gem.transform(), {90, 0}, {70, 70}, kWhite, "icon_gem");
+    buy.btnGem = &gem;
+
+    engine::Button& ads = UIButton("BtnAds", window.transform(), {170, -180}, {300, 130}, kGreen);
+    UIText("Label", ads.transform(), {0, 0}, {280, 110}, "Free", 54, kWhite);
+    buy.btnAds = &ads;
+
+    engine::Button& close = UIButton("BtnClose", window.transform(), {330, 300}, {80, 80}, kRed);
+    UIText("X", close.transform(), {0, 0}, {80, 80}, "X", 46, kWhite);
+    BaseUI* popupPtr = &popup;
+    close.onClick.AddPersistentListener([popupPtr] { popupPtr->HidePopup(true); });
+    return buy;
+}
+
+// --- game manager
+// ---------------------------------------------------------------------------------
+
+GameManager& BuildGameManager(engine::Transform* parent, const GameManagerSettings& s) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject("GameManager", parent);
+    auto& gm = root.AddComponent<GameManager>();
+    gm.player = s.player;
+    gm.targetMissionLookat = s.targetMissionLookat;
+    gm.targetArrowLookat = s.targetArrowLookat;
+
+    GameObject& arrow = engine::CreateGameObject("Arrow3D", parent);
+    AddMesh(arrow, {Part(PrimitiveShape::Cone, kRed, {0, 0.5f, 0}, {0.6f, 0.9f, 0.6f}, {180, 0, 0}),
+                    Part(PrimitiveShape::Cylinder, kRed, {0, 1.3f, 0}, {0.25f, 0.8f, 0.25f})});
+    arrow.SetActive(false);
+    gm.objArrow = &arrow;
+
+    GameObject& sign = engine::CreateGameObject("UnlockLevel4", parent);
+    sign.transform().SetPosition(s.signPosition);
+    AddMesh(sign,
+            {
+                Part(PrimitiveShape::Box, kWoodDark, {0, 0.7f, 0}, {0.15f, 1.4f, 0.15f}),
+                Part(PrimitiveShape::Box, kWood, {0, 1.5f, 0}, {1.6f, 0.8f, 0.1f}),
+                // A "4" of three bars on the board.
+                Part(PrimitiveShape::Box, kWhite, {-0.12f, 1.6f, -0.06f}, {0.08f, 0.4f, 0.02f}),
+                Part(PrimitiveShape::Box, kWhite, {0.0f, 1.45f, -0.06f}, {0.32f, 0.08f, 0.02f}),
+                Part(PrimitiveShape::Box, kWhite, {0.1f, 1.5f, -0.06f}, {0.08f, 0.6f, 0.02f}),
+            },
+            true);
+    gm.objUnlockLevel4 = &sign;
+    return gm;
+}
+
+}  // namespace kestra
