@@ -59,8 +59,9 @@ class PhysicsWorldTest : public ::testing::Test {
         return out;
     }
 
-    Runtime rt;
+    // Declared first so it outlives the runtime: tearing the scene down sends the last exits.
     Log log;
+    Runtime rt;
 };
 
 TEST_F(PhysicsWorldTest, MovingBodyThroughStaticTriggerEntersStaysAndExitsTriggerSideFirst) {
