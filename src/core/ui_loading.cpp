@@ -1,0 +1,192 @@
+#include "core/ui_loading.h"
+
+#include <memory>
+#include <string>
+
+#include "core/event_dispatcher.h"
+#include "core/messages.h"
+#include "core/scene_controller.h"
+#include "engine/camera/camera.h"
+#include "engine/debug_log.h"
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+#include "engine/timers.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "host/constant.h"
+#include "ui/base_ui.h"
+
+namespace kestra {
+
+UILoading* UILoading::instance = nullptr;
+
+namespace {
+constexpr const char* kGamePlayScene = "GamePlay_Kestra";
+}  // namespace
+
+UILoading::UILoading(const UILoading& other)
+    : Component(other),
+      txtProgress(other.txtProgress),
+      imgFill(other.imgFill),
+      logo(other.logo),
+      popup(other.popup),
+      startGameBtn(other.startGameBtn),
+      exit(other.exit),
+      kf(other.kf),
+      ys(other.ys),
+      camera(other.camera),
+      BG(other.BG),
+      UiLoading(other.UiLoading) {}
+
+UILoading::~UILoading() {
+    if (instance == this) instance = nullptr;
+}
+
+void UILoading::RemapReferences(const engine::ReferenceMap& map) {
+    map(txtProgress);
+    map(imgFill);
+    map(logo);
+    map(popup);
+    map(startGameBtn);
+    map(exit);
+    map(kf);
+    map(ys);
+    map(camera);
+    map(BG);
+    map(UiLoading);
+}
+
+void UILoading::Awake() {
+    instance = this;
+    if (popup == nullptr) popup = GetComponent<BaseUI>();
+}
+
+void UILoading::Start() {
+    if (logo != nullptr) originScaleLogo = logo->localScale();
+    Hide();
+}
+
+void UILoading::OnEnable() {
+    if (listening_) return;
+    listening_ = true;
+    Observer::EventDispatcher::Instance().RegisterListener(
+        EventID::OnShowLoading, Observer::Callback::Of(this, &UILoading::OnShowLoading));
+}
+
+void UILoading::OnDisable() {
+    if (!listening_) return;
+    listening_ = false;
+    if (Observer::EventDispatcher::HasInstance()) {
+        Observer::EventDispatcher::Instance().RemoveListener(
+            EventID::OnShowLoading, Observer::Callback::Of(this, &UILoading::OnShowLoading));
+    }
+}
+
+void UILoading::OnDestroy() {
+    StopPulse();
+    if (instance == this) instance = nullptr;
+}
+
+void UILoading::Show() {
+    if (popup != nullptr) popup->ShowPopup(false);
+}
+
+void UILoading::Hide() {
+    if (popup != nullptr) popup->HidePopup(false);
+}
+
+void UILoading::StartGame() {
+    if (Constant::instance != nullptr) Constant::instance->changeState(2);
+    if (UiLoading != nullptr) UiLoading->SetActive(true);
+    MessageUILoading msg;
+    msg.isShow = true;
+    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowLoading, msg);
+    if (SceneController::Instance != nullptr) {
+        engine::StartRoutine(gameObject(),
+                             SceneController::Instance->LoadYourAsyncScene(kGamePlayScene));
+    } else {
+        engine::Debug::LogError("UILoading: no SceneController to load " +
+                                std::string(kGamePlayScene));
+    }
+    for (engine::GameObject* button : {startGameBtn, exit, kf, ys}) {
+        if (button != nullptr) button->SetActive(false);
+    }
+}
+
+void UILoading::OnShowLoading(const std::any& obj) {
+    const auto* msg = std::any_cast<MessageUILoading>(&obj);
+    if (msg == nullptr) {
+        engine::Debug::LogWarning("UILoading: OnShowLoading without a MessageUILoading");
+        return;
+    }
+    if (msg->isShow) {
+        Show();
+        StartPulse();
+    } else {
+        loadComplete = true;
+        Hide();
+    }
+}
+
+void UILoading::StartPulse() {
+    // A load posts "show" twice (the start button, then the load routine): one pulse only, or
+    // the first timer would be orphaned and never stop.
+    StopPulse();
+    if (logo == nullptr) return;
+    engine::Transform* target = logo;
+    const engine::Vector3 origin = originScaleLogo;
+    disposable = engine::Timers::Every(gameObject(), kPulsePeriod, [target, origin] {
+        engine::DOScale(*target, origin * kPulseScale, kPulseHalfSeconds)
+            .SetEase(engine::Ease::OutBounce)
+            .OnComplete([target, origin] { engine::DOScale(*target, origin, kPulseHalfSeconds); });
+    });
+}
+
+void UILoading::StopPulse() {
+    disposable.Dispose();
+}
+
+engine::Routine UILoading::UpdateLoadingProgress(float targetProgress) {
+    struct Count {
+        float elapsed = 0.0f;
+        bool reached = false;
+    };
+    auto count = std::make_shared<Count>();
+    // The routine runs on another object: it must not touch a screen that is gone.
+    std::weak_ptr<void> life = gameObject().lifeToken();
+    auto alive = [life] { return !life.expired(); };
+    engine::Routine routine;
+    routine
+        .Do([this, count, alive] {
+            if (!alive()) return;
+            loadComplete = false;
+            valueLoad = 0.0f;
+            count->elapsed = 0.0f;
+        })
+        .StopIf([alive] { return !alive(); })
+        .While([this, count, alive] { return alive() && valueLoad < 100.0f && !count->reached; },
+               [this, count, targetProgress, alive](engine::Routine& body) {
+                   body.Wait(kStepSeconds).Do([this, count, targetProgress, alive] {
+                       if (!alive()) return;
+                       count->elapsed += static_cast<float>(kStepSeconds);
+                       valueLoad += 1.0f;
+                       if (txtProgress != nullptr)
+                           txtProgress->text = std::to_string(static_cast<int>(valueLoad)) + "%";
+                       if (imgFill != nullptr) imgFill->SetFillAmount(valueLoad / 100.0f);
+                       if (count->elapsed >= SceneController::kMinLoadingSeconds &&
+                           valueLoad >= targetProgress)
+                           count->reached = true;
+                   });
+               })
+        .WaitUntil([this, alive] { return !alive() || loadComplete; })
+        .StopIf([alive] { return !alive(); })
+        .Do([this] {
+            if (popup != nullptr) popup->HidePopup(false);
+            EventDispatcherExtension::PostEvent(this, EventID::OnAnimationEndLoading);
+            StopPulse();
+        });
+    return routine;
+}
+
+}  // namespace kestra

@@ -1,0 +1,108 @@
+// UIDecoController: the decor screen — room tabs, card list, slide-up panel and idle gem income.
+#pragma once
+
+#include <any>
+#include <vector>
+
+#include "core/event_dispatcher.h"
+#include "core/game_state_manager.h"
+#include "engine/component.h"
+#include "engine/disposable.h"
+#include "engine/math.h"
+
+namespace kestra {
+class DataManager;
+}
+
+namespace kestra::engine {
+class CanvasGroup;
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+class Transform;
+}  // namespace kestra::engine
+
+namespace kestra::Pelmore::DecoHouse {
+
+// Lives in the persistent interface and is only faded, never deactivated, so it hears the state
+// changes in every scene. The income depends only on saved times: it also accrues while the game
+// is closed, and only a claim restarts the clocks.
+class UIDecoController : public engine::Component {
+    KESTRA_COMPONENT(UIDecoController)
+  public:
+    static UIDecoController* instance;
+
+    static constexpr int kTabCount = 5;
+    static constexpr float kBaseIncome = 0.025f;  // gems per minute owed with no decor at all
+    static constexpr float kPanelOpenY = 400.0f;
+    static constexpr float kPanelClosedY = -600.0f;
+    static constexpr float kTabsOpenY = 1100.0f;
+    static constexpr float kTabsClosedY = 600.0f;
+    static constexpr float kSlideSeconds = 1.0f;
+    static constexpr int kSoundClick = 2;
+    static constexpr int kSoundClose = 3;
+    static constexpr int kSoundOpen = 4;
+    static constexpr int kIncomeKindGem = 2;
+
+    // Scene data.
+    engine::Transform* iconOpen = nullptr;
+    engine::CanvasGroup* canvasGroup = nullptr;
+    engine::RectTransform* tfPopupDeco = nullptr;
+    engine::RectTransform* tfGroupButtonDeco = nullptr;
+    engine::GameObject* ItemDeco = nullptr;  // the card template
+    engine::Transform* tfContent = nullptr;
+    engine::Text* txtTitle = nullptr;
+    std::vector<engine::Transform*> btnSelect;
+    std::vector<engine::Transform*> btnUnSelect;
+    engine::Text* txtRewardGem = nullptr;
+    engine::Text* txtTimeIdle = nullptr;
+    engine::Text* txtIncome = nullptr;
+    engine::Image* imgFillIdle = nullptr;
+    // Where the cards of a room sit in the list: a grid filled row by row from cardOrigin.
+    int cardsPerRow = 3;
+    engine::Vector2 cardOrigin{-330, -150};
+    engine::Vector2 cardStep{330, 420};
+
+    // State.
+    bool isOpening = false;
+    float gem = 0.0f;
+    float Income = kBaseIncome;
+    float timeMax = 21600.0f;  // six hours
+    DataManager* dataManager = nullptr;
+
+    UIDecoController() = default;
+    UIDecoController(const UIDecoController& other);
+    ~UIDecoController() override;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void RemapReferences(const engine::ReferenceMap& map) override;
+
+    // Room tab: lists the room and marks its tab.
+    void BtnSelectDeco(int idDeco);
+    // Panel arrow: slides the panel open or closed.
+    void OpenPopup();
+    void ClaimRewardIdle();
+    void BackToFarm();
+    // OnShowUIDeco: lists the cards of the room in the payload (int).
+    void OnShowUIDeco(const std::any& obj);
+    void OnStateChanged(GameState current, GameState last, const std::any& data);
+    // The income timer's tick: recomputes `gem` and `Income` from the saved times.
+    void CaculatorGemIdleDecor();
+
+    // "Reward: " and the amount rounded to 3 decimals, halves to even.
+    static std::string RewardText(float gem);
+
+  private:
+    void SetScreenShown(bool shown);
+    void PlaceCard(engine::GameObject& card, int index) const;
+
+    Observer::Listening listening_;
+    engine::Disposable incomeTimer_;
+};
+
+}  // namespace kestra::Pelmore::DecoHouse

@@ -1,0 +1,477 @@
+#include "scenes/states_builders.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/game_state_manager.h"
+#include "core/scene_controller.h"
+#include "core/ui_loading.h"
+#include "decor/item_deco_on_room.h"
+#include "decor/item_ui_deco.h"
+#include "decor/manager_decor_room.h"
+#include "decor/ui_deco_controller.h"
+#include "engine/camera/camera.h"
+#include "engine/mesh_renderer.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "host/button_mgr.h"
+#include "host/health.h"
+#include "host/music_manager.h"
+#include "ui/base_ui.h"
+
+namespace kestra::scenes {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+const Color kCream = Color::FromHex("#fff4dc");
+const Color kWood = Color::FromHex("#c98b52");
+const Color kLeaf = Color::FromHex("#7cb45b");
+const Color kBerry = Color::FromHex("#e0714f");
+const Color kSky = Color::FromHex("#8fc7e8");
+const Color kInk = Color::FromHex("#4a3426");
+const Color kShade = Color(0, 0, 0, 0.35f);
+
+engine::RectTransform& Rect(GameObject& obj) {
+    return *obj.GetComponent<engine::RectTransform>();
+}
+
+// An element placed at `pos` from an anchor point (both anchors equal).
+GameObject& Element(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 pos,
+                    Vector2 size) {
+    GameObject& obj = engine::CreateUIObject(name, parent);
+    engine::RectTransform& rect = Rect(obj);
+    rect.anchorMin = anchor;
+    rect.anchorMax = anchor;
+    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(pos);
+    return obj;
+}
+
+// An element covering its parent.
+GameObject& Stretch(const std::string& name, engine::Transform* parent) {
+    GameObject& obj = engine::CreateUIObject(name, parent);
+    engine::RectTransform& rect = Rect(obj);
+    rect.anchorMin = Vector2(0, 0);
+    rect.anchorMax = Vector2(1, 1);
+    rect.sizeDelta = Vector2(0, 0);
+    rect.SetAnchoredPosition(Vector2(0, 0));
+    return obj;
+}
+
+engine::Image& AddImage(GameObject& obj, const Color& color, const std::string& sprite = {}) {
+    auto& image = obj.AddComponent<engine::Image>();
+    image.color = color;
+    image.sprite = sprite;
+    return image;
+}
+
+// A rounded panel with its drop shadow.
+GameObject& Panel(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 pos,
+                  Vector2 size, const Color& color) {
+    GameObject& shadow = Element(name + "Shadow", parent, anchor, pos + Vector2(0, -10), size);
+    AddImage(shadow, kShade, "panel_round").raycastTarget = false;
+    GameObject& panel = Element(name, parent, anchor, pos, size);
+    AddImage(panel, color, "panel_round");
+    return panel;
+}
+
+engine::Text& Label(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size,
+                    const std::string& text, int fontSize = 40, Vector2 anchor = {0.5f, 0.5f}) {
+    GameObject& obj = Element(name, parent, anchor, pos, size);
+    auto& label = obj.AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.color = kInk;
+    label.raycastTarget = false;
+    label.bestFit = true;
+    return label;
+}
+
+GameObject& MakeButton(const std::string& name, engine::Transform* parent, Vector2 anchor,
+                       Vector2 pos, Vector2 size, const Color& color, const std::string& caption,
+                       std::function<void()> onClick = nullptr) {
+    GameObject& obj = Element(name, parent, anchor, pos, size);
+    AddImage(obj, color, "button_round");
+    auto& button = obj.AddComponent<engine::Button>();
+    if (onClick) button.onClick.AddPersistentListener(std::move(onClick));
+    if (!caption.empty()) Label("Text", &obj.transform(), Vector2(0, 0), size, caption, 40);
+    return obj;
+}
+
+engine::MeshPart Part(engine::PrimitiveShape shape, const Color& color, Vector3 offset,
+                      Vector3 scale) {
+    engine::MeshPart part;
+    part.shape = shape;
+    part.color = color;
+    part.offset = offset;
+    part.scale = scale;
+    return part;
+}
+
+}  // namespace
+
+engine::Canvas& BuildStatesCanvas(const std::string& name, int sortingOrder) {
+    engine::LifecycleHold hold;
+    GameObject& obj = engine::CreateUIObject(name);
+    auto& canvas = obj.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    auto& scaler = obj.AddComponent<engine::CanvasScaler>();
+    scaler.referenceResolution = Vector2(1080, 1920);
+    scaler.matchWidthOrHeight = 0.5f;
+    return canvas;
+}
+
+SceneController& BuildStateManagers() {
+    engine::LifecycleHold hold;
+    GameObject& states = engine::CreateGameObject("GameStateManager");
+    states.AddComponent<GameStateManager>();
+    engine::DontDestroyOnLoad(states);
+    GameObject& controller = engine::CreateGameObject("SceneController");
+    return controller.AddComponent<SceneController>();
+}
+
+UILoading& BuildLoadingScreen(engine::Canvas& canvas, const LoadingScreenSettings& settings) {
+    engine::LifecycleHold hold;
+    GameObject& root = Stretch("UiLoading", &canvas.transform());
+    root.AddComponent<engine::CanvasGroup>();
+    // Shown by its frame first, then hidden at once by the screen itself: no fade at start-up.
+    auto& popup = root.AddComponent<BaseUI>();
+    popup.isShow = true;
+    auto& loading = root.AddComponent<UILoading>();
+    loading.popup = &popup;
+    loading.UiLoading = &root;
+
+    GameObject& bg = Stretch("BG", &root.transform());
+    AddImage(bg, settings.backdrop, settings.backdropSprite);
+    loading.BG = &bg;
+
+    GameObject& logo =
+        Element("Logo", &root.transform(), Vector2(0.5f, 0.5f), Vector2(0, 350), Vector2(640, 400));
+    AddImage(logo, Color::White(), settings.logoSprite).raycastTarget = false;
+    loading.logo = &logo.transform();
+
+    GameObject& bar = Panel("Bar", &root.transform(), Vector2(0.5f, 0.5f), Vector2(0, -400),
+                            Vector2(800, 60), kCream);
+    GameObject& fill = Stretch("Fill", &bar.transform());
+    auto& fillImage = AddImage(fill, kLeaf, "bar_fill");
+    fillImage.type = engine::ImageType::Filled;
+    fillImage.fillMethod = engine::FillMethod::Horizontal;
+    fillImage.SetFillAmount(0.0f);
+    loading.imgFill = &fillImage;
+    loading.txtProgress =
+        &Label("TxtProgress", &root.transform(), Vector2(0, -490), Vector2(400, 80), "0%", 48);
+
+    GameObject& cam = engine::CreateGameObject("LoadingCamera");
+    cam.transform().SetPosition(settings.cameraPosition);
+    cam.transform().LookAt(Vector3(0, 0, 0));
+    auto& camera = cam.AddComponent<engine::Camera>();
+    camera.backgroundColor = settings.backdrop;
+    loading.camera = &camera;
+    return loading;
+}
+
+engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
+                                     const StartScreenSettings& settings) {
+    engine::LifecycleHold hold;
+    GameObject& root = Stretch("StartScreen", &canvas.transform());
+    // Drawn under the loading screen: the start screen is a sibling placed first.
+    root.transform().SetSiblingIndex(0);
+
+    UILoading* screen = &loading;
+    GameObject& start =
+        MakeButton("BtnStart", &root.transform(), Vector2(0.5f, 0.5f), Vector2(0, -300),
+                   Vector2(520, 180), kLeaf, "开始游戏", [screen] { screen->StartGame(); });
+    start.GetComponent<engine::Image>()->sprite = settings.startSprite;
+    loading.startGameBtn = &start;
+
+    struct PublisherButton {
+        const char* objectName;
+        BTN kind;
+        const char* caption;
+        Vector2 anchor;
+        Vector2 pos;
+    };
+    const PublisherButton kButtons[] = {
+        {"BtnExit", BTN::EXIT, "退出", {0, 1}, {110, -90}},
+        {"BtnKefu", BTN::KEFU, "客服", {1, 1}, {-110, -90}},
+        {"BtnYinsi", BTN::YINSI, "隐私", {1, 1}, {-110, -230}},
+        {"BtnMore", BTN::MOREGAME, "更多游戏", {1, 1}, {-110, -370}},
+        {"BtnLang", BTN::LANG, "中/EN", {0, 1}, {110, -230}},
+        {"BtnReward", BTN::REWARD, "奖励", {0, 0}, {110, 230}},
+        {"BtnOrder", BTN::ORDER, "购买", {1, 0}, {-110, 230}},
+        {"BtnAgeBt", BTN::AgeBt, "", {0, 1}, {110, -370}},
+    };
+    for (const PublisherButton& b : kButtons) {
+        GameObject& obj = MakeButton(b.objectName, &root.transform(), b.anchor, b.pos,
+                                     Vector2(180, 110), kWood, b.caption);
+        auto& mgr = obj.AddComponent<ButtonMgr>();
+        mgr.name = b.kind;
+        ButtonMgr* m = &mgr;
+        std::function<void()> click;
+        switch (b.kind) {
+            case BTN::EXIT:
+                click = [m] { m->exit(); };
+                break;
+            case BTN::KEFU:
+                click = [m] { m->kefu(); };
+                break;
+            case BTN::YINSI:
+                click = [m] { m->clickYS(); };
+                break;
+            case BTN::MOREGAME:
+                click = [m] { m->more(); };
+                break;
+            case BTN::LANG:
+                click = [m] { m->changeLang(); };
+                break;
+            case BTN::REWARD:
+                click = [m] { m->clickReward(); };
+                break;
+            case BTN::ORDER:
+                click = [m] { m->clickBuy(); };
+                break;
+            default:
+                click = [m] { m->ClickAge(); };
+                break;
+        }
+        obj.GetComponent<engine::Button>()->onClick.AddPersistentListener(std::move(click));
+        if (b.kind == BTN::EXIT) loading.exit = &obj;
+        if (b.kind == BTN::KEFU) loading.kf = &obj;
+        if (b.kind == BTN::YINSI) loading.ys = &obj;
+    }
+
+    // The age badge: a picture for younger brackets, a text for adults.
+    GameObject& age =
+        Element("BtnAge", &root.transform(), Vector2(0.5f, 0), Vector2(0, 120), Vector2(200, 120));
+    auto& ageMgr = age.AddComponent<ButtonMgr>();
+    ageMgr.name = BTN::AGE;
+    auto& ageButton = age.AddComponent<engine::Button>();
+    ButtonMgr* agePtr = &ageMgr;
+    ageButton.onClick.AddPersistentListener([agePtr] { agePtr->ClickAge(); });
+    GameObject& ageImg = Stretch("img", &age.transform());
+    AddImage(ageImg, Color::White());
+    Label("Text", &age.transform(), Vector2(0, 0), Vector2(200, 120), "适龄提示", 32);
+
+    // The music switch.
+    GameObject& music = MakeButton("BtnMusic", &root.transform(), Vector2(0, 0), Vector2(110, 90),
+                                   Vector2(120, 120), kSky, "");
+    auto& musicMgr = music.AddComponent<MusicManager>();
+    GameObject& on = Stretch("music_on", &music.transform());
+    AddImage(on, Color::White(), "icon_music_on").raycastTarget = false;
+    GameObject& off = Stretch("music_off", &music.transform());
+    AddImage(off, Color::White(), "icon_music_off").raycastTarget = false;
+    musicMgr.music_on = &on;
+    musicMgr.music_off = &off;
+    MusicManager* musicPtr = &musicMgr;
+    music.GetComponent<engine::Button>()->onClick.AddPersistentListener([musicPtr] {
+        const bool on = musicPtr->music_on != nullptr && musicPtr->music_on->activeSelf();
+        musicPtr->setMusic(on ? 0 : 1);
+    });
+    return root;
+}
+
+Health& BuildHealthScreen(engine::Canvas& canvas) {
+    engine::LifecycleHold hold;
+    GameObject& root = Stretch("Health", &canvas.transform());
+    auto& health = root.AddComponent<Health>();
+    GameObject& advice = Stretch("HealthAdvice", &root.transform());
+    AddImage(advice, kCream);
+    Label("Title", &advice.transform(), Vector2(0, 400), Vector2(900, 120), "健康游戏忠告", 64);
+    Label("Body", &advice.transform(), Vector2(0, 0), Vector2(900, 600),
+          "抵制不良游戏，拒绝盗版游戏。\n注意自我保护，谨防受骗上当。\n"
+          "适度游戏益脑，沉迷游戏伤身。\n合理安排时间，享受健康生活。",
+          44);
+    advice.SetActive(false);
+    health.health = &advice;
+    return health;
+}
+
+Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
+                                                       const DecorScreenSettings& settings) {
+    using Pelmore::DecoHouse::ItemUIDeco;
+    using Pelmore::DecoHouse::UIDecoController;
+    engine::LifecycleHold hold;
+    GameObject& root = Stretch("UIDeco", &canvas.transform());
+    auto& group = root.AddComponent<engine::CanvasGroup>();
+    group.alpha = 0.0f;
+    group.interactable = false;
+    group.blocksRaycasts = false;
+    auto& deco = root.AddComponent<UIDecoController>();
+    deco.canvasGroup = &group;
+    deco.timeMax = settings.timeMax;
+    UIDecoController* d = &deco;
+
+    MakeButton("BtnBack", &root.transform(), Vector2(0, 1), Vector2(120, -110), Vector2(180, 140),
+               kBerry, "返回", [d] { d->BackToFarm(); });
+
+    // Idle income box.
+    GameObject& idle = Panel("IdleBox", &root.transform(), Vector2(0.5f, 1), Vector2(90, -150),
+                             Vector2(720, 240), kCream);
+    deco.txtRewardGem = &Label("TxtRewardGem", &idle.transform(), Vector2(-90, 60),
+                               Vector2(480, 70), "Reward: 0", 44);
+    deco.txtIncome = &Label("TxtIncome", &idle.transform(), Vector2(-90, 0), Vector2(480, 50),
+                            "(0.025/min)", 34);
+    GameObject& bar = Element("BarIdle", &idle.transform(), Vector2(0.5f, 0.5f), Vector2(-90, -60),
+                              Vector2(480, 40));
+    AddImage(bar, kShade);
+    GameObject& fill = Stretch("FillIdle", &bar.transform());
+    auto& fillImage = AddImage(fill, kLeaf, "bar_fill");
+    fillImage.type = engine::ImageType::Filled;
+    fillImage.fillMethod = engine::FillMethod::Horizontal;
+    fillImage.SetFillAmount(0.0f);
+    deco.imgFillIdle = &fillImage;
+    deco.txtTimeIdle =
+        &Label("TxtTimeIdle", &bar.transform(), Vector2(0, 0), Vector2(480, 40), "", 30);
+    MakeButton("BtnClaim", &idle.transform(), Vector2(0.5f, 0.5f), Vector2(250, 0),
+               Vector2(180, 140), kLeaf, "领取", [d] { d->ClaimRewardIdle(); });
+
+    // The slide-up panel and its tab row, both anchored on the bottom edge.
+    GameObject& tabs = Element("GroupButtonDeco", &root.transform(), Vector2(0.5f, 0),
+                               Vector2(0, UIDecoController::kTabsClosedY), Vector2(1000, 140));
+    deco.tfGroupButtonDeco = &Rect(tabs);
+    for (int i = 0; i < UIDecoController::kTabCount; ++i) {
+        const float x = -400.0f + 200.0f * static_cast<float>(i);
+        GameObject& tab = Element("Tab" + std::to_string(i), &tabs.transform(), Vector2(0.5f, 0.5f),
+                                  Vector2(x, 0), Vector2(180, 130));
+        AddImage(tab, Color(1, 1, 1, 0));
+        auto& button = tab.AddComponent<engine::Button>();
+        button.onClick.AddPersistentListener([d, i] { d->BtnSelectDeco(i); });
+        GameObject& sel = Stretch("Select", &tab.transform());
+        AddImage(sel, kLeaf, "tab_room_" + std::to_string(i)).raycastTarget = false;
+        GameObject& unsel = Stretch("UnSelect", &tab.transform());
+        AddImage(unsel, kWood, "tab_room_" + std::to_string(i)).raycastTarget = false;
+        deco.btnSelect.push_back(&sel.transform());
+        deco.btnUnSelect.push_back(&unsel.transform());
+    }
+
+    // No separate shadow: it would have to slide with the panel.
+    GameObject& popupDeco =
+        Element("PopupDeco", &root.transform(), Vector2(0.5f, 0),
+                Vector2(0, UIDecoController::kPanelClosedY), Vector2(1060, 1000));
+    AddImage(popupDeco, kCream, "panel_round");
+    deco.tfPopupDeco = &Rect(popupDeco);
+    GameObject& open =
+        MakeButton("BtnOpen", &popupDeco.transform(), Vector2(0.5f, 1), Vector2(0, 40),
+                   Vector2(160, 90), kWood, "", [d] { d->OpenPopup(); });
+    GameObject& arrow =
+        Element("IconOpen", &open.transform(), Vector2(0.5f, 0.5f), Vector2(0, 0), Vector2(70, 70));
+    AddImage(arrow, Color::White(), "icon_arrow_up").raycastTarget = false;
+    deco.iconOpen = &arrow.transform();
+    deco.txtTitle = &Label("TxtTitle", &popupDeco.transform(), Vector2(0, -70), Vector2(800, 80),
+                           "", 52, Vector2(0.5f, 1));
+    GameObject& content = Element("Content", &popupDeco.transform(), Vector2(0.5f, 1),
+                                  Vector2(0, -120), Vector2(1000, 860));
+    deco.tfContent = &content.transform();
+
+    // The card template: hidden, outside the list, copied through the pool.
+    GameObject& card =
+        Element("ItemDeco", &root.transform(), Vector2(0.5f, 1), Vector2(0, 0), Vector2(300, 400));
+    AddImage(card, Color::White(), "card_deco");
+    auto& item = card.AddComponent<ItemUIDeco>();
+    GameObject& icon =
+        Element("Icon", &card.transform(), Vector2(0.5f, 0.5f), Vector2(0, 60), Vector2(220, 220));
+    item.icon = &AddImage(icon, Color::White());
+    item.icon->raycastTarget = false;
+    GameObject& incomeBox =
+        Element("Income", &card.transform(), Vector2(0.5f, 1), Vector2(0, -30), Vector2(200, 50));
+    AddImage(incomeBox, kSky, "panel_round").raycastTarget = false;
+    item.txtIncome =
+        &Label("TxtIncome", &incomeBox.transform(), Vector2(0, 0), Vector2(200, 50), "", 32);
+    GameObject& unlock = Stretch("Unlock", &card.transform());
+    item.objUnlock = &unlock;
+    GameObject& lock = Stretch("Lock", &card.transform());
+    AddImage(lock, kShade).raycastTarget = false;
+    item.objLock = &lock;
+    item.txtUnlock =
+        &Label("TxtUnlock", &lock.transform(), Vector2(0, -120), Vector2(280, 60), "", 30);
+    const Vector2 buttonPos(0, 55);
+    const Vector2 buttonSize(240, 90);
+    GameObject& buy = MakeButton("BtnBuy", &unlock.transform(), Vector2(0.5f, 0), buttonPos,
+                                 buttonSize, kLeaf, "");
+    item.btnBuy = &buy;
+    item.txtPrice = &Label("TxtPrice", &buy.transform(), Vector2(0, 0), buttonSize, "", 38);
+    GameObject& ads = MakeButton("BtnBuybyAds", &unlock.transform(), Vector2(0.5f, 0), buttonPos,
+                                 buttonSize, kBerry, "");
+    item.btnBuybyAds = &ads;
+    item.txtAds = &Label("TxtAds", &ads.transform(), Vector2(20, 0), buttonSize, "", 38);
+    item.btnSelect = &MakeButton("BtnSelect", &unlock.transform(), Vector2(0.5f, 0), buttonPos,
+                                 buttonSize, kSky, "选择");
+    item.btnUsing = &MakeButton("BtnUsing", &unlock.transform(), Vector2(0.5f, 0), buttonPos,
+                                buttonSize, kWood, "使用中");
+    card.SetActive(false);
+    deco.ItemDeco = &card;
+    return deco;
+}
+
+Pelmore::DecoHouse::ManagerDecorRoom& BuildDecorRoom(engine::Transform* parent,
+                                                     const DecorRoomSettings& settings) {
+    using Pelmore::DecoHouse::ItemDecoOnRoom;
+    using Pelmore::DecoHouse::ManagerDecorRoom;
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject("DecorRoom", parent);
+    root.transform().SetPosition(settings.position);
+
+    // First, so the pool is flushed before the anchors take their copies.
+    GameObject& managerObj = engine::CreateGameObject("ManagerDecorRoom", &root.transform());
+    auto& manager = managerObj.AddComponent<ManagerDecorRoom>();
+    GameObject& camOpen = engine::CreateGameObject("CamOpen", &root.transform());
+    camOpen.transform().SetLocalPosition(Vector3(0, 9, -9));
+    camOpen.transform().LookAt(root.transform().TransformPoint(Vector3(0, 0, 2)));
+    camOpen.AddComponent<engine::Camera>();
+    GameObject& camClose = engine::CreateGameObject("CamClose", &root.transform());
+    camClose.transform().SetLocalPosition(Vector3(0, 6, -11));
+    camClose.transform().LookAt(root.transform().TransformPoint(Vector3(0, 1, 0)));
+    camClose.AddComponent<engine::Camera>();
+    camClose.SetActive(false);
+    manager.camOpen = &camOpen;
+    manager.camClose = &camClose;
+
+    GameObject& shell = engine::CreateGameObject("Room", &root.transform());
+    auto& looks = shell.AddComponent<engine::MeshRenderer>();
+    looks.isStatic = true;
+    using engine::PrimitiveShape;
+    looks.parts = {
+        Part(PrimitiveShape::Box, Color::FromHex("#d9a66b"), {0, -0.1f, 0}, {12, 0.2f, 10}),
+        Part(PrimitiveShape::Box, Color::FromHex("#f3e0c0"), {0, 2.5f, 5}, {12, 5, 0.2f}),
+        Part(PrimitiveShape::Box, Color::FromHex("#efd2a8"), {-6, 2.5f, 0}, {0.2f, 5, 10}),
+        Part(PrimitiveShape::Box, Color::FromHex("#efd2a8"), {6, 2.5f, 0}, {0.2f, 5, 10}),
+        Part(PrimitiveShape::Box, Color::FromHex("#b5764a"), {0, 0.02f, 0}, {6, 0.05f, 4}),
+    };
+
+    // Floor spots and the back wall: bed, table, sofa, wall picture, lamp.
+    const Vector3 kAnchors[] = {
+        {-3.5f, 0, 2.5f}, {0, 0, 0.5f}, {3.5f, 0, 2.5f}, {0, 2.8f, 4.8f}, {-4.5f, 0, -2.5f},
+    };
+    int room = 0;
+    for (const Vector3& spot : kAnchors) {
+        GameObject& anchor =
+            engine::CreateGameObject("Anchor" + std::to_string(room), &root.transform());
+        anchor.transform().SetLocalPosition(spot);
+        anchor.AddComponent<ItemDecoOnRoom>().idDeco = room;
+        ++room;
+    }
+    return manager;
+}
+
+void BuildHealthScene(engine::Scene&) {
+    engine::Canvas& canvas = BuildStatesCanvas("CanvasHealth", 100);
+    BuildHealthScreen(canvas);
+}
+
+void BuildDecorRoomScene(engine::Scene&) {
+    BuildDecorRoom(nullptr);
+}
+
+}  // namespace kestra::scenes

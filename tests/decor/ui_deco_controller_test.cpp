@@ -1,0 +1,128 @@
+// The decor screen's idle income: accrual in 32-bit floats, the six-hour cap, claims and tabs.
+#include <gtest/gtest.h>
+
+#include "core/currency_manager.h"
+#include "core/data_manager.h"
+#include "core/player_pref_save.h"
+#include "core/ui_controller.h"
+#include "decor/ui_deco_controller.h"
+#include "engine/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "scenes/states_builders.h"
+#include "support/states_fixture.h"
+
+namespace kestra::Pelmore::DecoHouse {
+namespace {
+
+constexpr double kHour = 3600;
+
+class IdleIncome : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        world.Build([this] {
+            engine::LifecycleHold hold;
+            auto& dm = engine::CreateGameObject("DataManager").AddComponent<DataManager>();
+            dm.DataDeco = testing::SmallDecorCatalogue();
+            engine::CreateGameObject("UIController").AddComponent<UIController>();
+            engine::Canvas& canvas = scenes::BuildStatesCanvas("Canvas");
+            deco = &scenes::BuildDecorScreen(canvas);
+        });
+        world.Frames(2);
+        // The first start wrote the claim time: 5 gems, nothing accrued.
+        gemsAtStart = PlayerPrefSave::Gem();
+    }
+    // Moves the wall clock and lets the 1 s timer recompute.
+    void Wait(double seconds) {
+        world.MoveClock(seconds);
+        world.Advance(1.0);
+    }
+
+    testing::TestWorld world;
+    UIDecoController* deco = nullptr;
+    double gemsAtStart = 0;
+};
+
+TEST_F(IdleIncome, ThreeHoursWithNoDecorPayHalfTheCap) {
+    Wait(3 * kHour);
+    EXPECT_FLOAT_EQ(deco->gem, 4.5f);
+    EXPECT_EQ(deco->txtRewardGem->text, "Reward: 4.5");
+    EXPECT_EQ(deco->txtIncome->text, "(0.025/min)");
+    EXPECT_EQ(deco->txtTimeIdle->text, CurrencyManager::ConvertTime(static_cast<int>(3 * kHour)));
+    EXPECT_FLOAT_EQ(deco->imgFillIdle->fillAmount(), 0.5f);
+}
+
+TEST_F(IdleIncome, SevenHoursWithNoDecorStopAtTheCap) {
+    Wait(7 * kHour);
+    EXPECT_FLOAT_EQ(deco->gem, 9.0f);
+    EXPECT_EQ(deco->txtRewardGem->text, "Reward: 9");
+    EXPECT_EQ(deco->txtTimeIdle->text, "MAX");
+    EXPECT_EQ(deco->imgFillIdle->fillAmount(), 1.0f);
+}
+
+TEST_F(IdleIncome, AVariantBoughtAfterAnHourAccruesOnlyInsideTheCap) {
+    world.MoveClock(kHour);
+    PlayerPrefSave::UnlockDeco(0, 0);  // idleGem 1
+    PlayerPrefSave::SetTimeIdleDeco(0, 0);
+    Wait(6 * kHour);
+    // 9 for the base, (21600 - 3600) x 1 / 60 = 300 for the variant.
+    EXPECT_FLOAT_EQ(deco->gem, 309.0f);
+    EXPECT_EQ(deco->txtRewardGem->text, "Reward: 309");
+    EXPECT_EQ(deco->txtIncome->text, "(1.025/min)");
+}
+
+TEST_F(IdleIncome, TwoClaimsInOneSecondPayOnceAndRestartTheClocks) {
+    PlayerPrefSave::UnlockDeco(0, 0);
+    PlayerPrefSave::SetTimeIdleDeco(0, 0);
+    Wait(2 * kHour);
+    const float owed = deco->gem;
+    ASSERT_GT(owed, 100.0f);
+    deco->ClaimRewardIdle();
+    deco->ClaimRewardIdle();
+    EXPECT_NEAR(PlayerPrefSave::Gem(), gemsAtStart + owed, 0.01);
+    EXPECT_EQ(PlayerPrefSave::TimeTotalIdleDeco(), PlayerPrefSave::NowText());
+    EXPECT_EQ(PlayerPrefSave::GetTimeSaveIdleDeco(0, 0), PlayerPrefSave::NowText());
+    world.Advance(1.0);
+    EXPECT_EQ(deco->gem, 0.0f);
+    deco->ClaimRewardIdle();
+    EXPECT_NEAR(PlayerPrefSave::Gem(), gemsAtStart + owed, 0.01);
+}
+
+TEST_F(IdleIncome, AClockSetBackOwesNothingInsteadOfTakingGems) {
+    world.MoveClock(-2 * kHour);
+    world.Advance(1.0);
+    EXPECT_EQ(deco->gem, 0.0f);
+    deco->ClaimRewardIdle();
+    EXPECT_DOUBLE_EQ(PlayerPrefSave::Gem(), gemsAtStart);
+}
+
+TEST(RewardText, RoundsToThreeDecimalsHalvesToEven) {
+    EXPECT_EQ(UIDecoController::RewardText(4.5f), "Reward: 4.5");
+    EXPECT_EQ(UIDecoController::RewardText(0.0125f), "Reward: 0.013");  // just above a half
+    EXPECT_EQ(UIDecoController::RewardText(0.0625f), "Reward: 0.062");  // exact half, to even
+    EXPECT_EQ(UIDecoController::RewardText(0.0f), "Reward: 0");
+}
+
+TEST_F(IdleIncome, ATabListsItsRoomAndMarksOnlyItsOwnTab) {
+    deco->BtnSelectDeco(1);
+    EXPECT_EQ(deco->txtTitle->text, "Room1");
+    int shown = 0;
+    for (engine::Transform* card : deco->tfContent->children())
+        shown += card->gameObject().activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    for (int i = 0; i < UIDecoController::kTabCount; ++i) {
+        EXPECT_EQ(deco->btnSelect[static_cast<size_t>(i)]->localScale().x, i == 1 ? 1.0f : 0.0f);
+        EXPECT_EQ(deco->btnUnSelect[static_cast<size_t>(i)]->localScale().x, i == 1 ? 0.0f : 1.0f);
+    }
+    deco->BtnSelectDeco(0);
+    shown = 0;
+    for (engine::Transform* card : deco->tfContent->children())
+        shown += card->gameObject().activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 3);
+    // Reused cards: the pool gave back the hidden one rather than making a fourth.
+    EXPECT_EQ(deco->tfContent->childCount(), 3);
+}
+
+}  // namespace
+}  // namespace kestra::Pelmore::DecoHouse
