@@ -1,26 +1,100 @@
 #include "world/camera_overview.h"
 
+#include "engine/camera/virtual_camera.h"
 #include "engine/game_object.h"
+#include "engine/math.h"
+#include "engine/timers.h"
+#include "engine/tween/tween.h"
+#include "ui/game_manager.h"
 
 namespace kestra {
 
 CameraOverview* CameraOverview::instance = nullptr;
 
-// First version: publishes the instance; the camera switching comes with the camera rig.
+namespace {
+
+void ShowCamera(engine::VirtualCamera* cam, bool show) {
+    if (cam != nullptr) cam->gameObject().SetActive(show);
+}
+
+}  // namespace
+
+CameraOverview::CameraOverview(const CameraOverview& other)
+    : Component(other),
+      virtualCamera(other.virtualCamera),
+      tutorialCamera(other.tutorialCamera),
+      mainCam(other.mainCam),
+      virtualCameraCustomer(other.virtualCameraCustomer),
+      posCameraFollow(other.posCameraFollow),
+      targetFov(other.targetFov) {}
+
+CameraOverview::~CameraOverview() {
+    *alive_ = false;
+    if (instance == this) instance = nullptr;
+}
+
+// Published as soon as it exists, so a panel opened in the very first frame still finds it.
+void CameraOverview::Awake() {
+    instance = this;
+}
+
 void CameraOverview::Start() {
     instance = this;
 }
-void CameraOverview::Update(float) {}
+
 void CameraOverview::OnDestroy() {
+    *alive_ = false;
+    guideTimers_.Dispose();
     if (instance == this) instance = nullptr;
 }
-void CameraOverview::ViewTarget(engine::Transform&) {}
-void CameraOverview::HideTarget() {}
-void CameraOverview::ViewTargetCustomer(engine::Transform&) {}
-void CameraOverview::HideTargetCustomer() {}
+
+void CameraOverview::Update(float /*dt*/) {
+    if (mainCam == nullptr) return;
+    // A tenth of what is left, per frame: eases in without ever snapping onto the target.
+    if (mainCam->fieldOfView != targetFov)
+        mainCam->fieldOfView = engine::math::Lerp(mainCam->fieldOfView, targetFov, 0.1f);
+}
+
+void CameraOverview::ViewTarget(engine::Transform& target) {
+    if (posCameraFollow != nullptr) posCameraFollow->SetPosition(target.position());
+    ShowCamera(virtualCamera, true);
+}
+
+void CameraOverview::HideTarget() {
+    ShowCamera(virtualCamera, false);
+}
+
+void CameraOverview::ViewTargetCustomer(engine::Transform& target) {
+    if (posCameraFollow != nullptr) posCameraFollow->SetPosition(target.position());
+    ShowCamera(virtualCameraCustomer, true);
+}
+
+void CameraOverview::HideTargetCustomer() {
+    ShowCamera(virtualCameraCustomer, false);
+}
+
 void CameraOverview::ZoomCamera() {
     targetFov = targetFov == 60.0f ? 80.0f : 60.0f;
 }
-void CameraOverview::ViewTargetTutorial(engine::Transform&) {}
+
+void CameraOverview::ViewTargetTutorial(engine::Transform& target) {
+    if (GameManager::instance != nullptr) GameManager::instance->pauseControl = true;
+    ShowCamera(tutorialCamera, true);
+    if (posCameraFollow == nullptr) return;
+    if (GameManager::instance != nullptr && GameManager::instance->player != nullptr)
+        posCameraFollow->SetPosition(GameManager::instance->player->position());
+
+    std::weak_ptr<bool> alive = alive_;
+    engine::DOMove(*posCameraFollow, target.position(), 1.0f)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([this, alive]() {
+            const auto live = alive.lock();
+            if (!live || !*live) return;
+            guideTimers_.Add(engine::Timers::After(gameObject(), 2.0, [this]() {
+                if (GameManager::instance != nullptr) GameManager::instance->pauseControl = false;
+                ShowCamera(tutorialCamera, false);
+            }));
+        });
+}
 
 }  // namespace kestra

@@ -1,6 +1,9 @@
 // The farm's camera director: close-ups of buildings and customers, guide flights and zoom.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/component.h"
 #include "engine/disposable.h"
 
@@ -11,6 +14,8 @@ class VirtualCamera;
 
 namespace kestra {
 
+// It only shows and hides virtual cameras and moves the shared follow point; the camera brain
+// picks the live one by priority and puts the main camera there.
 class CameraOverview : public engine::Component {
     KESTRA_COMPONENT(CameraOverview)
   public:
@@ -23,6 +28,11 @@ class CameraOverview : public engine::Component {
     engine::Transform* posCameraFollow = nullptr;
     float targetFov = 60.0f;
 
+    CameraOverview() = default;
+    // A copy is not the director until it is created, and owns no flight of the original.
+    CameraOverview(const CameraOverview& other);
+    ~CameraOverview() override;
+
     void ViewTarget(engine::Transform& target);
     void HideTarget();
     void ViewTargetCustomer(engine::Transform& target);
@@ -30,12 +40,24 @@ class CameraOverview : public engine::Component {
     void ZoomCamera();
     void ViewTargetTutorial(engine::Transform& target);
 
+    void Awake() override;
     void Start() override;
     void Update(float dt) override;
     void OnDestroy() override;
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(virtualCamera);
+        map(tutorialCamera);
+        map(mainCam);
+        map(virtualCameraCustomer);
+        map(posCameraFollow);
+    }
+
   private:
-    engine::Disposable guideTimer_;
+    // One timer per guide flight: each flight gives the controls back on its own.
+    engine::CompositeDisposable guideTimers_;
+    // Lets a tween completion that outlives the director see that it is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kestra

@@ -3,6 +3,8 @@
 
 #include <any>
 
+#include "core/event_dispatcher.h"
+#include "core/text_format.h"
 #include "engine/component.h"
 #include "engine/math.h"
 
@@ -19,6 +21,12 @@ class Joystick;
 // The farmer's work status; it is the payload of OnChangeAnimPlayer.
 enum class StatusPlayer { none = 0, free = 1, gieohat = 2, thuhoach = 3, tuoinuoc = 4 };
 const char* StatusPlayerName(StatusPlayer s);
+
+inline constexpr EnumName<StatusPlayer> kStatusPlayerNames[] = {
+    {StatusPlayer::none, "none"},         {StatusPlayer::free, "free"},
+    {StatusPlayer::gieohat, "gieohat"},   {StatusPlayer::thuhoach, "thuhoach"},
+    {StatusPlayer::tuoinuoc, "tuoinuoc"},
+};
 
 class PlayerController : public engine::Component {
     KESTRA_COMPONENT(PlayerController)
@@ -52,6 +60,22 @@ class PlayerController : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void Update(float dt) override;
+
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(joystick);
+        map(controller);
+        map(anim);
+        map(colliderAction);
+        for (engine::GameObject*& tool : FarmTools)
+            map(tool);
+        map(fxSleep);
+    }
+
+  private:
+    // The joystick's direction, or on the desktop the arrow and WASD keys when it gives none.
+    engine::Vector2 SteeringDirection() const;
+
+    Observer::Listening listening_;
 };
 
 }  // namespace kestra

@@ -1,0 +1,453 @@
+#include "scenes/world_builders.h"
+
+#include <cmath>
+#include <utility>
+
+#include "core/player_pref_save.h"
+#include "engine/anim/animator.h"
+#include "engine/camera/camera.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/game_object.h"
+#include "engine/mesh_renderer.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "ui/base_ui.h"
+#include "world/camera_overview.h"
+#include "world/joystick.h"
+#include "world/player_controller.h"
+#include "world/rotate_to_camera.h"
+#include "world/ui_action.h"
+#include "world/ui_tree.h"
+
+namespace kestra {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::MeshPart;
+using engine::MeshRenderer;
+using engine::PrimitiveShape;
+using engine::RectTransform;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+
+const Color kSkin = Color::FromHex("#f1c27d");
+const Color kOveralls = Color::FromHex("#3f6fb5");
+const Color kShirt = Color::FromHex("#d9534f");
+const Color kStraw = Color::FromHex("#e9c46a");
+const Color kStrawBand = Color::FromHex("#b5651d");
+const Color kBoots = Color::FromHex("#5d4037");
+const Color kBurlap = Color::FromHex("#c8a165");
+const Color kSeed = Color::FromHex("#8d6e4a");
+const Color kWood = Color::FromHex("#a47148");
+const Color kWoodDark = Color::FromHex("#7a5230");
+const Color kSteel = Color::FromHex("#b0bec5");
+const Color kCan = Color::FromHex("#4caf50");
+const Color kSleep = Color::FromHex("#fafafa");
+const Color kSignBoard = Color::FromHex("#f4e1b5");
+const Color kCoin = Color::FromHex("#f4c430");
+const Color kButtonMain = Color::FromHex("#7cb342");
+const Color kButtonGem = Color::FromHex("#8e6bbf");
+const Color kButtonAds = Color::FromHex("#f39c12");
+
+MeshPart Part(PrimitiveShape shape, Color color, Vector3 offset, Vector3 scale,
+              Vector3 rotation = {0, 0, 0}) {
+    MeshPart p;
+    p.shape = shape;
+    p.color = color;
+    p.offset = offset;
+    p.scale = scale;
+    p.rotationEuler = rotation;
+    return p;
+}
+
+MeshRenderer& AddMesh(GameObject& obj, std::vector<MeshPart> parts, bool isStatic = false) {
+    auto& mesh = obj.AddComponent<MeshRenderer>();
+    mesh.parts = std::move(parts);
+    mesh.isStatic = isStatic;
+    return mesh;
+}
+
+GameObject& Child(const char* name, Transform& parent, const Vector3& localPos) {
+    GameObject& obj = engine::CreateGameObject(name, &parent);
+    obj.transform().SetLocalPosition(localPos);
+    return obj;
+}
+
+RectTransform& Rect(GameObject& obj) {
+    return *obj.GetComponent<RectTransform>();
+}
+
+// Covers its parent's whole rectangle.
+void Stretch(RectTransform& rt) {
+    rt.anchorMin = Vector2(0, 0);
+    rt.anchorMax = Vector2(1, 1);
+    rt.sizeDelta = Vector2(0, 0);
+}
+
+engine::Image& AddImage(GameObject& obj, const std::string& sprite, Color color,
+                        bool raycast = true) {
+    auto& img = obj.AddComponent<engine::Image>();
+    img.sprite = sprite;
+    img.color = color;
+    img.raycastTarget = raycast;
+    return img;
+}
+
+engine::Text& AddLabel(GameObject& obj, int fontSize) {
+    auto& t = obj.AddComponent<engine::Text>();
+    t.fontSize = fontSize;
+    t.bold = true;
+    t.raycastTarget = false;
+    t.alignment = engine::TextAnchor::MiddleCenter;
+    return t;
+}
+
+// Where each of the eleven buttons sits: the deed in the middle, gems on the left,
+// advertisements on the right, so a set shown together never overlaps.
+enum class Slot { Main, Gem, Ads };
+
+struct ButtonLook {
+    const char* name;
+    const char* icon;
+    Slot slot;
+};
+
+constexpr ButtonLook kButtons[UIAction::kButtonCount] = {
+    {"BtnSeed", "icon_seed", Slot::Main},
+    {"BtnWater", "icon_water", Slot::Main},
+    {"BtnHarvest", "icon_harvest", Slot::Main},
+    {"BtnAnimalEat", "icon_feed", Slot::Main},
+    {"BtnAnimalHarvest", "icon_collect", Slot::Main},
+    {"BtnReduceTimeAnimalGem", "icon_gem", Slot::Gem},
+    {"BtnHarvestTree", "icon_tree", Slot::Main},
+    {"BtnHarvestAds", "icon_ads", Slot::Ads},
+    {"BtnReduceTimeAnimalAds", "icon_ads", Slot::Ads},
+    {"BtnReduceTimeFruitGem", "icon_gem", Slot::Gem},
+    {"BtnReduceTimeFruitAds", "icon_ads", Slot::Ads},
+};
+
+engine::Text& AddCountText(GameObject& button, const char* name, float y) {
+    GameObject& obj = engine::CreateUIObject(name, &button.transform());
+    RectTransform& rt = Rect(obj);
+    rt.sizeDelta = Vector2(220, 60);
+    rt.SetAnchoredPosition(Vector2(0, y));
+    return AddLabel(obj, 44);
+}
+
+engine::VirtualCamera& AddVirtualCamera(const char* name, Transform& parent, int priority,
+                                        Transform* follow, const Vector3& offset, bool shown) {
+    GameObject& obj = engine::CreateGameObject(name, &parent);
+    auto& cam = obj.AddComponent<engine::VirtualCamera>();
+    cam.priority = priority;
+    cam.follow = follow;
+    cam.lookAt = follow;
+    cam.followOffset = offset;
+    cam.fieldOfView = 60.0f;
+    obj.SetActive(shown);
+    return cam;
+}
+
+// Behind the target and above it, looking down at `pitch` degrees from `distance` away.
+Vector3 OffsetFor(float pitchDegrees, float distance) {
+    const float rad = pitchDegrees * engine::math::kDeg2Rad;
+    return Vector3(0, distance * std::sin(rad), -distance * std::cos(rad));
+}
+
+// A label on the farm itself. The engine's canvases are screen canvases only, so world labels
+// are texts on plain objects, scaled so one text unit is a hundredth of a world unit.
+engine::Text& AddWorldLabel(GameObject& obj, int fontSize, Color color) {
+    obj.transform().SetLocalScale(Vector3(0.01f, 0.01f, 0.01f));
+    engine::Text& t = AddLabel(obj, fontSize);
+    t.color = color;
+    obj.AddComponent<RotateToCamera>();
+    return t;
+}
+
+}  // namespace
+
+PlayerController& BuildFarmer(Transform* parent, const FarmerSettings& settings) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject(settings.name, parent);
+    root.SetTag("MainPlayer");
+    root.transform().SetPosition(settings.position);
+
+    auto& mover = root.AddComponent<engine::CharacterController>();
+    mover.height = 2.0f;
+    mover.radius = 0.45f;
+    mover.center = Vector3(0, 1, 0);
+    auto& anim = root.AddComponent<engine::Animator>();
+
+    GameObject& model = Child("Model", root.transform(), Vector3(0, 0, 0));
+    AddMesh(model,
+            {
+                Part(PrimitiveShape::Box, kBoots, {-0.17f, 0.12f, 0.02f}, {0.22f, 0.24f, 0.34f}),
+                Part(PrimitiveShape::Box, kBoots, {0.17f, 0.12f, 0.02f}, {0.22f, 0.24f, 0.34f}),
+                Part(PrimitiveShape::Box, kOveralls, {-0.17f, 0.5f, 0}, {0.22f, 0.6f, 0.26f}),
+                Part(PrimitiveShape::Box, kOveralls, {0.17f, 0.5f, 0}, {0.22f, 0.6f, 0.26f}),
+                Part(PrimitiveShape::Box, kOveralls, {0, 1.05f, 0}, {0.62f, 0.6f, 0.38f}),
+                Part(PrimitiveShape::Box, kShirt, {0, 1.42f, 0}, {0.64f, 0.2f, 0.4f}),
+                Part(PrimitiveShape::Box, kShirt, {-0.42f, 1.15f, 0}, {0.18f, 0.56f, 0.2f}),
+                Part(PrimitiveShape::Box, kShirt, {0.42f, 1.15f, 0}, {0.18f, 0.56f, 0.2f}),
+                Part(PrimitiveShape::Sphere, kSkin, {-0.42f, 0.82f, 0}, {0.16f, 0.16f, 0.16f}),
+                Part(PrimitiveShape::Sphere, kSkin, {0.42f, 0.82f, 0}, {0.16f, 0.16f, 0.16f}),
+                Part(PrimitiveShape::Sphere, kSkin, {0, 1.78f, 0}, {0.5f, 0.5f, 0.5f}),
+                Part(PrimitiveShape::Cylinder, kStraw, {0, 2.0f, 0}, {0.85f, 0.05f, 0.85f}),
+                Part(PrimitiveShape::Cylinder, kStrawBand, {0, 2.06f, 0}, {0.44f, 0.08f, 0.44f}),
+                Part(PrimitiveShape::Cone, kStraw, {0, 2.2f, 0}, {0.42f, 0.3f, 0.42f}),
+            });
+
+    // The work collider: fields switch it on while he stands in them.
+    GameObject& action = Child("ColliderAction", root.transform(), Vector3(0, 0, 0));
+    action.SetTag("MainPlayer");
+    auto& actionBox = action.AddComponent<engine::BoxCollider>();
+    actionBox.isTrigger = true;
+    actionBox.center = Vector3(0, 1, 0);
+    actionBox.size = Vector3(1.2f, 2.0f, 1.2f);
+
+    const Vector3 hand(0.48f, 0.8f, 0.22f);
+    GameObject& seedBag = Child("SeedBag", root.transform(), hand);
+    AddMesh(seedBag, {
+                         Part(PrimitiveShape::Box, kBurlap, {0, -0.15f, 0}, {0.3f, 0.34f, 0.24f}),
+                         Part(PrimitiveShape::Cone, kBurlap, {0, 0.07f, 0}, {0.2f, 0.12f, 0.18f}),
+                         Part(PrimitiveShape::Sphere, kSeed, {0, 0.02f, 0}, {0.12f, 0.06f, 0.1f}),
+                     });
+    GameObject& sickle = Child("Sickle", root.transform(), hand);
+    AddMesh(sickle, {
+                        Part(PrimitiveShape::Cylinder, kWoodDark, {0, 0, 0}, {0.06f, 0.32f, 0.06f}),
+                        Part(PrimitiveShape::Box, kSteel, {0.0f, 0.2f, 0.14f},
+                             {0.04f, 0.05f, 0.34f}, {-20, 0, 0}),
+                        Part(PrimitiveShape::Box, kSteel, {0.0f, 0.12f, 0.3f},
+                             {0.04f, 0.18f, 0.05f}, {25, 0, 0}),
+                    });
+    GameObject& can = Child("WateringCan", root.transform(), hand);
+    AddMesh(can, {
+                     Part(PrimitiveShape::Cylinder, kCan, {0, -0.1f, 0}, {0.3f, 0.3f, 0.3f}),
+                     Part(PrimitiveShape::Cylinder, kCan, {0, -0.02f, 0.25f}, {0.06f, 0.34f, 0.06f},
+                          {60, 0, 0}),
+                     Part(PrimitiveShape::Box, kCan, {0, 0.1f, -0.05f}, {0.04f, 0.12f, 0.22f}),
+                 });
+
+    GameObject& sleep = Child("Zz", root.transform(), Vector3(0.35f, 2.55f, 0));
+    AddMesh(
+        sleep,
+        {
+            // A big Z and a small one above it.
+            Part(PrimitiveShape::Box, kSleep, {0, 0.2f, 0}, {0.3f, 0.05f, 0.05f}),
+            Part(PrimitiveShape::Box, kSleep, {0, 0, 0}, {0.05f, 0.44f, 0.05f}, {0, 0, -45}),
+            Part(PrimitiveShape::Box, kSleep, {0, -0.2f, 0}, {0.3f, 0.05f, 0.05f}),
+            Part(PrimitiveShape::Box, kSleep, {0.3f, 0.5f, 0}, {0.18f, 0.04f, 0.04f}),
+            Part(PrimitiveShape::Box, kSleep, {0.3f, 0.38f, 0}, {0.04f, 0.27f, 0.04f}, {0, 0, -45}),
+            Part(PrimitiveShape::Box, kSleep, {0.3f, 0.26f, 0}, {0.18f, 0.04f, 0.04f}),
+        })
+        .castShadow = false;
+    sleep.AddComponent<RotateToCamera>();
+
+    auto& player = root.AddComponent<PlayerController>();
+    player.joystick = settings.joystick;
+    player.controller = &mover;
+    player.anim = &anim;
+    player.colliderAction = &action;
+    player.speed = settings.speed;
+    player._speed = settings.speed;
+    player.gravity = settings.gravity;
+    player.timeSleep = settings.timeSleep;
+    player.FarmTools[0] = &seedBag;
+    player.FarmTools[1] = &sickle;
+    player.FarmTools[2] = &can;
+    player.fxSleep = &sleep;
+    return player;
+}
+
+Joystick& BuildJoystick(engine::Canvas& canvas) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateUIObject("Joystick", &canvas.transform());
+    Stretch(Rect(root));
+
+    // Neither part takes the pointer: a press on a button must still reach the button.
+    GameObject& base = engine::CreateUIObject("Center", &root.transform());
+    Rect(base).sizeDelta = Vector2(260, 260);
+    AddImage(base, "joystick_base", Color(1, 1, 1, 0.45f), false);
+    GameObject& knob = engine::CreateUIObject("Knob", &root.transform());
+    Rect(knob).sizeDelta = Vector2(120, 120);
+    AddImage(knob, "joystick_knob", Color(1, 1, 1, 0.85f), false);
+
+    auto& joy = root.AddComponent<Joystick>();
+    joy.center = &Rect(base);
+    joy.knob = &Rect(knob);
+    joy.range = 0.5f;
+    joy.fixedJoystick = false;
+    return joy;
+}
+
+UIAction& BuildActionPanel(engine::Canvas& canvas) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateUIObject("UIAction", &canvas.transform());
+    RectTransform& rootRect = Rect(root);
+    rootRect.anchorMin = Vector2(0, 0);
+    rootRect.anchorMax = Vector2(1, 0);
+    rootRect.pivot = Vector2(0.5f, 0);
+    rootRect.sizeDelta = Vector2(0, 520);
+    root.AddComponent<engine::CanvasGroup>();
+    auto& popup = root.AddComponent<BaseUI>();
+    popup.isShow = false;
+
+    auto& panel = root.AddComponent<UIAction>();
+    panel.popup = &popup;
+    for (const ButtonLook& look : kButtons) {
+        GameObject& obj = engine::CreateUIObject(look.name, &root.transform());
+        RectTransform& rt = Rect(obj);
+        rt.anchorMin = rt.anchorMax = Vector2(0.5f, 0);
+        rt.sizeDelta = Vector2(240, 240);
+        const float x =
+            look.slot == Slot::Main ? 0.0f : (look.slot == Slot::Gem ? -300.0f : 300.0f);
+        rt.SetAnchoredPosition(Vector2(x, 280));
+        const Color color = look.slot == Slot::Main
+                                ? kButtonMain
+                                : (look.slot == Slot::Gem ? kButtonGem : kButtonAds);
+        AddImage(obj, "ui_button_round", color);
+        auto& button = obj.AddComponent<engine::Button>();
+
+        GameObject& icon = engine::CreateUIObject("Icon", &obj.transform());
+        Rect(icon).sizeDelta = Vector2(150, 150);
+        Rect(icon).SetAnchoredPosition(Vector2(0, 15));
+        AddImage(icon, look.icon, Color::White(), false);
+        AddCountText(obj, "CountFeed", -80);
+        AddCountText(obj, "Count", -80);
+
+        obj.SetActive(false);
+        panel.listBtnAction.push_back(&button);
+    }
+    return panel;
+}
+
+UITree& BuildTreePanel(engine::Canvas& canvas) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateUIObject("UITree", &canvas.transform());
+    Stretch(Rect(root));
+    auto& group = root.AddComponent<engine::CanvasGroup>();
+    group.alpha = 0.0f;
+    auto& popup = root.AddComponent<BaseUI>();
+    popup.isShow = false;
+
+    // A tapping hand over the lower screen: tap the tree to shake the fruit down.
+    GameObject& hand = engine::CreateUIObject("Hand", &root.transform());
+    RectTransform& rt = Rect(hand);
+    rt.anchorMin = rt.anchorMax = Vector2(0.5f, 0);
+    rt.sizeDelta = Vector2(200, 200);
+    rt.SetAnchoredPosition(Vector2(0, 420));
+    AddImage(hand, "icon_tap", Color::White(), false);
+
+    auto& tree = root.AddComponent<UITree>();
+    tree.Popup = &popup;
+    return tree;
+}
+
+CameraOverview& BuildCameraRig(Transform* parent, Transform& player) {
+    engine::CameraBrain::Get();
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject("CameraRig", parent);
+
+    GameObject& follow = engine::CreateGameObject("CameraFollowPoint", &root.transform());
+    follow.transform().SetPosition(player.position());
+
+    // Portrait screens show more depth than width: a steep look keeps the farmer low-centre
+    // with the farm ahead of him in view.
+    auto& mainCam =
+        AddVirtualCamera("CM_Main", root.transform(), 10, &player, OffsetFor(55, 14), true);
+    auto& building = AddVirtualCamera("CM_Building", root.transform(), 20, &follow.transform(),
+                                      OffsetFor(45, 10), false);
+    auto& customer = AddVirtualCamera("CM_Customer", root.transform(), 25, &follow.transform(),
+                                      OffsetFor(35, 7), false);
+    auto& tutorial = AddVirtualCamera("CM_Tutorial", root.transform(), 30, &follow.transform(),
+                                      OffsetFor(55, 14), false);
+
+    GameObject& camObj = engine::CreateGameObject("Main Camera", &root.transform());
+    camObj.SetTag("MainCamera");
+    camObj.transform().SetPosition(player.position() + OffsetFor(55, 14));
+    camObj.transform().LookAt(player.position());
+    camObj.AddComponent<engine::Camera>().fieldOfView = 60.0f;
+
+    auto& director = root.AddComponent<CameraOverview>();
+    director.mainCam = &mainCam;
+    director.virtualCamera = &building;
+    director.virtualCameraCustomer = &customer;
+    director.tutorialCamera = &tutorial;
+    director.posCameraFollow = &follow.transform();
+    director.targetFov = 60.0f;
+    return director;
+}
+
+UnlockItem& BuildUnlockPlot(Transform* parent, const PlotSettings& settings) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject(settings.name, parent);
+    root.transform().SetPosition(settings.position);
+
+    auto& zone = root.AddComponent<engine::BoxCollider>();
+    zone.isTrigger = true;
+    zone.center = Vector3(0, 1, 0);
+    zone.size = Vector3(settings.size.x, 2.0f, settings.size.y);
+
+    // Child 0: a low fence round the footprint while the plot is for sale.
+    const float hx = settings.size.x * 0.5f;
+    const float hz = settings.size.y * 0.5f;
+    GameObject& fence = Child("Fence", root.transform(), Vector3(0, 0, 0));
+    std::vector<MeshPart> rails;
+    for (float sx : {-1.0f, 1.0f}) {
+        for (float sz : {-1.0f, 1.0f})
+            rails.push_back(Part(PrimitiveShape::Box, kWoodDark, {sx * hx, 0.35f, sz * hz},
+                                 {0.14f, 0.7f, 0.14f}));
+    }
+    for (float sz : {-1.0f, 1.0f})
+        rails.push_back(
+            Part(PrimitiveShape::Box, kWood, {0, 0.45f, sz * hz}, {settings.size.x, 0.1f, 0.06f}));
+    for (float sx : {-1.0f, 1.0f})
+        rails.push_back(
+            Part(PrimitiveShape::Box, kWood, {sx * hx, 0.45f, 0}, {0.06f, 0.1f, settings.size.y}));
+    AddMesh(fence, std::move(rails), true);
+
+    // Child 1: the sign on the near edge, facing the camera.
+    GameObject& sign = Child("Sign", root.transform(), Vector3(0, 0, -hz));
+    GameObject& board = Child("Board", sign.transform(), Vector3(0, 0, 0));
+    AddMesh(board,
+            {
+                Part(PrimitiveShape::Cylinder, kWoodDark, {0, 0.6f, 0.05f}, {0.12f, 1.2f, 0.12f}),
+                Part(PrimitiveShape::Box, kWood, {0, 1.45f, 0}, {1.7f, 0.75f, 0.1f}),
+                Part(PrimitiveShape::Box, kSignBoard, {0, 1.45f, -0.06f}, {1.55f, 0.6f, 0.02f}),
+                Part(PrimitiveShape::Cylinder, kCoin, {-0.55f, 1.45f, -0.08f}, {0.3f, 0.03f, 0.3f},
+                     {90, 0, 0}),
+            });
+    GameObject& priceObj = Child("Price", sign.transform(), Vector3(0.15f, 1.45f, -0.1f));
+    AddWorldLabel(priceObj, 48, Color::FromHex("#4a3728"));
+    GameObject& levelObj = Child("Level", sign.transform(), Vector3(0, 1.45f, -0.1f));
+    AddWorldLabel(levelObj, 40, Color::FromHex("#a23b2a"));
+
+    auto& item = root.AddComponent<UnlockItem>();
+    item.collider = &zone;
+    item.typeUnlock = settings.typeUnlock;
+    item.price = settings.price;
+    item.levelUnlock = settings.levelUnlock;
+    item.isTut = settings.isTut;
+    item.objUnlock = settings.objUnlock;
+    item.objLock = &sign;
+    item.listLockFollow = {&fence};
+    item.listUnlockFollow = settings.listUnlockFollow;
+
+    // A working object that is still for sale never wakes before the plot hides it.
+    if (settings.objUnlock != nullptr && !settings.isTut &&
+        !PlayerPrefSave::CheckUnlockItem(settings.name))
+        settings.objUnlock->SetActive(false);
+    return item;
+}
+
+}  // namespace kestra

@@ -1,0 +1,219 @@
+#include "world/unlock_item.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/currency_manager.h"
+#include "core/messages.h"
+#include "core/player_pref_save.h"
+#include "core/ui_controller.h"
+#include "engine/game_object.h"
+#include "engine/nav/nav_grid.h"
+#include "engine/physics/collider.h"
+#include "engine/timers.h"
+#include "engine/ui/text.h"
+#include "farm/tree_grow_up.h"
+#include "presentation/audio_manager.h"
+#include "presentation/effect_manager.h"
+#include "ui/game_manager.h"
+#include "world/camera_overview.h"
+
+namespace kestra {
+
+namespace {
+
+engine::GameObject* ChildOf(engine::GameObject* obj, int index) {
+    if (obj == nullptr) return nullptr;
+    engine::Transform* child = obj->transform().GetChild(index);
+    return child != nullptr ? &child->gameObject() : nullptr;
+}
+
+void SetText(engine::GameObject* obj, const std::string& text) {
+    if (obj == nullptr) return;
+    if (auto* label = obj->GetComponentInChildren<engine::Text>(true)) label->text = text;
+}
+
+int SoundOf(TypeUnlock type) {
+    switch (type) {
+        case TypeUnlock::Factory:
+            return 7;
+        case TypeUnlock::Animal:
+            return 5;
+        case TypeUnlock::Field:
+        case TypeUnlock::Tree:
+            break;
+    }
+    return 6;
+}
+
+}  // namespace
+
+UnlockItem::UnlockItem(const UnlockItem& other)
+    : Component(other),
+      collider(other.collider),
+      typeUnlock(other.typeUnlock),
+      price(other.price),
+      levelUnlock(other.levelUnlock),
+      objUnlock(other.objUnlock),
+      objLock(other.objLock),
+      listUnlockFollow(other.listUnlockFollow),
+      listLockFollow(other.listLockFollow),
+      originPrice(other.originPrice),
+      isTut(other.isTut) {}
+
+void UnlockItem::RemapReferences(const engine::ReferenceMap& map) {
+    map(collider);
+    map(objUnlock);
+    map(objLock);
+    for (engine::GameObject*& o : listUnlockFollow)
+        map(o);
+    for (engine::GameObject*& o : listLockFollow)
+        map(o);
+}
+
+bool UnlockItem::IsUnlocked() const {
+    return PlayerPrefSave::CheckUnlockItem(gameObject().name());
+}
+
+void UnlockItem::OnEnable() {
+    listening_.On(EventID::OnLevelUp, Observer::Callback::Of(this, &UnlockItem::OnLevelUp));
+    listening_.On(EventID::ViewCameraFollowName,
+                  Observer::Callback::Of(this, &UnlockItem::ViewCameraFollowName));
+}
+
+void UnlockItem::OnDisable() {
+    listening_.RemoveAll();
+}
+
+void UnlockItem::Start() {
+    const std::string& name = gameObject().name();
+    if (isTut) PlayerPrefSave::UnlockItem(name);
+    originPrice = static_cast<int32_t>(price);
+    if (collider == nullptr) collider = GetComponent<engine::Collider>();
+    CheckUnlock();
+    price = PlayerPrefSave::GetPrice(name, price);
+    RefreshSign();
+}
+
+void UnlockItem::CheckUnlock() {
+    const bool unlocked = IsUnlocked();
+    if (collider != nullptr) collider->SetEnabled(!unlocked);
+    if (objLock != nullptr) objLock->SetActive(!unlocked);
+    for (engine::GameObject* o : listLockFollow) {
+        if (o != nullptr) o->SetActive(!unlocked);
+    }
+    if (objUnlock != nullptr) objUnlock->SetActive(unlocked);
+    for (engine::GameObject* o : listUnlockFollow) {
+        if (o != nullptr) o->SetActive(unlocked);
+    }
+}
+
+void UnlockItem::OnLevelUp(const std::any& /*obj*/) {
+    RefreshSign();
+}
+
+void UnlockItem::RefreshSign() {
+    if (objLock == nullptr) return;
+    const int level = PlayerPrefSave::LevelCurrent();
+    engine::GameObject* priceText = ChildOf(objLock, 1);
+    engine::GameObject* levelText = ChildOf(objLock, 2);
+    if (level < levelUnlock) {
+        if (priceText != nullptr) priceText->SetActive(false);
+        if (levelText != nullptr) {
+            levelText->SetActive(true);
+            SetText(levelText, " " + std::to_string(levelUnlock) + "级解锁");
+        }
+    } else {
+        if (priceText != nullptr) {
+            priceText->SetActive(true);
+            SetText(priceText, CurrencyManager::Convert(price));
+        }
+        if (levelText != nullptr) levelText->SetActive(false);
+    }
+    // Plots two or more levels away stay quiet.
+    if (!IsUnlocked()) objLock->SetActive(level >= levelUnlock - 1);
+}
+
+void UnlockItem::ViewCameraFollowName(const std::any& obj) {
+    std::string_view name;
+    if (const auto* s = std::any_cast<std::string>(&obj)) {
+        name = *s;
+    } else if (const auto* c = std::any_cast<const char*>(&obj); c != nullptr && *c != nullptr) {
+        name = *c;
+    } else {
+        return;
+    }
+    if (name != gameObject().name()) return;
+    if (CameraOverview::instance != nullptr)
+        CameraOverview::instance->ViewTargetTutorial(transform());
+}
+
+void UnlockItem::OnTriggerEnter(engine::Collider& other) {
+    if (!other.CompareTag("MainPlayer")) return;
+    if (IsUnlocked() || PlayerPrefSave::LevelCurrent() < levelUnlock) return;
+    // The farmer's body and his work collider both carry the tag: one stay pays at one rate.
+    disposable.Dispose();
+    disposable = engine::Timers::Every(gameObject(), kTickSeconds, [this]() { Tick(); });
+}
+
+void UnlockItem::OnTriggerExit(engine::Collider& other) {
+    if (!other.CompareTag("MainPlayer")) return;
+    isShowReward = false;
+    disposable.Dispose();
+}
+
+void UnlockItem::Tick() {
+    const double gold = PlayerPrefSave::Gold();
+    const float pay = CurrencyManager::ReduceMoney(price, gold);
+    if (pay > 0.0f) {
+        price -= pay;
+        if (UIController::instance != nullptr) UIController::instance->ChangeGold(-pay);
+        if (EffectManager::instance != nullptr) {
+            const engine::Transform* player =
+                GameManager::instance != nullptr ? GameManager::instance->player : nullptr;
+            const engine::Vector3 from =
+                player != nullptr ? player->position() : transform().position();
+            EffectManager::instance->SpawnGold(from, transform().position(), 0.5f);
+        }
+        if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(21);
+        if (price < 1.0f && !IsUnlocked()) Unlock();
+    } else if (!isShowReward) {
+        isShowReward = true;
+        EventDispatcherExtension::PostEvent(this, EventID::OnRewardGold);
+    }
+    WritePrice();
+    PlayerPrefSave::SavePrice(gameObject().name(), price);
+}
+
+void UnlockItem::WritePrice() {
+    SetText(ChildOf(objLock, 1), CurrencyManager::Convert(price));
+}
+
+void UnlockItem::Unlock() {
+    const std::string& name = gameObject().name();
+    if (name == "HenHouse") {
+        EventDispatcherExtension::PostEvent(this, EventID::OnUpdateMission, MessageMission{2, 1});
+    } else if (name == "Machine_Bakery") {
+        EventDispatcherExtension::PostEvent(this, EventID::OnUpdateMission, MessageMission{4, 1});
+    }
+    PlayerPrefSave::UnlockItem(name);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundOf(typeUnlock));
+    CheckUnlock();
+    for (engine::GameObject* o : listLockFollow) {
+        if (o != nullptr) o->SetActive(false);
+    }
+    if (EffectManager::instance != nullptr) {
+        if (engine::GameObject* spot = ChildOf(&gameObject(), 1))
+            EffectManager::instance->SpawnFx(0, spot->transform().position());
+    }
+    if (objUnlock != nullptr) {
+        if (auto* grow = objUnlock->GetComponent<TreeGrowUp>();
+            grow != nullptr && grow->isNeedCallFunction)
+            grow->ScaleFunction();
+    }
+    disposable.Dispose();
+    // The new building stands where customers and animals used to walk.
+    if (engine::NavGrid* grid = engine::NavGrid::Find()) grid->Rebuild();
+}
+
+}  // namespace kestra
