@@ -1,5 +1,7 @@
 #include "scenes/farm_a_builders.h"
 
+#include "scenes/builder_kit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -17,6 +19,9 @@
 namespace kestra {
 
 namespace {
+
+using scenes::AddMesh;
+using scenes::Part;
 
 using engine::Color;
 using engine::GameObject;
@@ -37,37 +42,8 @@ const Color kFruitRed = Color::FromHex("#c0392b");
 const Color kBarBack = Color::FromHex("#4a3728");
 const Color kBarFill = Color::FromHex("#f4c430");
 
-MeshPart Part(PrimitiveShape shape, Color color, Vector3 offset, Vector3 scale,
-              Vector3 rotation = {0, 0, 0}) {
-    MeshPart p;
-    p.shape = shape;
-    p.color = color;
-    p.offset = offset;
-    p.scale = scale;
-    p.rotationEuler = rotation;
-    return p;
-}
 
-MeshRenderer& AddMesh(GameObject& obj, std::vector<MeshPart> parts, bool isStatic = false) {
-    auto& mesh = obj.AddComponent<MeshRenderer>();
-    mesh.parts = std::move(parts);
-    mesh.isStatic = isStatic;
-    return mesh;
-}
 
-PrimitiveShape ShapeOf(LookShape s) {
-    switch (s) {
-        case LookShape::box:
-            return PrimitiveShape::Box;
-        case LookShape::cylinder:
-            return PrimitiveShape::Cylinder;
-        case LookShape::cone:
-            return PrimitiveShape::Cone;
-        case LookShape::sphere:
-            return PrimitiveShape::Sphere;
-    }
-    return PrimitiveShape::Box;
-}
 
 // A timer bar floating above an object: the back plate, and the fill whose Image the game sets.
 GameObject& BuildTimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
@@ -108,17 +84,6 @@ void TimerBarFill::Apply() {
     transform().SetLocalScale({std::max(fill * fullLength, 0.0001f), 1, 1});
 }
 
-std::vector<MeshPart> LookParts(const ModelLook& look, float scale, const Vector3& offset) {
-    std::vector<MeshPart> parts;
-    parts.reserve(look.parts.size());
-    for (const LookPart& lp : look.parts) {
-        parts.push_back(Part(ShapeOf(lp.shape), Color(lp.color.r, lp.color.g, lp.color.b),
-                             offset + Vector3(lp.offset.x, lp.offset.y, lp.offset.z) * scale,
-                             Vector3(lp.scale.x, lp.scale.y, lp.scale.z) * scale,
-                             Vector3(lp.rotation.x, lp.rotation.y, lp.rotation.z)));
-    }
-    return parts;
-}
 
 // --- crop field ----------------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // Builders of the crop fields and fruit trees of the farm: models, zones, timers and wiring.
 #pragma once
 
+#include "scenes/builder_kit.h"
+
 #include <string>
 #include <vector>
 
@@ -79,8 +81,6 @@ struct FruitTreeSettings {
 // close view, the timer bar and the zone.
 TreeController& BuildFruitTree(engine::Transform* parent, const FruitTreeSettings& settings);
 
-// The primitives of a look, scaled and lifted, for a MeshRenderer.
-std::vector<engine::MeshPart> LookParts(const ModelLook& look, float scale,
-                                        const engine::Vector3& offset = {0, 0, 0});
+using scenes::LookParts;
 
 }  // namespace kestra

@@ -1,5 +1,7 @@
 #include "scenes/farm_b_builders.h"
 
+#include "scenes/builder_kit.h"
+
 #include <algorithm>
 #include <string>
 
@@ -35,6 +37,9 @@ using engine::Vector3;
 
 namespace {
 
+using scenes::AddMesh;
+using scenes::Part;
+
 // Warm low-poly palette.
 constexpr Color kWood{0.62f, 0.42f, 0.24f};
 constexpr Color kWoodDark{0.45f, 0.29f, 0.16f};
@@ -64,22 +69,7 @@ constexpr Color kGemPurple{0.62f, 0.42f, 0.9f};
 constexpr Color kGrey{0.6f, 0.58f, 0.55f};
 constexpr Color kTextDark{0.3f, 0.2f, 0.12f};
 
-MeshPart Part(PrimitiveShape shape, Color color, Vector3 offset, Vector3 scale,
-              Vector3 rotation = {0, 0, 0}) {
-    MeshPart p;
-    p.shape = shape;
-    p.color = color;
-    p.offset = offset;
-    p.scale = scale;
-    p.rotationEuler = rotation;
-    return p;
-}
 
-void AddMesh(GameObject& obj, std::vector<MeshPart> parts, bool isStatic = false) {
-    auto& mesh = obj.AddComponent<engine::MeshRenderer>();
-    mesh.parts = std::move(parts);
-    mesh.isStatic = isStatic;
-}
 
 // The timer above a pen or machine: a dark back and a fill bar following the Image's fill.
 GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, float length,

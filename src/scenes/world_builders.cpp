@@ -1,5 +1,7 @@
 #include "scenes/world_builders.h"
 
+#include "scenes/builder_kit.h"
+
 #include <cmath>
 #include <utility>
 
@@ -31,6 +33,9 @@ namespace kestra {
 
 namespace {
 
+using scenes::AddMesh;
+using scenes::Part;
+
 using engine::Color;
 using engine::GameObject;
 using engine::MeshPart;
@@ -60,23 +65,7 @@ const Color kButtonMain = Color::FromHex("#7cb342");
 const Color kButtonGem = Color::FromHex("#8e6bbf");
 const Color kButtonAds = Color::FromHex("#f39c12");
 
-MeshPart Part(PrimitiveShape shape, Color color, Vector3 offset, Vector3 scale,
-              Vector3 rotation = {0, 0, 0}) {
-    MeshPart p;
-    p.shape = shape;
-    p.color = color;
-    p.offset = offset;
-    p.scale = scale;
-    p.rotationEuler = rotation;
-    return p;
-}
 
-MeshRenderer& AddMesh(GameObject& obj, std::vector<MeshPart> parts, bool isStatic = false) {
-    auto& mesh = obj.AddComponent<MeshRenderer>();
-    mesh.parts = std::move(parts);
-    mesh.isStatic = isStatic;
-    return mesh;
-}
 
 GameObject& Child(const char* name, Transform& parent, const Vector3& localPos) {
     GameObject& obj = engine::CreateGameObject(name, &parent);
