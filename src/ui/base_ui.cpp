@@ -10,6 +10,19 @@
 
 namespace kestra {
 
+BaseUI::BaseUI(const BaseUI& other)
+    : Component(other),
+      canvasGroup(other.canvasGroup),
+      isChangeControl(other.isChangeControl),
+      isShow(other.isShow),
+      soundClose(other.soundClose),
+      eventHide(other.eventHide) {}
+
+void BaseUI::StopFade() {
+    if (fade_.IsActive()) fade_.Kill();
+    fade_ = engine::Tween();
+}
+
 void BaseUI::Awake() {
     if (canvasGroup == nullptr) canvasGroup = GetComponent<engine::CanvasGroup>();
     if (canvasGroup == nullptr) canvasGroup = &gameObject().AddComponent<engine::CanvasGroup>();
@@ -30,9 +43,10 @@ void BaseUI::ShowPopup(bool smooth) {
     if (canvasGroup == nullptr) return;
     canvasGroup->interactable = true;
     canvasGroup->blocksRaycasts = true;
+    StopFade();
     if (smooth) {
         if (Constant::instance != nullptr) Constant::instance->changeState(5);
-        engine::DOFade(*canvasGroup, 1.0f, 0.5f);
+        fade_ = engine::DOFade(*canvasGroup, 1.0f, 0.5f);
     } else {
         canvasGroup->alpha = 1.0f;
     }
@@ -44,8 +58,9 @@ void BaseUI::HidePopup(bool smooth) {
     if (canvasGroup != nullptr) {
         canvasGroup->interactable = false;
         canvasGroup->blocksRaycasts = false;
+        StopFade();
         if (smooth) {
-            engine::DOFade(*canvasGroup, 0.0f, 0.5f);
+            fade_ = engine::DOFade(*canvasGroup, 0.0f, 0.5f);
         } else {
             canvasGroup->alpha = 0.0f;
         }

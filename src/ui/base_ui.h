@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/tween/tween.h"
 
 namespace kestra::engine {
 class CanvasGroup;
@@ -20,7 +21,12 @@ class BaseUI : public engine::Component {
     bool isChangeControl = false;
     bool isShow = false;
     bool soundClose = false;
+    // Run, in order, every time the panel is hidden (also when it already was).
     std::vector<std::function<void()>> eventHide;
+
+    BaseUI() = default;
+    // A copy carries the settings, not the original's running fade.
+    BaseUI(const BaseUI& other);
 
     void ShowPopup(bool smooth);
     void HidePopup(bool smooth);
@@ -28,6 +34,14 @@ class BaseUI : public engine::Component {
 
     void Awake() override;
     void Start() override;
+    void RemapReferences(const engine::ReferenceMap& map) override { map(canvasGroup); }
+
+  private:
+    // The last call wins: a fade still running from an earlier call is stopped, or a panel
+    // hidden at once during a fade-in would end up visible without taking input.
+    void StopFade();
+
+    engine::Tween fade_;
 };
 
 }  // namespace kestra

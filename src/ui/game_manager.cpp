@@ -9,8 +9,11 @@ namespace kestra {
 GameManager* GameManager::instance = nullptr;
 
 GameManager::GameManager(const GameManager& other)
-    : Component(other), player(other.player), objArrow(other.objArrow),
-      targetMissionLookat(other.targetMissionLookat), targetArrowLookat(other.targetArrowLookat),
+    : Component(other),
+      player(other.player),
+      objArrow(other.objArrow),
+      targetMissionLookat(other.targetMissionLookat),
+      targetArrowLookat(other.targetArrowLookat),
       objUnlockLevel4(other.objUnlockLevel4) {}
 
 GameManager::~GameManager() {

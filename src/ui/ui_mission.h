@@ -2,9 +2,14 @@
 #pragma once
 
 #include <any>
+#include <memory>
+#include <string>
 
+#include "core/event_dispatcher.h"
 #include "engine/component.h"
+#include "engine/disposable.h"
 #include "engine/math.h"
+#include "engine/tween/tween.h"
 
 namespace kestra::engine {
 class GameObject;
@@ -17,6 +22,7 @@ class Transform;
 namespace kestra {
 
 class BaseUI;
+class DataManager;
 
 class UIMission : public engine::Component {
     KESTRA_COMPONENT(UIMission)
@@ -35,6 +41,8 @@ class UIMission : public engine::Component {
     engine::Transform* target = nullptr;
     engine::Color colorNotComplete{1, 1, 1, 1};
     engine::Color colorComplete{0.4f, 1, 0.4f, 1};
+    // Taken on the first frame.
+    DataManager* dataManager = nullptr;
 
     void OnUpdateMission(const std::any& obj);
     void OnAnimationEndLoading(const std::any& obj);
@@ -48,6 +56,29 @@ class UIMission : public engine::Component {
     void OnDisable() override;
     void Update(float dt) override;
     void OnDestroy() override;
+
+    // The fixed description of a mission text id ("无" for any other id).
+    static std::string Description(int idLanguage);
+    // How high the 3D arrow floats above its anchor during mission `id`.
+    static float ArrowHeight(int id);
+
+    // Within this distance of the target the 3D arrow takes over from the screen arrow.
+    static constexpr float kNearDistance = 10.0f;
+    static constexpr int kMissionCount = 9;
+
+  private:
+    // The celebration after a completed mission: tick, close, then the next mission or the
+    // end of the tutorial.
+    void Celebrate();
+    void GuideArrow();
+    // Forgets a target whose object has gone (scene unloaded) instead of reading freed memory.
+    void WatchTarget();
+
+    Observer::Listening listening_;
+    engine::Disposable celebration_;
+    engine::Tween bob_;
+    engine::Transform* watchedTarget_ = nullptr;
+    std::weak_ptr<void> targetLife_;
 };
 
 }  // namespace kestra

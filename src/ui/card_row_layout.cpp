@@ -1,0 +1,40 @@
+#include "ui/card_row_layout.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/ui/rect_transform.h"
+
+namespace kestra {
+
+void CardRowLayout::LateUpdate(float) {
+    Arrange();
+}
+
+void CardRowLayout::Arrange() {
+    std::vector<engine::RectTransform*> shown;
+    for (engine::Transform* child : transform().children()) {
+        if (!child->gameObject().activeSelf()) continue;
+        if (auto* rect = child->gameObject().GetComponent<engine::RectTransform>())
+            shown.push_back(rect);
+    }
+    const int perRow = std::max(1, columns);
+    const int count = static_cast<int>(shown.size());
+    const int rows = (count + perRow - 1) / perRow;
+    const float stepX = cellSize.x + spacing.x;
+    const float stepY = cellSize.y + spacing.y;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / perRow;
+        const int inRow = std::min(perRow, count - row * perRow);
+        const int col = i % perRow;
+        const float x = (static_cast<float>(col) - (inRow - 1) * 0.5f) * stepX;
+        const float y = ((rows - 1) * 0.5f - static_cast<float>(row)) * stepY;
+        engine::RectTransform* rect = shown[i];
+        rect->anchorMin = engine::Vector2(0.5f, 0.5f);
+        rect->anchorMax = engine::Vector2(0.5f, 0.5f);
+        rect->SetAnchoredPosition(engine::Vector2(x, y));
+    }
+}
+
+}  // namespace kestra

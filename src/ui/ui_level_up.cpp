@@ -1,0 +1,129 @@
+#include "ui/ui_level_up.h"
+
+#include <string>
+
+#include "core/data_manager.h"
+#include "core/player_pref_save.h"
+#include "core/ui_controller.h"
+#include "engine/debug_log.h"
+#include "engine/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "presentation/audio_manager.h"
+#include "presentation/language_manager.h"
+#include "presentation/scr_pool.h"
+#include "ui/base_ui.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr int kEntryGold = 0;
+constexpr int kEntryGem = 1;
+constexpr int kEntryCard = 2;
+constexpr int kSoundLevelUp = 22;
+
+const levelUp* CurrentRow() {
+    if (DataManager::instance == nullptr) return nullptr;
+    return DataManager::instance->LevelRow(PlayerPrefSave::LevelCurrent());
+}
+
+}  // namespace
+
+UILevelUp::UILevelUp(const UILevelUp& other)
+    : Component(other),
+      txtLevel(other.txtLevel),
+      listItemNew(other.listItemNew),
+      content(other.content),
+      popup(other.popup) {}
+
+void UILevelUp::Awake() {
+    if (popup == nullptr) popup = GetComponent<BaseUI>();
+}
+
+void UILevelUp::OnEnable() {
+    listening_.On(EventID::OnLevelUp, Observer::Callback::Of(this, &UILevelUp::SetLevelUp));
+}
+
+void UILevelUp::OnDisable() {
+    listening_.RemoveAll();
+}
+
+void UILevelUp::SetLevelUp(const std::any&) {
+    if (popup != nullptr) popup->ShowPopup(true);
+    const int level = PlayerPrefSave::LevelCurrent();
+    if (txtLevel != nullptr) txtLevel->text = std::to_string(level);
+    for (engine::GameObject* entry : listItemNew) {
+        if (entry != nullptr) entry->SetActive(false);
+    }
+    const levelUp* row = CurrentRow();
+    if (row == nullptr) {
+        engine::Debug::LogError("UILevelUp: no level table, nothing to show");
+        return;
+    }
+    // Rewards are paid as the screen opens: closing it without looking loses nothing.
+    auto entry = [this](int i) -> engine::GameObject* {
+        return i < static_cast<int>(listItemNew.size()) ? listItemNew[i] : nullptr;
+    };
+    if (row->rewardGold != 0) {
+        if (engine::GameObject* e = entry(kEntryGold)) e->SetActive(true);
+        if (UIController::instance != nullptr) UIController::instance->ChangeGold(row->rewardGold);
+    }
+    if (row->rewardGem != 0) {
+        if (engine::GameObject* e = entry(kEntryGem)) e->SetActive(true);
+        if (UIController::instance != nullptr) UIController::instance->ChangeGem(row->rewardGem);
+    }
+    // The row may have been replaced by a reward listener; read it again.
+    row = CurrentRow();
+    if (row == nullptr) return;
+    for (size_t i = 0; i < row->UINew.size(); ++i) {
+        AddCard(row->UINew[i].name, row->productName);
+        const int idName = i < row->idName.size() ? row->idName[i] : 0;
+        const std::string text = LanguageManager::instance != nullptr
+                                     ? LanguageManager::instance->GetValueLanguage(idName)
+                                     : std::string();
+        engine::Debug::Log("id:" + std::to_string(idName) + "------------" + text);
+    }
+    if (DataManager::instance != nullptr) {
+        for (const ItemProduct& product : DataManager::instance->dataProduct.listProduct) {
+            if (product.levelUnlock == level) AddCard(product.icon.name, product.name);
+        }
+    }
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundLevelUp);
+}
+
+void UILevelUp::AddCard(const std::string& sprite, const std::string& caption) {
+    engine::GameObject* templ =
+        kEntryCard < static_cast<int>(listItemNew.size()) ? listItemNew[kEntryCard] : nullptr;
+    if (templ == nullptr) return;
+    engine::GameObject& card = SCR_Pool::GetFreeObject(*templ);
+    card.SetActive(true);
+    if (content != nullptr) card.transform().SetParent(content, false);
+    engine::Transform& t = card.transform();
+    if (t.childCount() > 0) {
+        if (auto* image = t.GetChild(0)->gameObject().GetComponent<engine::Image>()) {
+            image->sprite = sprite;
+            image->SetNativeSize();
+        }
+    }
+    if (t.childCount() > 2) {
+        if (auto* label = t.GetChild(2)->gameObject().GetComponent<engine::Text>())
+            label->text = caption;
+    }
+    listTemp.push_back(&card);
+}
+
+void UILevelUp::HidePopup() {
+    // A hidden card is a free card: the pool hands it out again.
+    for (engine::GameObject* card : listTemp) {
+        if (card != nullptr) card->SetActive(false);
+    }
+    listTemp.clear();
+    const levelUp* row = CurrentRow();
+    if (row != nullptr && !row->targetCameraView.empty()) {
+        Observer::EventDispatcher::Instance().PostEvent(EventID::ViewCameraFollowName,
+                                                        row->targetCameraView);
+    }
+}
+
+}  // namespace kestra

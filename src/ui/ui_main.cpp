@@ -1,0 +1,176 @@
+#include "ui/ui_main.h"
+
+#include "core/currency_manager.h"
+#include "core/data_manager.h"
+#include "core/experience_rule.h"
+#include "core/game_state_manager.h"
+#include "core/messages.h"
+#include "core/player_pref_save.h"
+#include "core/text_format.h"
+#include "core/ui_controller.h"
+#include "engine/debug_log.h"
+#include "engine/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "ui/base_ui.h"
+#include "world/camera_overview.h"
+
+namespace kestra {
+
+using Observer::Callback;
+
+void UIMain::Awake() {
+    if (UIController::instance != nullptr) UIController::instance->UIMain = this;
+    ReferenceRule();
+}
+
+void UIMain::ReferenceRule() {
+    if (experienceRule == nullptr) experienceRule = GetComponent<ExperienceRule>();
+    if (experienceRule != nullptr && !experienceRule->onProgress) {
+        experienceRule->onProgress = [this](float exp, float need, int level) {
+            ShowLevelProgress(exp, need, level);
+        };
+    }
+}
+
+void UIMain::OnEnable() {
+    // Experience comes in through the rule (it listens to OnChangeExp itself), so the HUD
+    // only draws what the rule reports.
+    listening_.On(EventID::OnChangeGold, Callback::Of(this, &UIMain::OnChangeGold));
+    listening_.On(EventID::OnChangeGem, Callback::Of(this, &UIMain::OnChangeGem));
+    listening_.On(EventID::OnChangeMainUI, Callback::Of(this, &UIMain::OnChangeMainUI));
+    listening_.On(EventID::OnChangeProduct, Callback::Of(this, &UIMain::OnChangeProduct));
+    listening_.On(EventID::OnChangeTutorial, Callback::Of(this, &UIMain::OnChangeTutorial));
+    listening_.On(EventID::OnShowLoading, Callback::Of(this, &UIMain::OnShowLoading));
+    listening_.On(EventID::OnAnimationEndLoading,
+                  Callback::Of(this, &UIMain::OnAnimationEndLoading));
+}
+
+void UIMain::OnDisable() {
+    listening_.RemoveAll();
+}
+
+void UIMain::Start() {
+    if (popup == nullptr) popup = GetComponent<BaseUI>();
+    if (UIController::instance != nullptr && UIController::instance->UIMain == nullptr)
+        UIController::instance->UIMain = this;
+    dataManager = DataManager::instance;
+    ReferenceRule();
+    RefreshGem();
+    RefreshGold();
+    // The rule draws the bar from its own first frame; without one the saved values are shown
+    // as they stand.
+    if (experienceRule == nullptr && dataManager != nullptr) {
+        const levelUp* row = dataManager->LevelRow(PlayerPrefSave::LevelCurrent());
+        ShowLevelProgress(PlayerPrefSave::ExpCurrent(), row != nullptr ? row->expNeed : 0.0f,
+                          PlayerPrefSave::LevelCurrent());
+    }
+    if (PlayerPrefSave::RemoveAds() != 0 && btnRemoveAds != nullptr)
+        btnRemoveAds->transform().SetLocalScale(engine::Vector3(0, 0, 0));
+    if (objTestButtons != nullptr)
+        objTestButtons->SetActive(dataManager != nullptr && dataManager->testDataa);
+}
+
+void UIMain::RefreshGold() {
+    const double gold = PlayerPrefSave::Gold();
+    engine::Debug::Log("Gold: " + DoubleText(gold));
+    if (txtGold != nullptr) txtGold->text = CurrencyManager::Convert(gold);
+}
+
+void UIMain::RefreshGem() {
+    if (txtGem != nullptr) txtGem->text = CurrencyManager::Convert(PlayerPrefSave::Gem());
+}
+
+void UIMain::OnChangeGold(const std::any&) {
+    RefreshGold();
+}
+
+void UIMain::OnChangeGem(const std::any&) {
+    RefreshGem();
+}
+
+void UIMain::OnChangeExp(const std::any& obj) {
+    ReferenceRule();
+    if (experienceRule != nullptr) experienceRule->OnChangeExp(obj);
+}
+
+void UIMain::ShowLevelProgress(float expCurrent, float need, int level) {
+    if (imgFillLevel != nullptr) imgFillLevel->SetFillAmount(ExpFillFraction(expCurrent, need));
+    if (txtExpLevel != nullptr) txtExpLevel->text = ExpProgressText(expCurrent, need);
+    if (txtLevel != nullptr) txtLevel->text = LevelText(level);
+}
+
+void UIMain::OnChangeMainUI(const std::any& obj) {
+    const bool* show = std::any_cast<bool>(&obj);
+    if (show == nullptr || popup == nullptr) return;
+    if (*show) {
+        popup->ShowPopup(true);
+    } else {
+        popup->HidePopup(true);
+    }
+}
+
+void UIMain::OnChangeTutorial(const std::any&) {
+    const bool done = PlayerPrefSave::IdMissionCurrent() > 8;
+    for (engine::GameObject* obj : AllUITutorial) {
+        if (obj != nullptr) obj->SetActive(done);
+    }
+}
+
+void UIMain::OnShowLoading(const std::any& obj) {
+    const MessageUILoading* msg = std::any_cast<MessageUILoading>(&obj);
+    if (msg == nullptr || !msg->isShow) return;
+    for (engine::GameObject* o : AllButtonUI) {
+        if (o != nullptr) o->SetActive(false);
+    }
+}
+
+void UIMain::OnAnimationEndLoading(const std::any&) {
+    const GameState state = GameStateManager::CurrentState();
+    if (state == GameState::SceneFarm) {
+        for (engine::GameObject* o : UIFarm) {
+            if (o != nullptr) o->SetActive(true);
+        }
+        OnChangeTutorial({});
+    } else if (state == GameState::SceneDecorRoom) {
+        for (engine::GameObject* o : UIDecor) {
+            if (o != nullptr) o->SetActive(true);
+        }
+    }
+}
+
+void UIMain::btnDeco() {
+    // The action panel closes first, so no offer of the farm stays up over the decor room.
+    MessageUIAction close;
+    close.isShow = false;
+    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowUIAction, close);
+    GameStateManager::SceneDecoRoom();
+}
+
+void UIMain::BtnZoom() {
+    if (CameraOverview::instance != nullptr) CameraOverview::instance->ZoomCamera();
+}
+
+void UIMain::BtnRemoveAds() {
+    PlayerPrefSave::SetRemoveAds(1);
+    if (btnRemoveAds != nullptr) btnRemoveAds->transform().SetLocalScale(engine::Vector3(0, 0, 0));
+}
+
+void UIMain::TestExp() {
+    if (DataManager::instance == nullptr || !DataManager::instance->testDataa) return;
+    const levelUp* row = DataManager::instance->LevelRow(PlayerPrefSave::LevelCurrent());
+    if (row == nullptr) return;
+    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp, row->expNeed * 0.5f);
+}
+
+void UIMain::TestGold() {
+    if (DataManager::instance == nullptr || !DataManager::instance->testDataa) return;
+    if (UIController::instance != nullptr) UIController::instance->ChangeGold(10000);
+}
+
+void UIMain::TestGem() {
+    if (DataManager::instance == nullptr || !DataManager::instance->testDataa) return;
+    if (UIController::instance != nullptr) UIController::instance->ChangeGem(1000);
+}
+
+}  // namespace kestra

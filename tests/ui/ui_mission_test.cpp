@@ -1,0 +1,249 @@
+// The nine tutorial missions and the guide arrow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/messages.h"
+#include "core/player_pref_save.h"
+#include "engine/camera/camera.h"
+#include "engine/game_object.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "support/hud_fixture.h"
+#include "ui/base_ui.h"
+#include "ui/game_manager.h"
+#include "ui/ui_main.h"
+#include "ui/ui_mission.h"
+
+namespace kestra::testing {
+namespace {
+
+using engine::Vector3;
+
+class Missions : public ::testing::Test {
+  protected:
+    HudWorld hud;
+    std::vector<engine::GameObject*> targets;
+
+    void Build() {
+        hud.Build([this] {
+            for (int i = 0; i < 9; ++i) {
+                engine::GameObject& t = engine::CreateGameObject("Target" + std::to_string(i));
+                t.transform().SetPosition(Vector3(100.0f + i, 0, 0));
+                targets.push_back(&t);
+                hud.gm->targetMissionLookat.push_back(&t.transform());
+                hud.gm->targetArrowLookat.push_back(&t.transform());
+            }
+        });
+    }
+    void Report(int id, int count = 1) {
+        MessageMission m;
+        m.id = id;
+        m.count = count;
+        hud.Post(EventID::OnUpdateMission, m);
+    }
+    int Current() const { return PlayerPrefSave::IdMissionCurrent(); }
+    const Mission& M(int id) const { return hud.data.dataMission.listMission[id]; }
+};
+
+TEST_F(Missions, ProgressCountsOnlyForTheCurrentMission) {
+    Build();
+    PlayerPrefSave::SetIdMissionCurrent(2);
+    Report(3);
+    EXPECT_EQ(PlayerPrefSave::GetCountMission(3), 0);
+    EXPECT_EQ(Current(), 2);
+    Report(2);
+    EXPECT_EQ(PlayerPrefSave::GetCountMission(2), 1);
+    EXPECT_EQ(hud.mission->txtDes->text, "建造鸡舍");
+    EXPECT_EQ(hud.mission->txtNumberOf->text, "1/2");
+    EXPECT_FLOAT_EQ(hud.mission->imgFill->fillAmount(), 0.5f);
+    EXPECT_EQ(hud.mission->target, &targets[2]->transform());
+    EXPECT_TRUE(hud.mission->UIMissionPop->activeSelf());
+}
+
+TEST_F(Missions, TheNineMissionsPayTheirGoldInTurnAndEndWithTheTutorialPost) {
+    Build();
+    hud.EndLoading(GameState::SceneFarm);
+    for (int id = 0; id < 9; ++id) {
+        ASSERT_EQ(Current(), id);
+        const double gold = PlayerPrefSave::Gold();
+        // A deed of the next mission counts for nothing yet.
+        if (id < 8) Report(id + 1);
+        for (int n = 0; n < M(id).CountNeed; ++n)
+            Report(id);
+        EXPECT_EQ(PlayerPrefSave::Gold(), gold + M(id).reward) << id;
+        EXPECT_EQ(Current(), id + 1);
+        EXPECT_EQ(hud.mission->target, nullptr);
+        EXPECT_EQ(hud.tutorialPosts, 0);
+        hud.world.Advance(1.6);  // the celebration
+    }
+    EXPECT_EQ(PlayerPrefSave::GetCountMission(8), M(8).CountNeed);
+    EXPECT_EQ(hud.tutorialPosts, 1);
+    EXPECT_FALSE(hud.mission->popup->canvasGroup->interactable);
+    // The HUD heard the same post: the tutorial parts are up.
+    for (engine::GameObject* part : hud.hud->AllUITutorial)
+        EXPECT_TRUE(part->activeSelf());
+    // Past the last mission nothing more counts, and the next load leaves the panel shut.
+    Report(9);
+    hud.EndLoading(GameState::SceneFarm);
+    hud.world.Frames(2);
+    EXPECT_FALSE(hud.mission->popup->canvasGroup->interactable);
+    EXPECT_EQ(hud.mission->arrowRectTrans->transform().localScale(), Vector3(0, 0, 0));
+}
+
+TEST_F(Missions, ACountOfOneCompletesOnTheFirstDeedAndPaysOnce) {
+    Build();
+    PlayerPrefSave::SetIdMissionCurrent(5);
+    ASSERT_EQ(M(5).CountNeed, 1);
+    const double gold = PlayerPrefSave::Gold();
+    Report(5);
+    EXPECT_EQ(Current(), 6);
+    EXPECT_EQ(PlayerPrefSave::Gold(), gold + M(5).reward);
+    Report(5);
+    hud.world.Advance(2.0);
+    EXPECT_EQ(PlayerPrefSave::Gold(), gold + M(5).reward);
+    EXPECT_EQ(PlayerPrefSave::GetCountMission(5), 1);
+    // The celebration reopened the panel for mission 6.
+    EXPECT_TRUE(hud.mission->popup->canvasGroup->interactable);
+}
+
+TEST_F(Missions, TheCelebrationTicksClosesAndReopens) {
+    Build();
+    PlayerPrefSave::SetIdMissionCurrent(6);
+    Report(6);
+    hud.world.Advance(0.45);
+    EXPECT_EQ(hud.mission->txtDes->color, hud.mission->colorComplete);
+    EXPECT_GT(hud.mission->iconComplete->transform().localScale().x, 0.5f);
+    hud.world.Advance(0.2);
+    EXPECT_FALSE(hud.mission->popup->canvasGroup->interactable);
+    hud.world.Advance(1.0);
+    EXPECT_EQ(hud.mission->txtDes->color, hud.mission->colorNotComplete);
+    EXPECT_EQ(hud.mission->iconComplete->transform().localScale(), Vector3(0, 0, 0));
+    EXPECT_TRUE(hud.mission->popup->canvasGroup->interactable);
+}
+
+TEST_F(Missions, MissionSevenKeepsTheTargetTheCustomerSet) {
+    Build();
+    engine::GameObject& customer = engine::CreateGameObject("Customer");
+    PlayerPrefSave::SetIdMissionCurrent(7);
+    hud.mission->target = &customer.transform();
+    hud.mission->OnOpen();
+    EXPECT_EQ(hud.mission->target, &customer.transform());
+    EXPECT_EQ(hud.mission->txtDes->text, "卖给客户");
+}
+
+TEST(MissionTexts, DescriptionsByTextId) {
+    EXPECT_EQ(UIMission::Description(105), "种植小麦");
+    EXPECT_EQ(UIMission::Description(113), "访问你的房子");
+    EXPECT_EQ(UIMission::Description(104), "无");
+    EXPECT_EQ(UIMission::Description(114), "无");
+}
+
+TEST_F(Missions, LoadingEndShowsThePanelAndBobsTheArrow) {
+    Build();
+    hud.EndLoading(GameState::SceneFarm);
+    EXPECT_TRUE(hud.mission->popup->canvasGroup->interactable);
+    auto* bob = hud.mission->arrowRectTrans->transform()
+                    .GetChild(0)
+                    ->gameObject()
+                    .GetComponent<engine::RectTransform>();
+    hud.world.Advance(0.5);
+    EXPECT_NEAR(bob->anchoredPosition().y, -75.0f, 3.0f);  // linear
+    hud.world.Advance(0.5);
+    EXPECT_NEAR(bob->anchoredPosition().y, -150.0f, 3.0f);
+    hud.world.Advance(1.0);
+    EXPECT_NEAR(bob->anchoredPosition().y, 0.0f, 3.0f);  // and back
+    // A second load does not start a second bob.
+    hud.EndLoading(GameState::SceneFarm);
+    hud.world.Advance(0.5);
+    EXPECT_NEAR(bob->anchoredPosition().y, -75.0f, 3.0f);
+}
+
+struct ArrowCase {
+    int mission;
+    float distance;
+    bool arrow3D;
+    float height;
+};
+
+class GuideArrow : public Missions, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(GuideArrow, The3DArrowTakesOverWithinTenUnits) {
+    const ArrowCase c = GetParam();
+    Build();
+    PlayerPrefSave::SetIdMissionCurrent(c.mission);
+    hud.mission->OnOpen();
+    engine::Transform& target = targets[c.mission]->transform();
+    hud.farmer->transform().SetPosition(target.position() + Vector3(0, 0, c.distance));
+    hud.world.Frames(1);
+    EXPECT_EQ(hud.arrow3D->activeSelf(), c.arrow3D);
+    const float screenScale = hud.mission->arrowRectTrans->transform().localScale().x;
+    EXPECT_EQ(screenScale, c.arrow3D ? 0.0f : 1.0f);
+    if (c.arrow3D) {
+        EXPECT_NEAR(hud.arrow3D->transform().position().y, target.position().y + c.height, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByMissionAndDistance, GuideArrow,
+                         ::testing::Values(ArrowCase{2, 9.9f, true, 7.0f},
+                                           ArrowCase{2, 10.0f, false, 0.0f},
+                                           ArrowCase{0, 3.0f, true, 5.0f},
+                                           ArrowCase{4, 3.0f, true, 15.0f},
+                                           ArrowCase{8, 0.0f, true, 15.0f}));
+
+TEST_F(Missions, NoAnchorHidesThe3DArrowAndNoTargetHidesTheScreenArrow) {
+    Build();
+    hud.gm->targetArrowLookat[1] = nullptr;
+    PlayerPrefSave::SetIdMissionCurrent(1);
+    hud.mission->OnOpen();
+    hud.arrow3D->SetActive(true);
+    hud.farmer->transform().SetPosition(targets[1]->transform().position());
+    hud.world.Frames(1);
+    EXPECT_FALSE(hud.arrow3D->activeSelf());
+    hud.mission->target = nullptr;
+    hud.world.Frames(1);
+    EXPECT_EQ(hud.mission->arrowRectTrans->transform().localScale(), Vector3(0, 0, 0));
+}
+
+TEST_F(Missions, ATargetWhoseObjectIsGoneIsForgotten) {
+    Build();
+    PlayerPrefSave::SetIdMissionCurrent(0);
+    hud.mission->OnOpen();
+    hud.world.Frames(1);
+    engine::Destroy(*targets[0]);
+    hud.world.Frames(2);
+    EXPECT_EQ(hud.mission->target, nullptr);
+}
+
+TEST_F(Missions, TheScreenArrowTurnsTowardsTheTargetOnScreen) {
+    Build();
+    // A camera looking straight down at the farm: +x is right on screen.
+    engine::GameObject& cam = engine::CreateGameObject("MainCamera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition(Vector3(0, 50, 0));
+    cam.transform().SetRotation(engine::math::Euler(Vector3(90, 0, 0)));
+    cam.AddComponent<engine::Camera>();
+    hud.world.Frames(1);
+    PlayerPrefSave::SetIdMissionCurrent(0);
+    hud.mission->OnOpen();
+    hud.mission->target = &targets[0]->transform();
+    targets[0]->transform().SetPosition(Vector3(20, 0, 0));
+    hud.farmer->transform().SetPosition(Vector3(-20, 0, 0));
+    hud.world.Frames(2);
+    engine::Camera* main = engine::Camera::main();
+    ASSERT_NE(main, nullptr);
+    const Vector3 screen = main->WorldToScreenPoint(targets[0]->transform().position());
+    engine::Transform& arrow = hud.mission->arrowRectTrans->transform();
+    const Vector3 up = arrow.up();
+    const float dx = screen.x - arrow.position().x;
+    const float dy = screen.y - arrow.position().y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    EXPECT_NEAR(up.x, dx / len, 1e-3f);
+    EXPECT_NEAR(up.y, dy / len, 1e-3f);
+    EXPECT_NEAR(up.z, 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace kestra::testing
