@@ -440,25 +440,44 @@ std::vector<KeyedText> ParseKeyedTexts(std::string_view text, const std::string&
     return lines;
 }
 
+void LoadDataFile(std::string_view fileName, const std::string& path, GameData& data) {
+    References refs(data);
+    if (fileName == kLooksFile) {
+        data.looks = LoadLooks(path);
+    } else if (fileName == kLanguageFile) {
+        data.language = LoadLanguage(path);
+        CheckTextsUsedByTheGame(path, data.language);
+    } else if (fileName == kProductsFile) {
+        data.dataProduct = LoadProducts(path, refs);
+    } else if (fileName == kLevelsFile) {
+        data.dataLevelUp = LoadLevels(path, refs);
+    } else if (fileName == kOrdersFile) {
+        data.dataOders.clear();
+        data.dataOders2.clear();
+        LoadOrders(path, data);
+    } else if (fileName == kMissionsFile) {
+        data.dataMission = LoadMissions(path, refs);
+    } else if (fileName == kDecorFile) {
+        data.DataDeco = LoadDecor(path, refs);
+    } else if (fileName == kCustomersFile) {
+        data.listnameCustomer = LoadCustomerNames(path);
+    } else if (fileName == kConfigFile) {
+        LoadConfig(path, data);
+    } else if (fileName == kKeyedTextFile) {
+        data.keyedTexts = ParseKeyedTexts(ReadTextFile(path), path);
+    } else {
+        FailDataFile(path, "\"" + std::string(fileName) + "\" is not one of the game's data files");
+    }
+}
+
 GameData LoadGameData(const std::string& dataDir) {
     GameData data;
     // Looks and texts first: the other tables point into them.
-    data.looks = LoadLooks(JoinPath(dataDir, kLooksFile));
-    const std::string languagePath = JoinPath(dataDir, kLanguageFile);
-    data.language = LoadLanguage(languagePath);
-    CheckTextsUsedByTheGame(languagePath, data.language);
-
-    References refs(data);
-    data.dataProduct = LoadProducts(JoinPath(dataDir, kProductsFile), refs);
-    data.dataLevelUp = LoadLevels(JoinPath(dataDir, kLevelsFile), refs);
-    LoadOrders(JoinPath(dataDir, kOrdersFile), data);
-    data.dataMission = LoadMissions(JoinPath(dataDir, kMissionsFile), refs);
-    data.DataDeco = LoadDecor(JoinPath(dataDir, kDecorFile), refs);
-    data.listnameCustomer = LoadCustomerNames(JoinPath(dataDir, kCustomersFile));
-    LoadConfig(JoinPath(dataDir, kConfigFile), data);
-
-    const std::string keyedPath = JoinPath(dataDir, kKeyedTextFile);
-    data.keyedTexts = ParseKeyedTexts(ReadTextFile(keyedPath), keyedPath);
+    for (std::string_view file :
+         {kLooksFile, kLanguageFile, kProductsFile, kLevelsFile, kOrdersFile, kMissionsFile,
+          kDecorFile, kCustomersFile, kConfigFile, kKeyedTextFile}) {
+        LoadDataFile(file, JoinPath(dataDir, file), data);
+    }
     return data;
 }
 

@@ -228,6 +228,12 @@ inline constexpr int kProductBread = 10;
 // Reads and checks every file; throws DataError on the first fault found.
 GameData LoadGameData(const std::string& dataDir);
 
+// Reads and checks one data file, named by its k...File constant, from path into data, as
+// LoadGameData does for it (LoadGameData is these calls in file order). Names of looks and text
+// ids are checked against the looks and texts already in data, so a single file can be checked
+// (by a tool, a test or a fuzzer) against an otherwise loaded game. Throws DataError.
+void LoadDataFile(std::string_view fileName, const std::string& path, GameData& data);
+
 // Splits the keyed text resource into lines and checks them (three fields, unique keys).
 // fileName only labels the errors.
 std::vector<KeyedText> ParseKeyedTexts(std::string_view text, const std::string& fileName);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/disposable.h"
 
 namespace kestra::engine {
 class AudioSource;
@@ -16,14 +17,18 @@ class AudioManager : public engine::Component {
     KESTRA_COMPONENT(AudioManager)
   public:
     static AudioManager* instance;
+    // The first seconds after start are silent while the game settles.
+    static constexpr double kSilentStart = 3.0;
 
     engine::AudioSource* sourceMusic = nullptr;
     engine::AudioSource* sourceSound = nullptr;
     engine::AudioSource* sourceNature = nullptr;
-    // A sound id is an index into this table.
+    // A sound id is an index into this table; the clips live for the whole run.
     std::vector<const engine::AudioClip*> audioClips;
 
+    // Plays clip `id` once on the effects source at the Sound setting.
     void PlaySound(int id);
+    // One id of the list, uniformly at random, played like PlaySound.
     void PlayRandomSound(const std::vector<int>& listRdSound);
     void StopSound();
     void OnChangeVolumeMusic();
@@ -31,9 +36,22 @@ class AudioManager : public engine::Component {
     void PauseAllSound();
     void ContinueAllSound();
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(sourceMusic);
+        map(sourceSound);
+        map(sourceNature);
+    }
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+  private:
+    const engine::AudioClip* Clip(int id) const;
+    // Plays one of the two nature clips and returns how long to wait for the next.
+    double PlayNature();
+
+    engine::Disposable unmuteTimer_;
+    engine::Disposable ambience_;
 };
 
 }  // namespace kestra

@@ -1,25 +1,278 @@
 #include "presentation/effect_manager.h"
 
+#include <algorithm>
+
+#include "core/currency_manager.h"
+#include "core/data_manager.h"
+#include "core/ui_controller.h"
+#include "engine/game_object.h"
+#include "engine/particles/particle_system.h"
+#include "engine/runtime.h"
+#include "engine/timers.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "presentation/audio_manager.h"
+#include "presentation/fx_txt_count_fly.h"
+#include "presentation/item_fly_on_ui.h"
+#include "presentation/particle_fly_ui.h"
+#include "presentation/particle_lock_at.h"
+#include "presentation/scr_pool.h"
+#include "ui/base_ui.h"
+#include "ui/ui_main.h"
+
 namespace kestra {
 
 EffectManager* EffectManager::instance = nullptr;
 
-// First version: publishes the instance; the effects are filled in with their templates.
+namespace {
+
+constexpr int kMaxIncomeRate = 200;
+constexpr int kSoundProductStored = 20;
+
+UIMain* Hud() {
+    return UIController::instance != nullptr ? UIController::instance->UIMain : nullptr;
+}
+
+engine::Canvas* HudCanvas() {
+    return UIController::instance != nullptr ? UIController::instance->canvas : nullptr;
+}
+
+// The counter a kind of reward flies to: 0 gold, 1 experience, 2 gems; null for the others.
+engine::RectTransform* CounterOf(int type) {
+    UIMain* hud = Hud();
+    if (hud == nullptr) return nullptr;
+    switch (type) {
+        case 0:
+            return hud->iconGold;
+        case 1:
+            return hud->iconExp;
+        case 2:
+            return hud->iconGem;
+        default:
+            return nullptr;
+    }
+}
+
+// Centre anchors, so an anchored position counts from the middle of the parent.
+void CentreOn(engine::GameObject& copy, const engine::Vector2& point) {
+    engine::RectTransform* rect = copy.GetComponent<engine::RectTransform>();
+    if (rect == nullptr) return;
+    rect->anchorMin = engine::Vector2(0.5f, 0.5f);
+    rect->anchorMax = engine::Vector2(0.5f, 0.5f);
+    rect->SetAnchoredPosition(point);
+    const engine::Vector3 local = copy.transform().localPosition();
+    copy.transform().SetLocalPosition(engine::Vector3(local.x, local.y, 0));
+}
+
+}  // namespace
+
 void EffectManager::Awake() {
     instance = this;
 }
-void EffectManager::Start() {}
+
+// The first frame after a scene load: the copies the pool knew went with the old scene.
+void EffectManager::Start() {
+    SCR_Pool::Flush();
+}
+
 void EffectManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
-void EffectManager::SpawnFxProduct(int, engine::Transform&) {}
-void EffectManager::SpawnFxProductOnUI(engine::Vector3, int) {}
-void EffectManager::SpawnFxExpOnUI(engine::Vector3) {}
-void EffectManager::SpawnFxTxtCount(engine::Vector3) {}
-void EffectManager::SpawnGold(engine::Vector3, engine::Vector3, float) {}
-void EffectManager::SpawnIncomeUI(int, int) {}
-void EffectManager::SpawnIncomeTextUI(int, double) {}
-void EffectManager::SpawnFx(int, engine::Vector3, engine::Transform*) {}
-void EffectManager::SpawnFxAnimalFeed(int, engine::Vector3, int) {}
+
+const std::vector<engine::MeshPart>* EffectManager::ProductParticleLook(int idProduct) const {
+    if (idProduct < 0 || idProduct >= static_cast<int>(productParticleLooks.size())) return nullptr;
+    const auto& look = productParticleLooks[static_cast<size_t>(idProduct)];
+    return look.empty() ? nullptr : &look;
+}
+
+void EffectManager::HideLater(engine::GameObject& copy, double seconds) {
+    const uint64_t serial = ++nextSerial_;
+    spawnSerial_[&copy] = serial;
+    engine::GameObject* target = &copy;
+    std::weak_ptr<void> life = copy.lifeToken();
+    // Owned by the manager: destroying the manager cancels it.
+    engine::Timers::After(gameObject(), seconds, [this, target, life, serial] {
+        if (life.expired()) return;
+        auto it = spawnSerial_.find(target);
+        if (it == spawnSerial_.end() || it->second != serial) return;
+        spawnSerial_.erase(it);
+        target->SetActive(false);
+    });
+}
+
+engine::Transform& EffectManager::UiParent() const {
+    if (UIMain* hud = Hud(); hud != nullptr && hud->transform().parent() != nullptr) {
+        return *hud->transform().parent();
+    }
+    if (engine::Canvas* canvas = HudCanvas()) return canvas->transform();
+    return transform();
+}
+
+engine::Vector2 EffectManager::CanvasPoint(const engine::Vector3& world) const {
+    engine::Canvas* canvas = HudCanvas();
+    if (canvas == nullptr) return engine::Vector2(0, 0);
+    return engine::WorldToCanvasPoint(*canvas, world);
+}
+
+void EffectManager::FlyIconTo(engine::GameObject& copy, const engine::Vector3& worldFrom,
+                              engine::Transform* target) {
+    copy.transform().SetParent(&UiParent(), false);
+    copy.transform().SetAsLastSibling();
+    CentreOn(copy, CanvasPoint(worldFrom));
+    ItemFlyOnUI* fly = copy.GetComponent<ItemFlyOnUI>();
+    if (fly == nullptr) return;
+    if (target == nullptr) {
+        // Nowhere to fly: land at once.
+        fly->Fly(copy.transform());
+        return;
+    }
+    fly->Fly(*target);
+}
+
+void EffectManager::SpawnFxProduct(int idProduct, engine::Transform& target) {
+    const engine::Vector3 pos = target.position();
+    if (fxProduct != nullptr) {
+        engine::GameObject& copy = SCR_Pool::GetFreeObject(*fxProduct);
+        copy.transform().SetParent(&transform(), false);
+        copy.transform().SetPosition(pos);
+        if (ParticleFlyUI* pop = copy.GetComponent<ParticleFlyUI>()) pop->SetInfoProduct(idProduct);
+    }
+    SpawnFxExpOnUI(pos);
+    SpawnFxTxtCount(pos);
+}
+
+void EffectManager::SpawnFxProductOnUI(engine::Vector3 pos, int idProduct) {
+    UIMain* hud = Hud();
+    engine::Transform* store = nullptr;
+    if (hud != nullptr && hud->storeHouse != nullptr) {
+        store = &hud->storeHouse->transform();
+        if (BaseUI* panel = hud->storeHouse->GetComponent<BaseUI>()) panel->ShowPopup(false);
+    }
+    if (fxProductOnUi != nullptr) {
+        engine::GameObject& copy = SCR_Pool::GetFreeObject(*fxProductOnUi);
+        if (engine::Image* image = copy.GetComponent<engine::Image>()) {
+            if (DataManager::instance != nullptr && idProduct >= 0 &&
+                idProduct <
+                    static_cast<int>(DataManager::instance->dataProduct.listProduct.size())) {
+                image->sprite =
+                    DataManager::instance->dataProduct.listProduct[static_cast<size_t>(idProduct)]
+                        .icon.name;
+                image->SetNativeSize();
+            }
+        }
+        FlyIconTo(copy, pos, store);
+    }
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundProductStored);
+}
+
+void EffectManager::SpawnFxExpOnUI(engine::Vector3 pos) {
+    if (fxExpOnUi == nullptr) return;
+    engine::GameObject& copy = SCR_Pool::GetFreeObject(*fxExpOnUi);
+    engine::RectTransform* counter = CounterOf(1);
+    FlyIconTo(copy, pos, counter != nullptr ? &counter->transform() : nullptr);
+}
+
+void EffectManager::SpawnFxTxtCount(engine::Vector3 pos) {
+    if (fxtxtCount == nullptr) return;
+    engine::GameObject& copy = SCR_Pool::GetFreeObject(*fxtxtCount);
+    copy.transform().SetParent(&transform(), false);
+    copy.transform().SetPosition(pos + engine::Vector3(0, 5, 0));
+    if (FxTxtCountFly* count = copy.GetComponent<FxTxtCountFly>()) count->SetTotal(1);
+}
+
+void EffectManager::SpawnGold(engine::Vector3 posStart, engine::Vector3 posEnd, float timeMove) {
+    if (fxGold == nullptr) return;
+    engine::GameObject& copy = SCR_Pool::GetFreeObject(*fxGold);
+    copy.transform().SetParent(&transform(), false);
+    copy.transform().SetPosition(posStart);
+    engine::GameObject* coin = &copy;
+    engine::DOJump(copy.transform(), posEnd, 3.0f, 1, timeMove).OnComplete([coin] {
+        coin->SetActive(false);
+    });
+}
+
+void EffectManager::SpawnIncomeUI(int type, int _total) {
+    engine::GameObject* stream = type == 0 ? goldFxUI : type == 1 ? expFxUI : gemFxUI;
+    if (stream == nullptr) return;
+    if (!stream->activeSelf()) stream->SetActive(true);
+    if (ParticleLockAt* lock = stream->GetComponent<ParticleLockAt>()) {
+        // The streams may be built before the HUD: aim them at its counters on first use.
+        if (lock->target == nullptr) {
+            if (engine::RectTransform* counter = CounterOf(type == 0 || type == 1 ? type : 2)) {
+                lock->SetTarget(&counter->transform());
+            }
+        }
+        lock->Emit(std::min(_total, kMaxIncomeRate));
+    }
+}
+
+void EffectManager::SpawnIncomeTextUI(int type, double _total) {
+    if (fxRewardUI == nullptr) return;
+    engine::GameObject& copy = SCR_Pool::GetFreeObject(*fxRewardUI);
+    engine::Canvas* canvas = HudCanvas();
+    copy.transform().SetParent(canvas != nullptr ? &canvas->transform() : &transform(), false);
+    copy.transform().SetAsLastSibling();
+    CentreOn(copy, engine::Vector2(0, 0));
+    engine::Transform& t = copy.transform();
+    if (t.childCount() > 0) {
+        if (auto* label = t.GetChild(0)->gameObject().GetComponent<engine::Text>()) {
+            label->text = "+" + CurrencyManager::Convert(_total);
+        }
+    }
+    if (t.childCount() > 1 && type >= 0 && type < static_cast<int>(icon.size())) {
+        if (auto* image = t.GetChild(1)->gameObject().GetComponent<engine::Image>()) {
+            image->sprite = icon[static_cast<size_t>(type)];
+        }
+    }
+    // A copy handed out again must not finish the flight of its previous showing.
+    engine::KillTweens(copy);
+    t.SetLocalScale(engine::Vector3(0, 0, 0));
+    engine::DOScale(t, 1.0f, 0.3f);
+
+    engine::RectTransform* counter = CounterOf(type);
+    if (counter == nullptr) return;
+    engine::Transform* bump = &counter->transform();
+    std::weak_ptr<void> bumpLife = counter->gameObject().lifeToken();
+    engine::GameObject* label = &copy;
+    engine::DOMove(t, bump->position(), 1.0f)
+        .SetDelay(0.5f)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([label, bump, bumpLife] {
+            label->SetActive(false);
+            if (bumpLife.expired()) return;
+            engine::DOScale(*bump, 1.1f, 0.1f).OnComplete([bump, bumpLife] {
+                if (!bumpLife.expired()) engine::DOScale(*bump, 1.0f, 0.1f);
+            });
+        });
+}
+
+void EffectManager::SpawnFx(int id, engine::Vector3 pos, engine::Transform* parent) {
+    if (id < 0 || id >= static_cast<int>(listFx.size()) ||
+        listFx[static_cast<size_t>(id)] == nullptr) {
+        return;
+    }
+    engine::GameObject& copy = SCR_Pool::GetFreeObject(*listFx[static_cast<size_t>(id)]);
+    copy.transform().SetParent(parent != nullptr ? parent : &transform(), false);
+    copy.transform().SetPosition(pos);
+    HideLater(copy, 3.0);
+}
+
+void EffectManager::SpawnFxAnimalFeed(int idFood, engine::Vector3 pos, int count) {
+    if (listFx.size() < 2 || listFx[1] == nullptr) return;
+    engine::GameObject& copy = SCR_Pool::GetFreeObject(*listFx[1]);
+    copy.transform().SetParent(&transform(), false);
+    copy.transform().SetPosition(pos);
+    if (auto* ps = copy.GetComponent<engine::ParticleSystem>()) {
+        ps->Stop(true);
+        ps->emissionRate = 0;
+        ps->bursts = {engine::ParticleBurst{0.0f, std::max(0, count)}};
+        if (const auto* look = ProductParticleLook(idFood)) ps->particleMesh = *look;
+        ps->Play();
+    }
+    HideLater(copy, 5.0);
+}
 
 }  // namespace kestra

@@ -1,11 +1,14 @@
 // Effects and flying rewards: product pops, icons flying to the HUD, coins, rising amounts.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/mesh_renderer.h"
 
 namespace kestra::engine {
 class GameObject;
@@ -14,6 +17,8 @@ class Transform;
 
 namespace kestra {
 
+// Every effect is a pool copy of one of the templates below; an effect hides itself when it is
+// done, which hands it back to the pool.
 class EffectManager : public engine::Component {
     KESTRA_COMPONENT(EffectManager)
   public:
@@ -32,6 +37,10 @@ class EffectManager : public engine::Component {
     engine::GameObject* gemFxUI = nullptr;
     std::vector<engine::GameObject*> listFx;
 
+    // What a product's particles look like (its mesh in its mat_product), by product id; the
+    // scene builder fills it from the product looks.
+    std::vector<std::vector<engine::MeshPart>> productParticleLooks;
+
     void SpawnFxProduct(int idProduct, engine::Transform& target);
     void SpawnFxProductOnUI(engine::Vector3 pos, int idProduct);
     void SpawnFxExpOnUI(engine::Vector3 pos);
@@ -42,9 +51,26 @@ class EffectManager : public engine::Component {
     void SpawnFx(int id, engine::Vector3 pos, engine::Transform* parent = nullptr);
     void SpawnFxAnimalFeed(int idFood, engine::Vector3 pos, int count);
 
+    // The particle look of a product, or null when the scene gave none.
+    const std::vector<engine::MeshPart>* ProductParticleLook(int idProduct) const;
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+  private:
+    // Hides `copy` after `seconds`, unless it was handed out again or deleted meanwhile: a pool
+    // copy hidden early by someone else may already serve another effect by then.
+    void HideLater(engine::GameObject& copy, double seconds);
+    // Where interface effects go: under the HUD's parent, else the canvas, else this object.
+    engine::Transform& UiParent() const;
+    // The canvas point of a world point, or the centre when there is no canvas.
+    engine::Vector2 CanvasPoint(const engine::Vector3& world) const;
+    void FlyIconTo(engine::GameObject& copy, const engine::Vector3& worldFrom,
+                   engine::Transform* target);
+
+    std::unordered_map<const engine::GameObject*, uint64_t> spawnSerial_;
+    uint64_t nextSerial_ = 0;
 };
 
 }  // namespace kestra

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 
@@ -15,9 +16,18 @@ class LanguageManager : public engine::Component {
     static LanguageManager* instance;
 
     const ExcelLanguage* Language = nullptr;
+    // Font names by language number (0 English, 1 Vietnamese).
+    std::vector<std::string> listFontTmp;
+    std::vector<std::string> listFontTmpOutline;
 
     // The Vietnamese text of row `id` when the stored language number is not 0, else English.
     std::string GetValueLanguage(int id) const;
+    // The font for the stored language number ("" when the list has none for it).
+    std::string GetFont() const;
+    std::string GetFontOutLine() const;
+
+    // 1 when the device's system language is Vietnamese, else 0.
+    static int DeviceLanguageNumber();
 
     void Awake() override;
     void OnDestroy() override;

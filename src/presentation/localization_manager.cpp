@@ -2,32 +2,73 @@
 
 #include <memory>
 
+#include "core/data_tables.h"
+#include "engine/debug_log.h"
 #include "engine/services.h"
 #include "engine/store/key_value_store.h"
+#include "host/constant.h"
 
 namespace kestra {
 namespace {
-std::unique_ptr<LocalizationManager> g_instance;
+
+constexpr const char* kLangKey = "lang";
+
+std::unique_ptr<LocalizationManager>& Instance() {
+    static std::unique_ptr<LocalizationManager> one;
+    return one;
 }
 
+std::vector<KeyedText>& Resource() {
+    static std::vector<KeyedText> lines;
+    return lines;
+}
+
+}  // namespace
+
 LocalizationManager& LocalizationManager::GetInstance() {
-    if (!g_instance) {
-        // First version: the text resource and the first-use language come with the loader.
-        g_instance = std::make_unique<LocalizationManager>();
+    std::unique_ptr<LocalizationManager>& one = Instance();
+    if (!one) {
+        one = std::make_unique<LocalizationManager>();
+        one->language = chinese;
+        if (Resource().empty()) engine::Debug::LogWarning("LocalizationManager: no keyed texts");
+        one->Fill(Resource());
         auto& store = engine::Services::Store();
-        if (!store.HasKey("lang")) store.SetString("lang", "zh");
-        g_instance->setLang(store.GetString("lang", "zh"));
+        if (!store.HasKey(kLangKey)) {
+            // Without the host bridge the channel is unknown, and only "overseas" means English.
+            const std::string channel =
+                Constant::instance != nullptr ? Constant::instance->getChannel() : std::string();
+            store.SetString(kLangKey, channel == "overseas" ? english : chinese);
+        }
+        one->setLang(store.GetString(kLangKey, chinese));
     }
-    return *g_instance;
+    return *one;
+}
+
+void LocalizationManager::Fill(const std::vector<KeyedText>& lines) {
+    dic1.clear();
+    dic2.clear();
+    for (const KeyedText& line : lines) {
+        dic1[line.key] = line.zh;
+        dic2[line.key] = line.en;
+    }
+}
+
+void LocalizationManager::SetResource(const std::vector<KeyedText>& lines) {
+    Resource() = lines;
+    if (Instance()) Instance()->Fill(Resource());
+}
+
+void LocalizationManager::SetResourceText(std::string_view text, const std::string& fileName) {
+    SetResource(ParseKeyedTexts(text, fileName));
 }
 
 void LocalizationManager::ResetForTests() {
-    g_instance.reset();
+    Instance().reset();
 }
 
 void LocalizationManager::setLang(const std::string& lan) {
     language = lan;
-    engine::Services::Store().SetString("lang", lan);
+    engine::Services::Store().SetString(kLangKey, lan);
 }
 
 std::optional<std::string> LocalizationManager::GetValue(const std::string& key) const {

@@ -1,0 +1,30 @@
+// A ring on the ground that lights up while the farmer stands in it.
+#pragma once
+
+#include "engine/component.h"
+
+namespace kestra::engine {
+class MeshRenderer;
+}
+
+namespace kestra {
+
+class CircleArea : public engine::Component {
+    KESTRA_COMPONENT(CircleArea)
+  public:
+    static constexpr float kFadeTime = 0.5f;
+
+    // Its own ring, looked up when created (on this object or a child).
+    engine::MeshRenderer* objCircle = nullptr;
+
+    void RemapReferences(const engine::ReferenceMap& map) override { map(objCircle); }
+    void Awake() override;
+    void OnEnable() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+  private:
+    void FadeTo(float alpha);
+};
+
+}  // namespace kestra

@@ -1,0 +1,27 @@
+// The "+1" that floats up from a harvest and fades.
+#pragma once
+
+#include "engine/component.h"
+
+namespace kestra::engine {
+class Text;
+}
+
+namespace kestra {
+
+class FxTxtCountFly : public engine::Component {
+    KESTRA_COMPONENT(FxTxtCountFly)
+  public:
+    // Local height the text rises to (scene data).
+    float posY = 50;
+    // The first child's label, looked up when created.
+    engine::Text* txt = nullptr;
+
+    void SetTotal(int i);
+
+    void RemapReferences(const engine::ReferenceMap& map) override { map(txt); }
+    void Awake() override;
+    void OnEnable() override;
+};
+
+}  // namespace kestra

@@ -1,0 +1,34 @@
+// An image that shows its Chinese or English picture, following the keyed-text language.
+#pragma once
+
+#include <string>
+
+#include "engine/component.h"
+
+namespace kestra::engine {
+class Image;
+}
+
+namespace kestra {
+
+class LocalizationImage : public engine::Component {
+    KESTRA_COMPONENT(LocalizationImage)
+  public:
+    // The language last applied (scene data may preset it; it is overwritten on the first frame).
+    std::string key;
+    // Sprite names of the two pictures.
+    std::string zh;
+    std::string en;
+    // Its image, looked up when created.
+    engine::Image* image = nullptr;
+
+    void RemapReferences(const engine::ReferenceMap& map) override { map(image); }
+    void Awake() override;
+    void Start() override;
+    void Update(float dt) override;
+
+  private:
+    void Apply();
+};
+
+}  // namespace kestra

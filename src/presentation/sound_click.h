@@ -1,0 +1,19 @@
+// Gives a button its own click sound, played when the press is released.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/ui/pointer_handlers.h"
+
+namespace kestra {
+
+// Only the release is heard here: taking the click as well would keep it from a button that
+// sits on a parent element.
+class SoundClick : public engine::Component, public engine::IPointerUpHandler {
+    KESTRA_COMPONENT(SoundClick)
+  public:
+    int idSound = 2;
+
+    void OnPointerUp(const engine::PointerEventData& data) override;
+};
+
+}  // namespace kestra

@@ -1,0 +1,428 @@
+#include "scenes/presentation_builders.h"
+
+#include <string>
+#include <vector>
+
+#include "core/data_tables.h"
+#include "core/ui_controller.h"
+#include "engine/audio/audio_source.h"
+#include "engine/game_object.h"
+#include "engine/mesh_renderer.h"
+#include "engine/particles/particle_system.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "presentation/audio_manager.h"
+#include "presentation/effect_manager.h"
+#include "presentation/fx_txt_count_fly.h"
+#include "presentation/item_fly_on_ui.h"
+#include "presentation/language_manager.h"
+#include "presentation/localization_manager.h"
+#include "presentation/localization_text.h"
+#include "presentation/particle_fly_ui.h"
+#include "presentation/particle_lock_at.h"
+#include "presentation/sound_click.h"
+#include "presentation/sound_synth.h"
+#include "presentation/ui_setting.h"
+#include "scenes/farm_a_builders.h"
+#include "ui/base_ui.h"
+#include "ui/ui_main.h"
+
+namespace kestra {
+
+using engine::Color;
+using engine::GameObject;
+using engine::ParticleSystem;
+using engine::PrimitiveShape;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+const Color kCream = Color::FromHex("#fff4dc");
+const Color kWood = Color::FromHex("#c98b52");
+const Color kLeaf = Color::FromHex("#7cb45b");
+const Color kBerry = Color::FromHex("#e0714f");
+const Color kInk = Color::FromHex("#4a3426");
+const Color kGold = Color::FromHex("#f5c542");
+const Color kShade = Color(0, 0, 0, 0.35f);
+
+constexpr int kSoundTap = 2;
+
+engine::RectTransform& Rect(GameObject& obj) {
+    return *obj.GetComponent<engine::RectTransform>();
+}
+
+GameObject& Element(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size,
+                    Vector2 anchor = {0.5f, 0.5f}) {
+    GameObject& obj = engine::CreateUIObject(name, parent);
+    engine::RectTransform& rect = Rect(obj);
+    rect.anchorMin = anchor;
+    rect.anchorMax = anchor;
+    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(pos);
+    return obj;
+}
+
+engine::Image& AddImage(GameObject& obj, const Color& color, const std::string& sprite = {}) {
+    auto& image = obj.AddComponent<engine::Image>();
+    image.color = color;
+    image.sprite = sprite;
+    return image;
+}
+
+engine::Text& AddLabel(GameObject& obj, const std::string& text, int fontSize, const Color& color) {
+    auto& label = obj.AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.color = color;
+    label.raycastTarget = false;
+    label.bestFit = true;
+    return label;
+}
+
+// A label that follows the keyed-text language; `fallback` shows until the first frame.
+engine::Text& KeyedLabel(const std::string& name, engine::Transform* parent, Vector2 pos,
+                         Vector2 size, const std::string& key, const std::string& fallback,
+                         int fontSize = 44) {
+    GameObject& obj = Element(name, parent, pos, size);
+    engine::Text& label = AddLabel(obj, fallback, fontSize, kInk);
+    obj.AddComponent<LocalizationText>().key = key;
+    return label;
+}
+
+engine::MeshPart Part(PrimitiveShape shape, const Color& color, Vector3 offset, Vector3 scale) {
+    engine::MeshPart part;
+    part.shape = shape;
+    part.color = color;
+    part.offset = offset;
+    part.scale = scale;
+    return part;
+}
+
+// A world-space burst effect that plays each time it is shown.
+ParticleSystem& Burst(GameObject& obj, int count, float lifetime, engine::FloatRange speed,
+                      engine::FloatRange size, const Color& color) {
+    auto& ps = obj.AddComponent<ParticleSystem>();
+    ps.playOnAwake = true;
+    ps.looping = false;
+    ps.duration = lifetime;
+    ps.emissionRate = 0;
+    ps.bursts = {engine::ParticleBurst{0.0f, count}};
+    ps.startLifetime = lifetime;
+    ps.startSpeed = speed;
+    ps.startSize = size;
+    ps.startColor = color;
+    ps.shape = engine::ParticleShape::Sphere;
+    ps.shapeRadius = 0.4f;
+    return ps;
+}
+
+// A template: hidden, so only its pool copies ever run.
+GameObject& Template(const std::string& name, engine::Transform* parent, bool ui) {
+    GameObject& obj =
+        ui ? engine::CreateUIObject(name, parent) : engine::CreateGameObject(name, parent);
+    obj.SetActive(false);
+    return obj;
+}
+
+// Faces a cone emitter upwards (its forward is +z).
+void PointUp(GameObject& obj) {
+    obj.transform().SetLocalEulerAngles(Vector3(-90, 0, 0));
+}
+
+std::vector<std::vector<engine::MeshPart>> ProductParticleLooks(const GameData& data) {
+    std::vector<std::vector<engine::MeshPart>> looks;
+    for (const ItemProduct& product : data.dataProduct.listProduct) {
+        std::vector<engine::MeshPart> parts;
+        if (const ModelLook* look = data.FindLook(product.mesh.name)) {
+            parts = LookParts(*look, 0.35f);
+            // The product's material colours the whole particle.
+            const Color tint(product.mat_product.r, product.mat_product.g, product.mat_product.b);
+            for (engine::MeshPart& part : parts) {
+                part.color =
+                    Color(part.color.r * 0.4f + tint.r * 0.6f, part.color.g * 0.4f + tint.g * 0.6f,
+                          part.color.b * 0.4f + tint.b * 0.6f);
+            }
+        }
+        looks.push_back(std::move(parts));
+    }
+    return looks;
+}
+
+// A HUD particle stream: pours `color` sparks from the screen centre into `target`.
+GameObject& Stream(const std::string& name, engine::Canvas& canvas, const Color& color,
+                   engine::RectTransform* target) {
+    GameObject& obj = Element(name, &canvas.transform(), Vector2(0, 0), Vector2(10, 10));
+    auto& ps = obj.AddComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.looping = false;
+    ps.duration = 1.0f;
+    ps.emissionRate = 0;
+    ps.startLifetime = 1.1f;
+    ps.startSpeed = {250, 600};
+    ps.startSize = {22, 34};
+    ps.startColor = color;
+    ps.shape = engine::ParticleShape::Sphere;
+    ps.shapeRadius = 60;
+    ps.maxParticles = 400;
+    auto& lock = obj.AddComponent<ParticleLockAt>();
+    lock.target = target != nullptr ? &target->transform() : nullptr;
+    lock.lockAtTime = 0.35f;
+    lock.drift = 0.5f;
+    lock.deltaAngle = 120;
+    lock.distanceToKill = 30;
+    lock.isRotation = false;
+    lock.posZ = 0;
+    lock.particle = &ps;
+    return obj;
+}
+
+UIMain* Hud() {
+    return UIController::instance != nullptr ? UIController::instance->UIMain : nullptr;
+}
+
+// A switch of the settings panel: the button with its off (child 0) and on (child 1) icons.
+engine::Button& Switch(const std::string& name, engine::Transform* parent, float y,
+                       const std::string& key, const std::string& fallback,
+                       std::vector<GameObject*>& looks) {
+    KeyedLabel(name + "Label", parent, Vector2(-170, y), Vector2(420, 90), key, fallback);
+    GameObject& obj = Element(name, parent, Vector2(240, y), Vector2(200, 100));
+    AddImage(obj, kCream, "button_round");
+    auto& button = obj.AddComponent<engine::Button>();
+    obj.AddComponent<SoundClick>().idSound = kSoundTap;
+    GameObject& off = Element("Off", &obj.transform(), Vector2(0, 0), Vector2(180, 84));
+    AddImage(off, Color::FromHex("#b9aca0"), "button_round").raycastTarget = false;
+    AddLabel(Element("Text", &off.transform(), Vector2(0, 0), Vector2(160, 70)), "OFF", 40, kInk);
+    GameObject& on = Element("On", &obj.transform(), Vector2(0, 0), Vector2(180, 84));
+    AddImage(on, kLeaf, "button_round").raycastTarget = false;
+    AddLabel(Element("Text", &on.transform(), Vector2(0, 0), Vector2(160, 70)), "ON", 40,
+             Color::White());
+    looks = {&off, &on};
+    return button;
+}
+
+}  // namespace
+
+EffectManager& BuildEffectManager(engine::Canvas& canvas, engine::Transform* parent,
+                                  const GameData* data) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject("EffectManager", parent);
+    auto& fx = root.AddComponent<EffectManager>();
+    engine::Transform* at = &root.transform();
+    if (data != nullptr) fx.productParticleLooks = ProductParticleLooks(*data);
+
+    // The product pop: a handful of the product jumping out of the ground.
+    {
+        GameObject& obj = Template("FxProduct", at, false);
+        auto& ps = Burst(obj, 5, 0.9f, {3.5f, 5.0f}, {0.8f, 1.0f}, Color::White());
+        ps.shape = engine::ParticleShape::Cone;
+        ps.coneAngle = 30;
+        ps.shapeRadius = 0.2f;
+        ps.gravityModifier = 1.0f;
+        PointUp(obj);
+        obj.AddComponent<ParticleFlyUI>().particle = &ps;
+        fx.fxProduct = &obj;
+    }
+    // The icons that fly to the storage button and to the level counter.
+    {
+        GameObject& obj = Template("FxProductOnUi", at, true);
+        Rect(obj).sizeDelta = Vector2(100, 100);
+        AddImage(obj, Color::White()).raycastTarget = false;
+        obj.AddComponent<ItemFlyOnUI>();
+        fx.fxProductOnUi = &obj;
+    }
+    {
+        GameObject& obj = Template("FxExpOnUi", at, true);
+        Rect(obj).sizeDelta = Vector2(90, 90);
+        AddImage(obj, Color::White(), "exp_star").raycastTarget = false;
+        obj.AddComponent<ItemFlyOnUI>();
+        fx.fxExpOnUi = &obj;
+    }
+    // The floating "+1": interface units shrunk to the world (50 units rise about a unit).
+    {
+        GameObject& obj = Template("FxTxtCount", at, false);
+        obj.transform().SetLocalScale(Vector3(0.02f, 0.02f, 0.02f));
+        GameObject& text = Element("Text", &obj.transform(), Vector2(0, 0), Vector2(160, 80));
+        AddLabel(text, "+1", 56, Color::White()).bold = true;
+        auto& count = obj.AddComponent<FxTxtCountFly>();
+        count.posY = 50;
+        count.txt = text.GetComponent<engine::Text>();
+        fx.fxtxtCount = &obj;
+    }
+    // The rising amount: text first, icon second.
+    {
+        GameObject& obj = Template("FxRewardUI", at, true);
+        Rect(obj).sizeDelta = Vector2(300, 100);
+        GameObject& text = Element("Text", &obj.transform(), Vector2(-40, 0), Vector2(200, 90));
+        AddLabel(text, "+0", 64, Color::White()).bold = true;
+        GameObject& image = Element("Icon", &obj.transform(), Vector2(100, 0), Vector2(84, 84));
+        AddImage(image, Color::White(), "gold_coin").raycastTarget = false;
+        fx.fxRewardUI = &obj;
+    }
+    fx.icon = {"gold_coin", "exp_star", "gem"};
+    // The coin that jumps to a plot being paid for.
+    {
+        GameObject& obj = Template("FxGold", at, false);
+        std::vector<engine::MeshPart> parts;
+        if (data != nullptr) {
+            if (const ModelLook* look = data->FindLook("gold_coin")) parts = LookParts(*look, 0.6f);
+        }
+        if (parts.empty()) {
+            parts = {Part(PrimitiveShape::Cylinder, kGold, {0, 0, 0}, {0.5f, 0.08f, 0.5f})};
+        }
+        auto& mesh = obj.AddComponent<engine::MeshRenderer>();
+        mesh.parts = std::move(parts);
+        mesh.castShadow = false;
+        fx.fxGold = &obj;
+    }
+    // The three streams into the HUD counters.
+    UIMain* hud = Hud();
+    fx.goldFxUI = &Stream("GoldFxUI", canvas, kGold, hud != nullptr ? hud->iconGold : nullptr);
+    fx.expFxUI = &Stream("ExpFxUI", canvas, Color::FromHex("#8fd0ff"),
+                         hud != nullptr ? hud->iconExp : nullptr);
+    fx.gemFxUI = &Stream("GemFxUI", canvas, Color::FromHex("#e46fd8"),
+                         hud != nullptr ? hud->iconGem : nullptr);
+
+    // General effects.
+    {
+        GameObject& obj = Template("FxAppear", at, false);
+        auto& ps = Burst(obj, 16, 0.7f, {2.0f, 3.5f}, {0.5f, 0.9f}, kCream);
+        ps.gravityModifier = -0.1f;
+        fx.listFx.push_back(&obj);
+    }
+    {
+        GameObject& obj = Template("FxAnimalFeed", at, false);
+        auto& ps = Burst(obj, 10, 1.2f, {2.0f, 3.0f}, {0.6f, 0.8f}, kGold);
+        ps.shape = engine::ParticleShape::Cone;
+        ps.coneAngle = 35;
+        ps.shapeRadius = 0.3f;
+        ps.gravityModifier = 1.0f;
+        PointUp(obj);
+        fx.listFx.push_back(&obj);
+    }
+    {
+        GameObject& obj = Template("FxHappy", at, false);
+        auto& ps = Burst(obj, 0, 1.0f, {1.0f, 1.8f}, {0.2f, 0.35f}, Color::FromHex("#ffd84d"));
+        ps.bursts.clear();
+        ps.emissionRate = 14;
+        ps.duration = 1.5f;
+        ps.shape = engine::ParticleShape::Cone;
+        ps.coneAngle = 25;
+        PointUp(obj);
+        fx.listFx.push_back(&obj);
+    }
+    {
+        GameObject& obj = Template("FxAngry", at, false);
+        Burst(obj, 12, 0.6f, {1.5f, 2.5f}, {0.4f, 0.7f}, kBerry);
+        fx.listFx.push_back(&obj);
+    }
+    {
+        GameObject& obj = Template("FxSad", at, false);
+        auto& ps = Burst(obj, 0, 2.0f, {0.2f, 0.5f}, {0.6f, 1.0f}, Color::FromHex("#8a96a8"));
+        ps.bursts.clear();
+        ps.emissionRate = 6;
+        ps.duration = 2.0f;
+        ps.shapeRadius = 0.5f;
+        ps.gravityModifier = -0.05f;
+        fx.listFx.push_back(&obj);
+    }
+    return fx;
+}
+
+AudioManager& BuildAudioManager(engine::Transform* parent) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject("AudioManager", parent);
+    auto& audio = root.AddComponent<AudioManager>();
+
+    auto& music =
+        engine::CreateGameObject("Music", &root.transform()).AddComponent<engine::AudioSource>();
+    music.clip = SoundSynth::MusicClip();
+    music.loop = true;
+    music.playOnAwake = true;
+    auto& sound =
+        engine::CreateGameObject("Sound", &root.transform()).AddComponent<engine::AudioSource>();
+    auto& nature =
+        engine::CreateGameObject("Nature", &root.transform()).AddComponent<engine::AudioSource>();
+
+    audio.sourceMusic = &music;
+    audio.sourceSound = &sound;
+    audio.sourceNature = &nature;
+    for (const engine::AudioClipRef& clip : SoundSynth::GameClips())
+        audio.audioClips.push_back(clip.get());
+    return audio;
+}
+
+UISetting& BuildSettingsPanel(engine::Canvas& canvas) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateUIObject("UISetting", &canvas.transform());
+    engine::RectTransform& rect = Rect(root);
+    rect.anchorMin = Vector2(0, 0);
+    rect.anchorMax = Vector2(1, 1);
+    rect.sizeDelta = Vector2(0, 0);
+    rect.SetAnchoredPosition(Vector2(0, 0));
+    root.AddComponent<engine::CanvasGroup>();
+    auto& popup = root.AddComponent<BaseUI>();
+    popup.isChangeControl = true;
+    popup.isShow = false;
+    popup.soundClose = true;
+
+    // A dim backdrop that also catches taps meant for the farm.
+    GameObject& dim = engine::CreateUIObject("Dim", &root.transform());
+    Rect(dim).anchorMin = Vector2(0, 0);
+    Rect(dim).anchorMax = Vector2(1, 1);
+    Rect(dim).sizeDelta = Vector2(0, 0);
+    AddImage(dim, Color(0, 0, 0, 0.45f));
+
+    AddImage(Element("PanelShadow", &root.transform(), Vector2(0, -12), Vector2(860, 900)), kShade,
+             "panel_round")
+        .raycastTarget = false;
+    GameObject& panel = Element("Panel", &root.transform(), Vector2(0, 0), Vector2(860, 900));
+    AddImage(panel, kCream, "panel_round");
+    engine::Transform* p = &panel.transform();
+    GameObject& header = Element("Header", p, Vector2(0, 370), Vector2(620, 110));
+    AddImage(header, kWood, "button_round").raycastTarget = false;
+    KeyedLabel("Title", &header.transform(), Vector2(0, 0), Vector2(560, 100),
+               "panel_settings_title", "Settings", 54)
+        .color = Color::White();
+
+    auto& ui = root.AddComponent<UISetting>();
+    ui.btnMusic = &Switch("BtnMusic", p, 190, "settings_music", "Music", ui.objMusic);
+    ui.btnSound = &Switch("BtnSound", p, 50, "settings_sound", "Sound", ui.objSound);
+    ui.btnVibration =
+        &Switch("BtnVibration", p, -90, "settings_vibration", "Vibration", ui.objVibration);
+
+    GameObject& quit = Element("BtnQuit", p, Vector2(0, -270), Vector2(420, 120));
+    AddImage(quit, kBerry, "button_round");
+    ui.btnQuit = &quit.AddComponent<engine::Button>();
+    quit.AddComponent<SoundClick>().idSound = kSoundTap;
+    KeyedLabel("Text", &quit.transform(), Vector2(0, 0), Vector2(380, 100), "settings_quit", "Quit")
+        .color = Color::White();
+
+    GameObject& close = Element("BtnClose", p, Vector2(370, 390), Vector2(110, 110));
+    AddImage(close, kBerry, "button_round");
+    auto& closeButton = close.AddComponent<engine::Button>();
+    BaseUI* frame = &popup;
+    closeButton.onClick.AddPersistentListener([frame] { frame->HidePopup(true); });
+    AddLabel(Element("Text", &close.transform(), Vector2(0, 0), Vector2(90, 90)), "X", 56,
+             Color::White());
+    return ui;
+}
+
+LanguageManager& BuildLanguageManager(engine::Transform* parent, const GameData& data) {
+    engine::LifecycleHold hold;
+    LocalizationManager::SetResource(data.keyedTexts);
+    GameObject& root = engine::CreateGameObject("LanguageManager", parent);
+    auto& manager = root.AddComponent<LanguageManager>();
+    manager.Language = &data.language;
+    // Both scripts are covered by the same fonts; outlines are drawn by the renderer.
+    manager.listFontTmp = {"DejaVuSans", "DejaVuSans"};
+    manager.listFontTmpOutline = {"DejaVuSans-Bold", "DejaVuSans-Bold"};
+    return manager;
+}
+
+}  // namespace kestra

@@ -1,0 +1,575 @@
+#include "scenes/trade_builders.h"
+
+#include <string>
+
+#include "core/data_tables.h"
+#include "core/ui_controller.h"
+#include "engine/anim/animator.h"
+#include "engine/game_object.h"
+#include "engine/mesh_renderer.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "trade/customer_controller.h"
+#include "trade/customer_manager.h"
+#include "trade/item_oder.h"
+#include "trade/oder_house.h"
+#include "trade/storage_house.h"
+#include "trade/ui_customer.h"
+#include "trade/ui_oder.h"
+#include "trade/ui_storage_house.h"
+#include "ui/base_ui.h"
+#include "ui/card_row_layout.h"
+
+namespace kestra {
+
+using engine::Color;
+using engine::GameObject;
+using engine::MeshPart;
+using engine::PrimitiveShape;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Warm low-poly palette.
+constexpr Color kWood{0.62f, 0.42f, 0.24f};
+constexpr Color kWoodDark{0.45f, 0.29f, 0.16f};
+constexpr Color kBarnRed{0.72f, 0.24f, 0.18f};
+constexpr Color kRoof{0.5f, 0.2f, 0.16f};
+constexpr Color kCream{0.97f, 0.93f, 0.82f};
+constexpr Color kAwningRed{0.88f, 0.3f, 0.24f};
+constexpr Color kStraw{0.93f, 0.8f, 0.45f};
+constexpr Color kSkin{0.96f, 0.78f, 0.62f};
+constexpr Color kHair{0.35f, 0.22f, 0.12f};
+constexpr Color kTrousers{0.28f, 0.32f, 0.45f};
+constexpr Color kCircle{1.0f, 0.95f, 0.6f, 0.7f};
+constexpr Color kReady{0.35f, 0.8f, 0.3f};
+constexpr Color kMarker{0.98f, 0.92f, 0.75f};
+// Interface.
+constexpr Color kWhite{1, 1, 1};
+constexpr Color kDim{0, 0, 0, 0.45f};
+constexpr Color kPanel{0.99f, 0.94f, 0.82f};
+constexpr Color kPanelEdge{0.74f, 0.5f, 0.3f};
+constexpr Color kCard{0.96f, 0.86f, 0.68f};
+constexpr Color kCover{0.25f, 0.2f, 0.16f, 0.85f};
+constexpr Color kGreen{0.42f, 0.75f, 0.3f};
+constexpr Color kRed{0.86f, 0.2f, 0.16f};
+constexpr Color kOrange{0.96f, 0.6f, 0.16f};
+constexpr Color kBlue{0.3f, 0.62f, 0.9f};
+constexpr Color kTextDark{0.3f, 0.2f, 0.12f};
+constexpr Color kNotEnough{0.85f, 0.2f, 0.15f};
+constexpr Color kEnough{0.25f, 0.55f, 0.2f};
+
+const char* const kGoldIcon = "gold_coin";
+const char* const kExpIcon = "exp_star";
+
+MeshPart Part(PrimitiveShape shape, Color color, Vector3 offset, Vector3 scale,
+              Vector3 rotation = {0, 0, 0}) {
+    MeshPart p;
+    p.shape = shape;
+    p.color = color;
+    p.offset = offset;
+    p.scale = scale;
+    p.rotationEuler = rotation;
+    return p;
+}
+
+engine::MeshRenderer& AddMesh(GameObject& obj, std::vector<MeshPart> parts, bool isStatic = false) {
+    auto& mesh = obj.AddComponent<engine::MeshRenderer>();
+    mesh.parts = std::move(parts);
+    mesh.isStatic = isStatic;
+    return mesh;
+}
+
+engine::BoxCollider& Zone(GameObject& obj, const Vector3& center, const Vector3& size) {
+    auto& box = obj.AddComponent<engine::BoxCollider>();
+    box.isTrigger = true;
+    box.center = center;
+    box.size = size;
+    return box;
+}
+
+GameObject& Child(const std::string& name, engine::Transform& parent, const Vector3& local) {
+    GameObject& obj = engine::CreateGameObject(name, &parent);
+    obj.transform().SetLocalPosition(local);
+    return obj;
+}
+
+// The flat ring on the ground that marks a building's zone.
+engine::Transform& GroundCircle(engine::Transform& parent, const Vector3& local, float radius) {
+    GameObject& circle = Child("Circle", parent, local);
+    AddMesh(circle, {Part(PrimitiveShape::Cylinder, kCircle, {0, 0.02f, 0},
+                          {radius * 2, 0.03f, radius * 2})});
+    circle.GetComponent<engine::MeshRenderer>()->castShadow = false;
+    return circle.transform();
+}
+
+// The solid footprint of a building, so the farmer and the customers walk around it.
+void Solid(GameObject& root, const Vector3& center, const Vector3& size) {
+    GameObject& body = Child("Body", root.transform(), {0, 0, 0});
+    auto& box = body.AddComponent<engine::BoxCollider>();
+    box.center = center;
+    box.size = size;
+}
+
+// --- interface --------------------------------------------------------------------------------
+
+GameObject& UIRect(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                   const Vector2& size) {
+    GameObject& obj = engine::CreateUIObject(name, &parent);
+    auto* rt = obj.GetComponent<engine::RectTransform>();
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(pos);
+    return obj;
+}
+
+GameObject& UIStretch(const std::string& name, engine::Transform& parent) {
+    GameObject& obj = engine::CreateUIObject(name, &parent);
+    auto* rt = obj.GetComponent<engine::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    rt->SetAnchoredPosition({0, 0});
+    return obj;
+}
+
+engine::Image& UIImage(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                       const Vector2& size, Color color, const std::string& sprite = {}) {
+    GameObject& obj = UIRect(name, parent, pos, size);
+    auto& img = obj.AddComponent<engine::Image>();
+    img.color = color;
+    img.sprite = sprite;
+    img.preserveAspect = !sprite.empty();
+    return img;
+}
+
+engine::Text& UIText(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                     const Vector2& size, const std::string& text, int fontSize,
+                     Color color = kTextDark) {
+    GameObject& obj = UIRect(name, parent, pos, size);
+    auto& t = obj.AddComponent<engine::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = color;
+    t.bestFit = true;
+    t.raycastTarget = false;
+    return t;
+}
+
+engine::Button& UIButton(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                         const Vector2& size, Color color) {
+    engine::Image& img = UIImage(name, parent, pos, size, color);
+    return img.gameObject().AddComponent<engine::Button>();
+}
+
+BaseUI& PanelFrame(GameObject& root, bool changeControl) {
+    root.AddComponent<engine::CanvasGroup>();
+    auto& popup = root.AddComponent<BaseUI>();
+    popup.isChangeControl = changeControl;
+    popup.isShow = false;
+    popup.soundClose = true;
+    return popup;
+}
+
+// A framed window in the middle of a dimmed screen.
+engine::Transform& Window(GameObject& root, const Vector2& size, const std::string& title) {
+    UIImage("Dim", root.transform(), {0, 0}, {1080, 1920}, kDim);
+    UIImage("Edge", root.transform(), {0, 0}, size + Vector2(20, 20), kPanelEdge);
+    engine::Image& window = UIImage("Window", root.transform(), {0, 0}, size, kPanel);
+    UIText("Title", window.transform(), {0, size.y * 0.5f - 60}, {size.x - 200, 90}, title, 56);
+    return window.transform();
+}
+
+engine::Button& CloseButton(engine::Transform& window, const Vector2& pos) {
+    engine::Button& close = UIButton("BtnClose", window, pos, {90, 90}, kRed);
+    UIText("X", close.transform(), {0, 0}, {90, 90}, "X", 50, kWhite);
+    return close;
+}
+
+// A product row: icon at child 0, "have/need" text at child 1.
+GameObject& ProductRow(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                       const Vector2& size) {
+    GameObject& row = UIRect(name, parent, pos, size);
+    UIImage("Icon", row.transform(), {-size.x * 0.5f + size.y * 0.5f, 0}, {size.y, size.y}, kWhite);
+    UIText("Count", row.transform(), {size.y * 0.5f, 0}, {size.x - size.y, size.y}, "0/0", 36);
+    return row;
+}
+
+ItemOder& BuildOrderCard(engine::Transform& parent, int index, const Vector2& pos, UIOder& board) {
+    const Vector2 size{440, 500};
+    engine::Image& back = UIImage("ItemOder" + std::to_string(index), parent, pos, size, kCard);
+    engine::Transform& card = back.transform();
+    auto& item = card.gameObject().AddComponent<ItemOder>();
+    item.UIOder = &board;
+    item.colorNotEnough = kNotEnough;
+    item.colorEnough = kEnough;
+    item.spr_enough = kGoldIcon;
+    item.spr_notEnough = "";
+
+    UIText("Name", card, {0, 210}, {400, 60}, "Order " + std::to_string(index + 1), 40);
+    for (int r = 0; r < kMaxOrderLines; ++r) {
+        GameObject& row = ProductRow("Product" + std::to_string(r), card,
+                                     {0, 120.0f - 95.0f * static_cast<float>(r)}, {360, 85});
+        item.listItemProducts.push_back(&row);
+    }
+    UIImage("Gold", card, {-170, -150}, {56, 56}, kWhite, kGoldIcon);
+    item.txtGold = &UIText("TxtGold", card, {-80, -150}, {130, 56}, "0", 38);
+    UIImage("Exp", card, {40, -150}, {56, 56}, kWhite, kExpIcon);
+    item.txtExp = &UIText("TxtExp", card, {130, -150}, {130, 56}, "0", 38);
+
+    engine::Button& claim = UIButton("BtnClaim", card, {0, -215}, {300, 70}, kGreen);
+    UIText("Label", claim.transform(), {0, 0}, {280, 60}, "OK", 40, kWhite);
+    item.btnClaim = &claim;
+
+    // The cover sits last so it lies over the card and takes the pointer while it shows.
+    engine::Image& cover = UIImage("NextOder", card, {0, 0}, size, kCover);
+    UIImage("Hourglass", cover.transform(), {0, 60}, {110, 110}, kStraw);
+    UIText("Text", cover.transform(), {0, -70}, {400, 80}, "", 42, kWhite);
+    cover.gameObject().SetActive(false);
+    item.objNextOder = &cover.gameObject();
+    return item;
+}
+
+// The storage grid's row template: background, name, icon, stock, sell button.
+GameObject& StorageRowTemplate(engine::Transform& content) {
+    const Vector2 size{210, 270};
+    engine::Image& back = UIImage("Item", content, {0, 0}, size, kPanelEdge);
+    engine::Transform& row = back.transform();
+    UIImage("Frame", row, {0, 0}, size - Vector2(8, 8), kCard);
+    UIText("Name", row, {0, 105}, {200, 50}, "", 32);
+    UIImage("Icon", row, {0, 20}, {120, 120}, kWhite);
+    UIText("Stock", row, {60, -45}, {90, 46}, "0", 34);
+    engine::Button& sell = UIButton("BtnSell", row, {0, -100}, {170, 56}, kOrange);
+    UIText("Label", sell.transform(), {0, 0}, {160, 50}, "Sell", 34, kWhite);
+    return back.gameObject();
+}
+
+}  // namespace
+
+// --- buildings --------------------------------------------------------------------------------
+
+OderHouse& BuildOderHouse(engine::Transform* parent, const OderHouseSettings& s) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject(s.name, parent);
+    root.transform().SetPosition(s.position);
+    auto& house = root.AddComponent<OderHouse>();
+
+    GameObject& model = Child("Model", root.transform(), {0, 0, 0});
+    std::vector<MeshPart> parts{
+        // Counter, posts, back board.
+        Part(PrimitiveShape::Box, kWood, {0, 0.5f, 0}, {3.2f, 1.0f, 1.2f}),
+        Part(PrimitiveShape::Box, kCream, {0, 1.02f, 0}, {3.3f, 0.06f, 1.3f}),
+        Part(PrimitiveShape::Box, kWoodDark, {-1.5f, 1.5f, 0.5f}, {0.15f, 3.0f, 0.15f}),
+        Part(PrimitiveShape::Box, kWoodDark, {1.5f, 1.5f, 0.5f}, {0.15f, 3.0f, 0.15f}),
+        Part(PrimitiveShape::Box, kWoodDark, {-1.5f, 1.2f, -0.5f}, {0.15f, 2.4f, 0.15f}),
+        Part(PrimitiveShape::Box, kWoodDark, {1.5f, 1.2f, -0.5f}, {0.15f, 2.4f, 0.15f}),
+        Part(PrimitiveShape::Box, kWood, {0, 2.1f, 0.55f}, {3.2f, 1.0f, 0.1f}),
+        // Crates on the counter.
+        Part(PrimitiveShape::Box, kStraw, {-0.9f, 1.3f, -0.1f}, {0.6f, 0.5f, 0.6f}),
+        Part(PrimitiveShape::Box, kStraw, {0.8f, 1.25f, 0.1f}, {0.5f, 0.4f, 0.5f}, {0, 20, 0}),
+    };
+    // A striped awning: alternating red and cream slats tilted towards the front.
+    for (int i = 0; i < 6; ++i) {
+        const float x = -1.5f + 0.6f * static_cast<float>(i) + 0.3f;
+        parts.push_back(Part(PrimitiveShape::Box, i % 2 == 0 ? kAwningRed : kCream,
+                             {x, 2.85f, -0.1f}, {0.6f, 0.08f, 1.9f}, {-15, 0, 0}));
+    }
+    AddMesh(model, std::move(parts), true);
+    Solid(root, {0, 1.0f, 0}, {3.3f, 2.0f, 1.3f});
+
+    // One marker per card above the stall, each a little board with its tick.
+    for (int i = 0; i < s.markers; ++i) {
+        const float x =
+            (static_cast<float>(i) - (static_cast<float>(s.markers) - 1) * 0.5f) * 0.55f;
+        GameObject& marker = Child("Oder" + std::to_string(i), root.transform(), {x, 3.6f, 0});
+        AddMesh(marker,
+                {Part(PrimitiveShape::Box, kMarker, {0, 0, 0}, {0.42f, 0.42f, 0.06f}),
+                 Part(PrimitiveShape::Box, kWoodDark, {0, 0, 0.02f}, {0.48f, 0.48f, 0.04f})});
+        GameObject& ready = Child("Ready", marker.transform(), {0, 0, -0.05f});
+        AddMesh(ready, {Part(PrimitiveShape::Box, kReady, {-0.06f, -0.03f, 0}, {0.08f, 0.2f, 0.04f},
+                             {0, 0, 40}),
+                        Part(PrimitiveShape::Box, kReady, {0.06f, 0.03f, 0}, {0.08f, 0.34f, 0.04f},
+                             {0, 0, -35})});
+        ready.SetActive(false);
+        marker.SetActive(false);
+        house.ItemOder.push_back(&marker);
+    }
+
+    const float zoneZ = -0.65f - s.zoneSize.y * 0.5f - 0.2f;
+    house.objCircle = &GroundCircle(root.transform(), {0, 0, zoneZ}, s.zoneSize.x * 0.5f);
+    house.posZoom = &Child("PosZoom", root.transform(), {0, 1.5f, 0}).transform();
+    Zone(root, {0, 1.0f, zoneZ}, {s.zoneSize.x, 2.0f, s.zoneSize.y});
+    return house;
+}
+
+StorageHouse& BuildStorageHouse(engine::Transform* parent, const StorageHouseSettings& s) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject(s.name, parent);
+    root.transform().SetPosition(s.position);
+    auto& house = root.AddComponent<StorageHouse>();
+
+    GameObject& model = Child("Model", root.transform(), {0, 0, 0});
+    AddMesh(
+        model,
+        {
+            Part(PrimitiveShape::Box, kBarnRed, {0, 1.3f, 0}, {4.0f, 2.6f, 3.0f}),
+            // Gable roof: two slabs leaning together, and a loft window.
+            Part(PrimitiveShape::Box, kRoof, {-1.05f, 3.05f, 0}, {2.4f, 0.15f, 3.3f}, {0, 0, 35}),
+            Part(PrimitiveShape::Box, kRoof, {1.05f, 3.05f, 0}, {2.4f, 0.15f, 3.3f}, {0, 0, -35}),
+            Part(PrimitiveShape::Box, kBarnRed, {0, 2.95f, 0}, {2.6f, 0.8f, 2.9f}),
+            Part(PrimitiveShape::Box, kCream, {0, 3.05f, -1.46f}, {0.6f, 0.5f, 0.04f}),
+            // Doors with their white cross braces.
+            Part(PrimitiveShape::Box, kWoodDark, {0, 0.9f, -1.52f}, {1.8f, 1.8f, 0.05f}),
+            Part(PrimitiveShape::Box, kCream, {0, 0.9f, -1.56f}, {0.08f, 1.8f, 0.03f}),
+            Part(PrimitiveShape::Box, kCream, {0, 0.9f, -1.56f}, {2.4f, 0.08f, 0.03f}, {0, 0, 45}),
+            Part(PrimitiveShape::Box, kCream, {0, 0.9f, -1.56f}, {2.4f, 0.08f, 0.03f}, {0, 0, -45}),
+            // Hay bale by the door.
+            Part(PrimitiveShape::Cylinder, kStraw, {2.4f, 0.4f, -1.0f}, {0.8f, 0.8f, 0.8f},
+                 {0, 0, 90}),
+        },
+        true);
+    Solid(root, {0, 1.5f, 0}, {4.0f, 3.0f, 3.0f});
+
+    const float zoneZ = -1.5f - s.zoneSize.y * 0.5f - 0.2f;
+    house.objCircle = &GroundCircle(root.transform(), {0, 0, zoneZ}, s.zoneSize.x * 0.5f);
+    house.posZoom = &Child("PosZoom", root.transform(), {0, 1.5f, 0}).transform();
+    Zone(root, {0, 1.0f, zoneZ}, {s.zoneSize.x, 2.0f, s.zoneSize.y});
+    return house;
+}
+
+// --- customers --------------------------------------------------------------------------------
+
+CustomerController& BuildCustomerTemplate(engine::Transform* parent,
+                                          const CustomerTemplateSettings& s) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject(s.name, parent);
+    // A template: only its pooled copies walk.
+    root.SetActive(false);
+    auto& agent = root.AddComponent<engine::NavMeshAgent>();
+    agent.speed = s.speed;
+    agent.angularSpeed = 360.0f;
+    root.AddComponent<engine::Animator>();
+    auto& customer = root.AddComponent<CustomerController>();
+    customer.agent = &agent;
+    customer.anim = root.GetComponent<engine::Animator>();
+    customer.Mat_Random = s.looks;
+    customer.colorNotEnough = kNotEnough;
+    customer.colorEnough = kEnough;
+
+    // Slot 0: skin, hair and trousers; slot 1: the shirt, drawn anew for every visit.
+    GameObject& body = Child("Body", root.transform(), {0, 0, 0});
+    auto& mesh = AddMesh(
+        body, {
+                  Part(PrimitiveShape::Box, kTrousers, {-0.15f, 0.4f, 0}, {0.22f, 0.8f, 0.25f}),
+                  Part(PrimitiveShape::Box, kTrousers, {0.15f, 0.4f, 0}, {0.22f, 0.8f, 0.25f}),
+                  Part(PrimitiveShape::Box, kSkin, {0, 1.75f, 0}, {0.5f, 0.5f, 0.5f}),
+                  Part(PrimitiveShape::Box, kHair, {0, 2.02f, 0.03f}, {0.54f, 0.12f, 0.54f}),
+                  Part(PrimitiveShape::Box, s.looks.empty() ? kBlue : s.looks[0], {0, 1.15f, 0},
+                       {0.65f, 0.75f, 0.35f}),
+                  Part(PrimitiveShape::Box, s.looks.empty() ? kBlue : s.looks[0],
+                       {-0.42f, 1.15f, 0}, {0.16f, 0.65f, 0.2f}),
+                  Part(PrimitiveShape::Box, s.looks.empty() ? kBlue : s.looks[0], {0.42f, 1.15f, 0},
+                       {0.16f, 0.65f, 0.2f}),
+              });
+    customer.meshChar = &mesh;
+    customer.materials = {kSkin, s.looks.empty() ? kBlue : s.looks[0]};
+    customer.partSlots = {-1, -1, 0, -1, 1, 1, 1};
+
+    // The head markers: the wish bubble with its rows and the "ready" tick.
+    GameObject& bubble = Child("ListMaterial", root.transform(), {0, 2.9f, 0});
+    AddMesh(bubble,
+            {Part(PrimitiveShape::Box, kWhite, {0, 0, 0},
+                  {1.3f, 0.45f * static_cast<float>(s.bubbleRows) + 0.1f, 0.05f}),
+             Part(PrimitiveShape::Cone, kWhite, {0, -0.35f * static_cast<float>(s.bubbleRows), 0},
+                  {0.25f, 0.3f, 0.05f}, {180, 0, 0})});
+    for (int r = 0; r < s.bubbleRows; ++r) {
+        const float y =
+            (static_cast<float>(s.bubbleRows) - 1) * 0.225f - 0.45f * static_cast<float>(r);
+        GameObject& row = Child("Row" + std::to_string(r), bubble.transform(), {0, y, -0.05f});
+        GameObject& icon = Child("Icon", row.transform(), {-0.35f, 0, 0});
+        icon.AddComponent<engine::Image>();
+        GameObject& text = Child("Count", row.transform(), {0.25f, 0, 0});
+        auto& label = text.AddComponent<engine::Text>();
+        label.text = "0/0";
+        label.fontSize = 30;
+        label.color = kTextDark;
+    }
+    bubble.SetActive(false);
+    customer.objListMaterial = &bubble;
+
+    GameObject& ready = Child("NotiComplete", root.transform(), {0, 2.9f, 0});
+    AddMesh(ready, {Part(PrimitiveShape::Sphere, kReady, {0, 0, 0}, {0.6f, 0.6f, 0.2f}),
+                    Part(PrimitiveShape::Box, kWhite, {-0.07f, -0.04f, -0.1f}, {0.08f, 0.2f, 0.04f},
+                         {0, 0, 40}),
+                    Part(PrimitiveShape::Box, kWhite, {0.07f, 0.03f, -0.1f}, {0.08f, 0.34f, 0.04f},
+                         {0, 0, -35})});
+    ready.SetActive(false);
+    customer.objNotiComplete = &ready;
+
+    // The farmer's zone: he talks to a customer by walking up to it.
+    Zone(root, {0, 1.0f, 0}, {2.2f, 2.0f, 2.2f});
+    return customer;
+}
+
+CustomerManager& BuildCustomerManager(engine::Transform* parent,
+                                      const std::vector<Vector3>& spawnPoints,
+                                      const std::vector<Vector3>& waitingSpots) {
+    engine::LifecycleHold hold;
+    GameObject& root = engine::CreateGameObject("CustomerManager", parent);
+    auto& manager = root.AddComponent<CustomerManager>();
+    for (size_t i = 0; i < spawnPoints.size(); ++i) {
+        GameObject& spawn =
+            engine::CreateGameObject("PosSpawn" + std::to_string(i), &root.transform());
+        spawn.transform().SetPosition(spawnPoints[i]);
+        manager.posSpawn.push_back(&spawn.transform());
+    }
+    for (size_t i = 0; i < waitingSpots.size(); ++i) {
+        GameObject& spot =
+            engine::CreateGameObject("PosWait" + std::to_string(i), &root.transform());
+        spot.transform().SetPosition(waitingSpots[i]);
+        AddMesh(spot, {Part(PrimitiveShape::Cylinder, kStraw, {0, 0.02f, 0}, {1.0f, 0.03f, 1.0f})},
+                true);
+        spot.GetComponent<engine::MeshRenderer>()->castShadow = false;
+        manager.ListPosWait.push_back(PosWait{&spot.transform(), nullptr});
+    }
+    manager.prefCustomer = &BuildCustomerTemplate(&root.transform()).gameObject();
+    return manager;
+}
+
+// --- panels -----------------------------------------------------------------------------------
+
+UIOder& BuildOrderBoardPanel(engine::Canvas& canvas) {
+    engine::LifecycleHold hold;
+    GameObject& root = UIStretch("UIOder", canvas.transform());
+    BaseUI& popup = PanelFrame(root, true);
+    auto& board = root.AddComponent<UIOder>();
+    board.popup = &popup;
+    // The tutorial order: six eggs and a loaf of bread.
+    board.FirstOder.nameOder = "oder 0";
+    board.FirstOder.ProductNeed = {ItemOderNeed{kProductEgg, 0, 6},
+                                   ItemOderNeed{kProductBread, 0, 1}};
+
+    engine::Transform& window = Window(root, {1000, 1700}, "Orders");
+    for (int i = 0; i < kMaxOrdersOnBoard; ++i) {
+        const float x = i % 2 == 0 ? -235.0f : 235.0f;
+        const float y = 470.0f - 530.0f * static_cast<float>(i / 2);
+        ItemOder& card = BuildOrderCard(window, i, {x, y}, board);
+        card.gameObject().SetActive(false);
+        board.listItemOder.push_back(&card.gameObject());
+    }
+    UIOder* boardPtr = &board;
+    BaseUI* popupPtr = &popup;
+    // However the board closes (its button or a delivery in the tutorial), the close-up ends.
+    popup.eventHide.push_back([boardPtr] { boardPtr->OncloseUIOder(); });
+    CloseButton(window, {440, 790}).onClick.AddPersistentListener([popupPtr] {
+        popupPtr->HidePopup(true);
+    });
+    if (UIController::instance != nullptr) UIController::instance->UIOder = &board;
+    return board;
+}
+
+UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
+    engine::LifecycleHold hold;
+    GameObject& root = UIStretch("UIStorageHouse", canvas.transform());
+    BaseUI& popup = PanelFrame(root, true);
+    auto& storage = root.AddComponent<UIStorageHouse>();
+    storage.popup = &popup;
+
+    engine::Transform& window = Window(root, {1000, 1500}, "Storage");
+    GameObject& content = UIRect("Content", window, {0, -40}, {920, 1300});
+    auto& grid = content.AddComponent<CardRowLayout>();
+    grid.cellSize = {210, 270};
+    grid.spacing = {18, 18};
+    grid.columns = 4;
+    storage.tfContent = &content.transform();
+    storage.Item = &StorageRowTemplate(content.transform());
+
+    // The sell popup over the list.
+    GameObject& sellRoot = UIStretch("PopupSell", root.transform());
+    BaseUI& sellPopup = PanelFrame(sellRoot, false);
+    sellPopup.soundClose = false;
+    storage.popupSell = &sellPopup;
+    engine::Transform& sell = Window(sellRoot, {800, 760}, "Sell");
+    storage.icon = &UIImage("Icon", sell, {0, 170}, {180, 180}, kWhite);
+    storage.txtCount = &UIText("TxtCount", sell, {0, 40}, {200, 70}, "1", 56);
+    engine::Image& barBack = UIImage("Bar", sell, {0, -50}, {560, 50}, kCard);
+    engine::Image& fill = UIImage("Fill", barBack.transform(), {0, 0}, {560, 50}, kGreen);
+    fill.type = engine::ImageType::Filled;
+    fill.fillMethod = engine::FillMethod::Horizontal;
+    storage.imgFill = &fill;
+    storage.txtCountFill =
+        &UIText("TxtCountFill", barBack.transform(), {0, 0}, {300, 46}, "1/1", 36);
+    storage.txtPrice = &UIText("TxtPrice", sell, {0, -130}, {500, 70}, "", 46);
+
+    UIStorageHouse* s = &storage;
+    engine::Button& minus = UIButton("BtnMinus", sell, {-330, -50}, {80, 80}, kOrange);
+    UIText("Label", minus.transform(), {0, 0}, {80, 80}, "-", 60, kWhite);
+    minus.onClick.AddPersistentListener([s] { s->BtnChangeCount(false); });
+    engine::Button& plus = UIButton("BtnPlus", sell, {330, -50}, {80, 80}, kOrange);
+    UIText("Label", plus.transform(), {0, 0}, {80, 80}, "+", 60, kWhite);
+    plus.onClick.AddPersistentListener([s] { s->BtnChangeCount(true); });
+    engine::Button& max = UIButton("BtnMax", sell, {-150, -260}, {240, 100}, kBlue);
+    UIText("Label", max.transform(), {0, 0}, {220, 90}, "Max", 46, kWhite);
+    max.onClick.AddPersistentListener([s] { s->BtnMax(); });
+    engine::Button& sellBtn = UIButton("BtnSell", sell, {150, -260}, {240, 100}, kGreen);
+    UIText("Label", sellBtn.transform(), {0, 0}, {220, 90}, "Sell", 46, kWhite);
+    sellBtn.onClick.AddPersistentListener([s] { s->Sell(); });
+    BaseUI* sellPtr = &sellPopup;
+    CloseButton(sell, {350, 330}).onClick.AddPersistentListener([sellPtr] {
+        sellPtr->HidePopup(true);
+    });
+
+    BaseUI* popupPtr = &popup;
+    popup.eventHide.push_back([s, sellPtr] {
+        sellPtr->HidePopup(false);
+        s->OnCloseUIStorage();
+    });
+    CloseButton(window, {440, 690}).onClick.AddPersistentListener([popupPtr] {
+        popupPtr->HidePopup(true);
+    });
+    return storage;
+}
+
+UICustomer& BuildCustomerPanel(engine::Canvas& canvas) {
+    engine::LifecycleHold hold;
+    GameObject& root = UIStretch("UICustomer", canvas.transform());
+    BaseUI& popup = PanelFrame(root, true);
+    auto& panel = root.AddComponent<UICustomer>();
+    panel.popup = &popup;
+    panel.colorNotEnough = kNotEnough;
+    panel.colorEnough = kEnough;
+
+    // A speech box in the lower part of the screen, under the customer's close-up.
+    engine::Image& edge = UIImage("Edge", root.transform(), {0, -560}, {1000, 640}, kPanelEdge);
+    engine::Image& box = UIImage("Box", edge.transform(), {0, 0}, {980, 620}, kPanel);
+    engine::Transform& window = box.transform();
+    panel.txtName = &UIText("TxtName", window, {-200, 250}, {520, 70}, "", 48);
+    UIText("Want", window, {-200, 180}, {520, 60}, "", 36);
+    for (int r = 0; r < kMaxOrderLines; ++r) {
+        GameObject& row = ProductRow("Product" + std::to_string(r), window,
+                                     {-220, 130.0f - 100.0f * static_cast<float>(r)}, {380, 90});
+        row.SetActive(false);
+        panel.listProduct.push_back(&row);
+    }
+    UIImage("Coin", window, {150, 130}, {70, 70}, kWhite, kGoldIcon);
+    panel.txtCoin = &UIText("TxtCoin", window, {290, 130}, {200, 70}, "0", 46);
+    UIImage("Exp", window, {150, 40}, {70, 70}, kWhite, kExpIcon);
+    panel.txtExp = &UIText("TxtExp", window, {290, 40}, {200, 70}, "0", 46);
+
+    engine::Button& sell = UIButton("BtnSell", window, {220, -200}, {320, 120}, kGreen);
+    UIText("Caption", sell.transform(), {0, 0}, {300, 110}, "出售", 50, kWhite);
+    panel.btnSell = &sell;
+    engine::Button& refuse = UIButton("BtnRefuse", window, {-220, -200}, {320, 120}, kRed);
+    UIText("Caption", refuse.transform(), {0, 0}, {300, 110}, "X", 50, kWhite);
+    panel.btnRefuse = &refuse;
+    return panel;
+}
+
+}  // namespace kestra
