@@ -1,11 +1,15 @@
 #include "support/world_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "core/ui_controller.h"
 #include "engine/game_object.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/runtime.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "scenes/world_builders.h"
@@ -93,6 +97,30 @@ void FingerUp(TestWorld& world) {
     const engine::Vector2 at = engine::Input::Get().pointerPosition();
     engine::Input::Get().InjectPointer(at.x, at.y, false, true);
     world.Frames(1);
+}
+
+bool PressButton(TestWorld& world, const std::string& name) {
+    engine::GameObject* obj = world.runtime().Find(name);
+    engine::Button* button = obj != nullptr ? obj->GetComponent<engine::Button>() : nullptr;
+    if (button == nullptr) {
+        ADD_FAILURE() << "no visible button named " << name;
+        return false;
+    }
+    if (engine::CanvasGroup::EffectiveAlpha(*obj) <= 0.0f || !button->interactable ||
+        !engine::CanvasGroup::EffectiveInteractable(*obj)) {
+        ADD_FAILURE() << "button " << name << " is hidden or not interactable";
+        return false;
+    }
+    auto* rect = obj->GetComponent<engine::RectTransform>();
+    if (rect == nullptr) {
+        ADD_FAILURE() << "button " << name << " has no rectangle on screen";
+        return false;
+    }
+    const engine::Rect r = rect->GetScreenRect();
+    const engine::Vector2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    FingerDown(world, centre);
+    FingerUp(world);
+    return true;
 }
 
 }  // namespace kestra::testing

@@ -2,6 +2,8 @@
 // manager, the real farmer from his builder, walks into and out of a zone, and a finger.
 #pragma once
 
+#include <string>
+
 #include <functional>
 
 #include "engine/math.h"
@@ -44,5 +46,10 @@ void WalkOutOf(TestWorld& world, PlayerController& farmer, const engine::GameObj
 void FingerDown(TestWorld& world, const engine::Vector2& screen);
 void FingerMove(TestWorld& world, const engine::Vector2& screen);
 void FingerUp(TestWorld& world);
+
+// Taps the UI button on the object named `name` the way a finger does (down and up at the centre
+// of its screen rectangle). Fails the test when the button is missing, hidden or not
+// interactable; returns whether it was pressed.
+bool PressButton(TestWorld& world, const std::string& name);
 
 }  // namespace kestra::testing
