@@ -126,7 +126,8 @@ Vector2 Canvas::size() const {
 }
 
 void Canvas::Refresh() {
-    if (!isRootCanvas()) return;
+    // A world-space canvas is placed by whoever built it, not by the screen.
+    if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
     const Input& in = Input::Get();
     const float s = scaleFactor();
     const Vector2 screen(static_cast<float>(in.screenWidth()),

@@ -13,6 +13,14 @@ class Graphic;
 class RectTransform;
 
 enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+
+// Overlay canvases cover the screen; a world-space canvas stays where its Transform puts it
+// (canvas units times its scale are world units) and is drawn facing the camera, for labels
+// over farm objects.
+enum class RenderMode { ScreenSpaceOverlay = 0, WorldSpace = 1 };
+inline const char* RenderModeName(RenderMode mode) {
+    return mode == RenderMode::WorldSpace ? "WorldSpace" : "ScreenSpaceOverlay";
+}
 const char* CanvasScaleModeName(CanvasScaleMode mode);
 bool TryParseCanvasScaleMode(const char* name, CanvasScaleMode& out);
 
@@ -39,6 +47,7 @@ class Canvas : public Component {
     KESTRA_COMPONENT(Canvas)
   public:
     int sortingOrder = 0;
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
 
     float scaleFactor() const;
     // The canvas's size in canvas units (for 1080×1920 on a 540×960 screen: 1080×1920).

@@ -1,0 +1,58 @@
+// The save in the browser: a key-value store kept in the page's localStorage.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/store/key_value_store.h"
+
+namespace kestra::engine::web {
+
+// Every key lives in localStorage as "kestra:<key>", its value as text that starts with its
+// kind: "i:42", "f:0.5", "s:some text". Reads come from a copy loaded once at start; every Set
+// and DeleteKey writes through at once, so a closed tab loses nothing already set. A write the
+// browser refuses (quota, private mode) is logged and kept in memory for the rest of the run:
+// the game never sees an error in the middle of a frame.
+class LocalStorageStore final : public KeyValueStore {
+  public:
+    static constexpr std::string_view kPrefix = "kestra:";
+
+    // Loads every "kestra:" entry of the page's localStorage. A value that does not read back
+    // (unknown kind, broken number) is left out with one log line, so it reads as the default.
+    LocalStorageStore();
+
+    // Whether the page has a localStorage at all (false: this run keeps its values in memory).
+    bool persistent() const { return persistent_; }
+    // Writes the browser refused since start (the first few are logged).
+    int FailedWrites() const { return failedWrites_; }
+
+    bool HasKey(std::string_view key) const override;
+    int GetInt(std::string_view key, int defaultValue = 0) const override;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
+
+    void SetInt(std::string_view key, int value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    void DeleteKey(std::string_view key) override;
+
+    std::vector<Entry> Entries() const override;
+
+    // The text one entry is stored as, and back; nullopt for a text that is no valid value.
+    static std::string EncodeValue(const Entry& entry);
+    static std::optional<Entry> DecodeValue(std::string key, std::string_view text);
+
+  private:
+    Entry& Slot(std::string_view key, Kind kind);
+    void Write(const Entry& entry);
+    void ReportFailure(std::string_view key, std::string_view why);
+
+    std::map<std::string, Entry, std::less<>> entries_;
+    bool persistent_ = false;
+    int failedWrites_ = 0;
+};
+
+}  // namespace kestra::engine::web

@@ -1,0 +1,1122 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include <stb/stb_image_write.h>
+
+#include "engine/camera/camera.h"
+#include "engine/debug_log.h"
+#include "engine/game_object.h"
+#include "engine/particles/particle_system.h"
+#include "engine/render/font_set.h"
+#include "engine/render/gl.h"
+#include "engine/render/glyph_atlas.h"
+#include "engine/render/icon_atlas_layout.h"
+#include "engine/render/mesh_batcher.h"
+#include "engine/render/primitive_mesh.h"
+#include "engine/render/shaders.h"
+#include "engine/render/text_layout.h"
+#include "engine/render/ui_style.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace kestra::engine::render {
+
+Renderer* Renderer::instance = nullptr;
+
+namespace {
+
+struct SpriteVertex {
+    float px, py, pz;
+    float u, v;
+    uint8_t r, g, b, a;
+};
+
+struct UiVertex {
+    float px, py, pz;
+    float lx, ly;
+    float u, v;
+    uint8_t r, g, b, a;
+    float shape[4];
+    float params[4];
+};
+
+GLuint Compile(GLenum type, const char* source, bool desktop, std::string& error) {
+    const std::string src = ShaderSourceFor(source, desktop);
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+        error = std::string("shader did not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, bool desktop, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, desktop, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, desktop, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
+        error = std::string("shader program did not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void MeshAttributes() {
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(24));
+}
+
+void SpriteAttributes() {
+    const GLsizei stride = sizeof(SpriteVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(20));
+}
+
+void UiAttributes() {
+    const GLsizei stride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(28));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(32));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(48));
+}
+
+// A vertex buffer refilled every frame, drawn as triangles or as indexed quads.
+struct Stream {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t indexQuads = 0;
+
+    void Create(void (*attributes)(), bool quads) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        attributes();
+        if (quads) {
+            glGenBuffers(1, &ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        }
+        glBindVertexArray(0);
+    }
+    void Destroy() {
+        if (ibo) glDeleteBuffers(1, &ibo);
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (vao) glDeleteVertexArrays(1, &vao);
+        vao = vbo = ibo = 0;
+        indexQuads = 0;
+    }
+    void Upload(const void* data, size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        // Orphan the old store so the driver never waits on last frame's draw.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+        if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+    void EnsureQuadIndices(size_t quads) {
+        if (quads <= indexQuads) return;
+        size_t n = std::max<size_t>(indexQuads * 2, 1024);
+        while (n < quads)
+            n *= 2;
+        std::vector<uint32_t> idx(n * 6);
+        for (size_t q = 0; q < n; ++q) {
+            const uint32_t b = static_cast<uint32_t>(q * 4);
+            const uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            std::memcpy(&idx[q * 6], tri, sizeof tri);
+        }
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        indexQuads = n;
+    }
+};
+
+struct StaticBatch {
+    GLuint vao = 0, vbo = 0;
+    int vertices = 0;
+};
+
+Vector3 ToVec3(const Color& c) {
+    return Vector3(c.r, c.g, c.b);
+}
+
+void PutColor(uint8_t* out, const Color& c) {
+    out[0] = ToByte(c.r);
+    out[1] = ToByte(c.g);
+    out[2] = ToByte(c.b);
+    out[3] = ToByte(c.a);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    RendererOptions options;
+    GLuint meshProgram = 0, spriteProgram = 0, uiProgram = 0;
+    GLint meshViewProj = -1, meshSun = -1, meshSunColor = -1, meshSky = -1, meshGround = -1;
+    GLint spriteViewProj = -1, spriteHardness = -1;
+    GLint uiViewProj = -1, uiGlyphs = -1, uiIcons = -1;
+
+    // Offscreen picture: multisampled colour and depth, resolved into a plain texture.
+    int width = 0, height = 0, samples = 1;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    GLuint resolveFbo = 0, resolveTex = 0;
+
+    Stream meshStream, shadowStream, particleStream, uiStream, labelStream;
+    std::vector<StaticBatch> staticBatches;
+    uint64_t staticSignature = 0;
+    bool haveStatic = false;
+
+    FontSet fonts;
+    GlyphAtlas glyphs{2048};
+    GLuint glyphTex = 0;
+
+    GLuint iconTex = 0;
+    std::unordered_map<std::string, IconCell> icons;
+    int iconAtlasSize = 1;
+
+    // Per-frame scratch, kept to avoid reallocating.
+    std::vector<MeshVertex> meshVerts;
+    std::vector<MeshVertex> staticVerts;
+    std::vector<SpriteVertex> shadowVerts, particleVerts;
+    std::vector<UiVertex> uiVerts, labelVerts;
+
+    bool CreateTargets(int w, int h);
+    void DestroyTargets();
+    void RebuildStatic(const std::vector<DrawItem>& items, const BatchPlan& plan, RenderStats& st);
+    void UploadGlyphs();
+};
+
+namespace {
+
+// Builds interface quads for one canvas: each element's rectangle is mapped through `map`
+// from its own units to output positions (screen pixels, or world points of a billboard).
+class UiBuilder {
+  public:
+    UiBuilder(Renderer::Impl& impl, std::vector<UiVertex>& out) : impl_(impl), out_(out) {}
+
+    // Element-local (x, y) → output position, as an affine map: origin + x·ax + y·ay.
+    struct Frame {
+        Vector3 origin{0, 0, 0};
+        Vector3 ax{1, 0, 0};
+        Vector3 ay{0, 1, 0};
+        // Output pixels per element unit (for glyph sizes).
+        float pixelsPerUnit = 1;
+        // Positions land on whole pixels (flat screen canvases).
+        bool snap = false;
+    };
+
+    void AddImage(const Image& image, const Frame& f, const Rect& r) {
+        const Color color = image.EffectiveColor();
+        if (color.a <= 0.002f || r.width <= 0 || r.height <= 0) return;
+        const ShapeStyle style = StyleForSprite(image.sprite, r.width, r.height);
+        Vector2 lo = r.min(), hi = r.max();
+        const Vector2 centre = r.center();
+        const Vector2 half = r.size() * 0.5f;
+        float params[4] = {static_cast<float>(style.mode), 0, 1, 0};
+
+        IconCell cell;
+        bool icon = false;
+        if (style.icon) {
+            auto it = impl_.icons.find(image.sprite.substr(5));
+            if (it != impl_.icons.end()) {
+                cell = it->second;
+                icon = true;
+            }
+        }
+        Vector2 uvLo(0, 0), uvHi(0, 0);
+        Vector2 shapeCentre = centre, shapeHalf = half;
+        if (icon) {
+            // Icons are square cells; they keep their proportions inside any rectangle.
+            const float s = std::min(half.x, half.y);
+            shapeHalf = Vector2(s, s);
+            lo = centre - shapeHalf;
+            hi = centre + shapeHalf;
+            uvLo = cell.uvMin;
+            uvHi = cell.uvMax;
+            params[0] = 2;
+        }
+
+        if (image.type == ImageType::Filled) {
+            const float amount = image.fillAmount();
+            if (amount <= 0.0001f) return;
+            if (image.fillMethod == FillMethod::Horizontal) {
+                const float w = hi.x - lo.x;
+                if (image.fillOrigin == 1) {
+                    const float nlo = hi.x - w * amount;
+                    uvLo.x = uvHi.x - (uvHi.x - uvLo.x) * amount;
+                    lo.x = nlo;
+                } else {
+                    hi.x = lo.x + w * amount;
+                    uvHi.x = uvLo.x + (uvHi.x - uvLo.x) * amount;
+                }
+            } else if (image.fillMethod == FillMethod::Vertical) {
+                const float h = hi.y - lo.y;
+                if (image.fillOrigin == 1) {
+                    lo.y = hi.y - h * amount;
+                    uvLo.y = uvHi.y - (uvHi.y - uvLo.y) * amount;
+                } else {
+                    hi.y = lo.y + h * amount;
+                    uvHi.y = uvLo.y + (uvHi.y - uvLo.y) * amount;
+                }
+            } else {
+                params[1] = image.fillMethod == FillMethod::Radial360   ? 1.0f
+                            : image.fillMethod == FillMethod::Radial180 ? 2.0f
+                                                                        : 3.0f;
+                params[2] = amount;
+                params[3] =
+                    static_cast<float>(image.fillOrigin & 3) + (image.fillClockwise ? 0.0f : 8.0f);
+            }
+        }
+
+        if (style.shadow && !icon) {
+            const Vector2 off = style.shadowOffset;
+            const float grow = style.shadowBlur * 1.5f;
+            const Color sc(0.18f, 0.11f, 0.06f, color.a * style.shadowAlpha);
+            const float sparams[4] = {3, params[1], params[2], params[3]};
+            const float shape[4] = {shapeHalf.x, shapeHalf.y, style.radius, style.shadowBlur};
+            Quad(f, centre - half - Vector2(grow) + off, centre + half + Vector2(grow) + off,
+                 shapeCentre + off, Vector2(0), Vector2(0), sc, shape, sparams);
+        }
+        const float shape[4] = {shapeHalf.x, shapeHalf.y, icon ? 0.0f : style.radius, 0};
+        // Rounded shapes get a texel of room for their antialiased edge.
+        const Vector2 pad = icon ? Vector2(0) : Vector2(1.5f / std::max(f.pixelsPerUnit, 0.01f));
+        const bool clipped =
+            image.type == ImageType::Filled && (image.fillMethod == FillMethod::Horizontal ||
+                                                image.fillMethod == FillMethod::Vertical);
+        Quad(f, lo - (clipped ? Vector2(0) : pad), hi + (clipped ? Vector2(0) : pad), shapeCentre,
+             uvLo, uvHi, color, shape, params, clipped ? nullptr : &pad);
+        ++quads;
+    }
+
+    void AddText(const Text& text, const Frame& f, const Rect& r) {
+        Color color = text.EffectiveColor();
+        if (color.a <= 0.002f || text.text.empty()) return;
+        const float ppu = std::max(f.pixelsPerUnit, 0.01f);
+        TextLayoutSettings s;
+        s.pixelSize = std::clamp(std::round(static_cast<float>(text.fontSize) * ppu), 4.0f, 256.0f);
+        s.boxWidth = r.width * ppu;
+        s.boxHeight = r.height * ppu;
+        s.alignment = text.alignment;
+        s.bold = text.bold;
+        s.bestFit = text.bestFit;
+        const TextLayout layout = LayoutText(impl_.fonts, text.text, s);
+        const int px = static_cast<int>(std::round(layout.pixelSize));
+        // Light text gets a soft dark copy underneath so it reads on any panel.
+        const float luminance = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+        if (luminance > 0.72f) {
+            const float drop = std::max(1.0f, static_cast<float>(px) * 0.06f);
+            Glyphs(layout, f, r, px, Vector2(drop * 0.3f, drop),
+                   Color(0.25f, 0.14f, 0.06f, color.a * 0.45f));
+        }
+        Glyphs(layout, f, r, px, Vector2(0, 0), color);
+    }
+
+    int quads = 0;
+
+  private:
+    void Glyphs(const TextLayout& layout, const Frame& f, const Rect& r, int px, Vector2 offsetPx,
+                const Color& color) {
+        const float ppu = std::max(f.pixelsPerUnit, 0.01f);
+        const float inv = 1.0f / static_cast<float>(impl_.glyphs.size());
+        const float params[4] = {1, 0, 1, 0};
+        const float shape[4] = {0, 0, 0, 0};
+        for (const LaidGlyph& g : layout.glyphs) {
+            const AtlasGlyph* ag = impl_.glyphs.Get(impl_.fonts, g.font, g.codepoint, px);
+            if (ag == nullptr || ag->width <= 0) continue;
+            float x0 = g.x + static_cast<float>(ag->xoff) + offsetPx.x;
+            float y0 = g.baseline + static_cast<float>(ag->yoff) + offsetPx.y;
+            if (f.snap) {
+                // Whole-pixel glyph corners keep small text crisp.
+                const Vector3 o =
+                    f.origin + f.ax * (r.x + x0 / ppu) + f.ay * (r.y + r.height - y0 / ppu);
+                x0 += std::round(o.x) - o.x;
+                y0 -= std::round(o.y) - o.y;
+            }
+            const float x1 = x0 + static_cast<float>(ag->width);
+            const float y1 = y0 + static_cast<float>(ag->height);
+            const Vector2 lo(r.x + x0 / ppu, r.y + r.height - y1 / ppu);
+            const Vector2 hi(r.x + x1 / ppu, r.y + r.height - y0 / ppu);
+            const Vector2 uvLo(static_cast<float>(ag->x) * inv,
+                               static_cast<float>(ag->y + ag->height) * inv);
+            const Vector2 uvHi(static_cast<float>(ag->x + ag->width) * inv,
+                               static_cast<float>(ag->y) * inv);
+            Quad(f, lo, hi, (lo + hi) * 0.5f, uvLo, uvHi, color, shape, params);
+            ++quads;
+        }
+    }
+
+    // One quad from lo to hi (element units). UVs run lo→hi; `pad` widens the UVs with the
+    // quad so a padded icon or shape keeps its mapping.
+    void Quad(const Frame& f, Vector2 lo, Vector2 hi, Vector2 shapeCentre, Vector2 uvLo,
+              Vector2 uvHi, const Color& color, const float shape[4], const float params[4],
+              const Vector2* pad = nullptr) {
+        (void)pad;
+        const Vector2 corners[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+        const Vector2 uvs[4] = {
+            {uvLo.x, uvLo.y}, {uvLo.x, uvHi.y}, {uvHi.x, uvHi.y}, {uvHi.x, uvLo.y}};
+        for (int i = 0; i < 4; ++i) {
+            UiVertex v{};
+            const Vector3 p = f.origin + f.ax * corners[i].x + f.ay * corners[i].y;
+            v.px = p.x;
+            v.py = p.y;
+            v.pz = p.z;
+            v.lx = corners[i].x - shapeCentre.x;
+            v.ly = corners[i].y - shapeCentre.y;
+            v.u = uvs[i].x;
+            v.v = uvs[i].y;
+            PutColor(&v.r, color);
+            std::memcpy(v.shape, shape, sizeof v.shape);
+            std::memcpy(v.params, params, sizeof v.params);
+            out_.push_back(v);
+        }
+    }
+
+    Renderer::Impl& impl_;
+    std::vector<UiVertex>& out_;
+};
+
+void CollectParticles(const GameObject& obj, std::vector<const ParticleSystem*>& out) {
+    if (!obj.activeInHierarchy() || obj.destroyed()) return;
+    for (const ParticleSystem* p : obj.GetComponents<ParticleSystem>()) {
+        if (p->enabled() && p->particleCount() > 0) out.push_back(p);
+    }
+    for (const Transform* child : obj.transform().children())
+        CollectParticles(child->gameObject(), out);
+}
+
+void SpriteQuad(std::vector<SpriteVertex>& out, const Vector3& c, const Vector3& ax,
+                const Vector3& ay, const Color& color) {
+    const float uv[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (const auto& q : uv) {
+        const Vector3 p = c + ax * q[0] + ay * q[1];
+        SpriteVertex v{p.x, p.y, p.z, q[0], q[1], 0, 0, 0, 0};
+        PutColor(&v.r, color);
+        out.push_back(v);
+    }
+}
+
+}  // namespace
+
+// --- Impl ---------------------------------------------------------------------------------
+
+bool Renderer::Impl::CreateTargets(int w, int h) {
+    DestroyTargets();
+    width = w;
+    height = h;
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::clamp(options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+
+    glGenTextures(1, &resolveTex);
+    glBindTexture(GL_TEXTURE_2D, resolveTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
+
+    glGenRenderbuffers(1, &msColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &msDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0,
+                                     GL_DEPTH24_STENCIL8, w, h);
+    glGenFramebuffers(1, &msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              msDepth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+}
+
+void Renderer::Impl::DestroyTargets() {
+    if (msFbo) glDeleteFramebuffers(1, &msFbo);
+    if (msColor) glDeleteRenderbuffers(1, &msColor);
+    if (msDepth) glDeleteRenderbuffers(1, &msDepth);
+    if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+    if (resolveTex) glDeleteTextures(1, &resolveTex);
+    msFbo = msColor = msDepth = resolveFbo = resolveTex = 0;
+    width = height = 0;
+}
+
+void Renderer::Impl::RebuildStatic(const std::vector<DrawItem>& items, const BatchPlan& plan,
+                                   RenderStats& st) {
+    for (StaticBatch& b : staticBatches) {
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteVertexArrays(1, &b.vao);
+    }
+    staticBatches.clear();
+    for (const auto& chunk : plan.staticChunks) {
+        staticVerts.clear();
+        for (size_t idx : chunk) {
+            const DrawItem& item = items[idx];
+            for (const MeshPart& part : item.renderer->parts)
+                AppendPart(staticVerts, part, item.world, item.renderer->tint);
+        }
+        if (staticVerts.empty()) continue;
+        StaticBatch b;
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(staticVerts.size() * sizeof(MeshVertex)),
+                     staticVerts.data(), GL_STATIC_DRAW);
+        MeshAttributes();
+        glBindVertexArray(0);
+        b.vertices = static_cast<int>(staticVerts.size());
+        staticBatches.push_back(b);
+    }
+    ++st.staticRebuilds;
+}
+
+void Renderer::Impl::UploadGlyphs() {
+    if (glyphs.dirtyTop() >= glyphs.dirtyBottom() && !glyphs.wasReset()) return;
+    glBindTexture(GL_TEXTURE_2D, glyphTex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int top = glyphs.wasReset() ? 0 : glyphs.dirtyTop();
+    const int bottom = glyphs.wasReset() ? glyphs.size() : glyphs.dirtyBottom();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, glyphs.size(), bottom - top, GL_RED, GL_UNSIGNED_BYTE,
+                    glyphs.pixels().data() + static_cast<size_t>(top) * glyphs.size());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glyphs.ClearDirty();
+}
+
+// --- Renderer -----------------------------------------------------------------------------
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    if (instance == this) instance = nullptr;
+}
+
+const FontSet& Renderer::fonts() const {
+    return impl_->fonts;
+}
+
+bool Renderer::Init(const RendererOptions& options, std::string& error) {
+    Impl& m = *impl_;
+    m.options = options;
+    const bool d = options.desktopGL;
+    m.meshProgram = Link(kMeshVertexShader, kMeshFragmentShader, d, error);
+    if (m.meshProgram) m.spriteProgram = Link(kSpriteVertexShader, kSpriteFragmentShader, d, error);
+    if (m.spriteProgram) m.uiProgram = Link(kUiVertexShader, kUiFragmentShader, d, error);
+    if (!m.uiProgram) {
+        Shutdown();
+        return false;
+    }
+    m.meshViewProj = glGetUniformLocation(m.meshProgram, "u_viewProj");
+    m.meshSun = glGetUniformLocation(m.meshProgram, "u_sunDirection");
+    m.meshSunColor = glGetUniformLocation(m.meshProgram, "u_sunColor");
+    m.meshSky = glGetUniformLocation(m.meshProgram, "u_skyColor");
+    m.meshGround = glGetUniformLocation(m.meshProgram, "u_groundColor");
+    m.spriteViewProj = glGetUniformLocation(m.spriteProgram, "u_viewProj");
+    m.spriteHardness = glGetUniformLocation(m.spriteProgram, "u_hardness");
+    m.uiViewProj = glGetUniformLocation(m.uiProgram, "u_viewProj");
+    m.uiGlyphs = glGetUniformLocation(m.uiProgram, "u_glyphs");
+    m.uiIcons = glGetUniformLocation(m.uiProgram, "u_icons");
+
+    m.meshStream.Create(MeshAttributes, false);
+    m.shadowStream.Create(SpriteAttributes, true);
+    m.particleStream.Create(SpriteAttributes, true);
+    m.uiStream.Create(UiAttributes, true);
+    m.labelStream.Create(UiAttributes, true);
+
+    if (!m.fonts.LoadDefaults()) {
+        Debug::Log(
+            "renderer: DejaVuSans.ttf not found (fonts/ next to the program or "
+            "/usr/share/fonts); text will not show");
+    }
+    glGenTextures(1, &m.glyphTex);
+    glBindTexture(GL_TEXTURE_2D, m.glyphTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m.glyphs.size(), m.glyphs.size(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // One transparent texel until icons are drawn, so sampling it is always defined.
+    glGenTextures(1, &m.iconTex);
+    glBindTexture(GL_TEXTURE_2D, m.iconTex);
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    ready_ = true;
+    instance = this;
+    return true;
+}
+
+void Renderer::Shutdown() {
+    Impl& m = *impl_;
+    for (StaticBatch& b : m.staticBatches) {
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteVertexArrays(1, &b.vao);
+    }
+    m.staticBatches.clear();
+    m.haveStatic = false;
+    for (Stream* s :
+         {&m.meshStream, &m.shadowStream, &m.particleStream, &m.uiStream, &m.labelStream})
+        s->Destroy();
+    m.DestroyTargets();
+    for (GLuint* t : {&m.glyphTex, &m.iconTex}) {
+        if (*t) glDeleteTextures(1, t);
+        *t = 0;
+    }
+    for (GLuint* p : {&m.meshProgram, &m.spriteProgram, &m.uiProgram}) {
+        if (*p) glDeleteProgram(*p);
+        *p = 0;
+    }
+    ready_ = false;
+    if (instance == this) instance = nullptr;
+}
+
+bool Renderer::HasIcon(const std::string& name) const {
+    return impl_->icons.count(name) > 0;
+}
+
+void Renderer::RenderFrame(int width, int height) {
+    if (!ready_ || width <= 0 || height <= 0) return;
+    Impl& m = *impl_;
+    const int rebuilds = stats_.staticRebuilds;
+    stats_ = RenderStats{};
+    stats_.staticRebuilds = rebuilds;
+    if (width != m.width || height != m.height) {
+        if (!m.CreateTargets(width, height)) {
+            Debug::Log("renderer: the offscreen picture could not be made");
+            return;
+        }
+    }
+    m.glyphs.BeginFrame();
+
+    Camera* cam = Camera::main();
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    Matrix4 view(1.0f), proj(1.0f);
+    Vector3 camRight(1, 0, 0), camUp(0, 1, 0), camPos(0, 0, 0);
+    float tanHalf = std::tan(30.0f * math::kDeg2Rad);
+    if (cam != nullptr) {
+        view = cam->viewMatrix();
+        proj = glm::perspective(cam->fieldOfView * math::kDeg2Rad, aspect,
+                                std::max(cam->nearClipPlane, 0.01f), cam->farClipPlane);
+        const Transform& t = cam->transform();
+        camRight = t.right();
+        camUp = t.up();
+        camPos = t.position();
+        tanHalf = std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
+    }
+    const Matrix4 viewProj = proj * view;
+
+    // --- world meshes -------------------------------------------------------------------
+    const bool haveRuntime = Runtime::HasCurrent();
+    std::vector<DrawItem> items;
+    if (haveRuntime && cam != nullptr) items = CollectDrawItems(Runtime::Current());
+    const BatchPlan plan = PlanBatches(items);
+    const uint64_t sig = StaticSetSignature(items);
+    if (!m.haveStatic || sig != m.staticSignature) {
+        m.RebuildStatic(items, plan, stats_);
+        m.staticSignature = sig;
+        m.haveStatic = true;
+    }
+    for (const auto& chunk : plan.staticChunks)
+        stats_.staticObjects += static_cast<int>(chunk.size());
+    stats_.dynamicObjects = static_cast<int>(plan.dynamicOpaque.size() + plan.transparent.size());
+
+    m.meshVerts.clear();
+    for (size_t idx : plan.dynamicOpaque) {
+        const DrawItem& item = items[idx];
+        for (const MeshPart& part : item.renderer->parts)
+            AppendPart(m.meshVerts, part, item.world, item.renderer->tint);
+    }
+    // Particles drawn as little meshes join the opaque merge.
+    std::vector<const ParticleSystem*> systems;
+    if (haveRuntime && cam != nullptr) {
+        for (const auto& scene : Runtime::Current().scenes()) {
+            if (!scene->isLive()) continue;
+            for (const GameObject* root : scene->GetRootGameObjects())
+                CollectParticles(*root, systems);
+        }
+    }
+    for (const ParticleSystem* ps : systems) {
+        if (ps->particleMesh.empty()) continue;
+        for (const Particle& p : ps->particles()) {
+            const Matrix4 w =
+                glm::scale(glm::translate(Matrix4(1.0f), p.position), Vector3(p.size));
+            for (const MeshPart& part : ps->particleMesh)
+                AppendPart(m.meshVerts, part, w, Color::White());
+        }
+    }
+    const size_t opaqueDynamic = m.meshVerts.size();
+    // Transparent objects: far ones first, so nearer ones blend over them.
+    std::vector<size_t> transparent = plan.transparent;
+    std::sort(transparent.begin(), transparent.end(), [&](size_t a, size_t b) {
+        const Vector3 pa(items[a].world[3]), pb(items[b].world[3]);
+        return glm::length(pa - camPos) > glm::length(pb - camPos);
+    });
+    for (size_t idx : transparent) {
+        const DrawItem& item = items[idx];
+        for (const MeshPart& part : item.renderer->parts)
+            AppendPart(m.meshVerts, part, item.world, item.renderer->tint);
+    }
+    const size_t transparentVerts = m.meshVerts.size() - opaqueDynamic;
+
+    // --- blob shadows -------------------------------------------------------------------
+    m.shadowVerts.clear();
+    const Lighting& L = lighting_;
+    for (const DrawItem& item : items) {
+        if (!item.renderer->castShadow) continue;
+        const Bounds b = PartsBounds(item.renderer->parts, item.world);
+        const Vector3 size = b.size();
+        if (!b.valid || size.y < 0.05f) continue;
+        // An ellipse over the footprint: long fences get long thin shadows, not big blobs.
+        const float rx = std::min(0.6f * size.x + 0.08f, 14.0f);
+        const float rz = std::min(0.6f * size.z + 0.08f, 14.0f);
+        const float lift = std::max(b.min.y, 0.0f);
+        const float fade = std::clamp(1.0f - lift / 6.0f, 0.0f, 1.0f);
+        if (fade <= 0) continue;
+        Vector3 c(b.center().x, 0.03f, b.center().z);
+        // Nudged away from the sun a little, so the shadow reads as cast.
+        const Vector2 away(-L.sunDirection.x, -L.sunDirection.z);
+        c.x += away.x * std::min(size.y, 4.0f) * 0.18f;
+        c.z += away.y * std::min(size.y, 4.0f) * 0.18f;
+        Color sc = L.shadowColor;
+        sc.a *= fade * std::min(1.0f, item.renderer->tint.a);
+        SpriteQuad(m.shadowVerts, c, Vector3(rx, 0, 0), Vector3(0, 0, rz), sc);
+    }
+
+    // --- particles as camera-facing quads -----------------------------------------------
+    m.particleVerts.clear();
+    for (const ParticleSystem* ps : systems) {
+        if (!ps->particleMesh.empty()) continue;
+        for (const Particle& p : ps->particles()) {
+            Color c = p.color;
+            const float life = std::max(p.startLifetime, 0.001f);
+            c.a *= std::clamp(p.remainingLifetime / (0.3f * life), 0.0f, 1.0f);
+            const float h = p.size * 0.5f;
+            SpriteQuad(m.particleVerts, p.position, camRight * h, camUp * h, c);
+            ++stats_.particles;
+        }
+    }
+
+    // --- canvases ------------------------------------------------------------------------
+    m.uiVerts.clear();
+    m.labelVerts.clear();
+    UiBuilder screenUi(m, m.uiVerts);
+    UiBuilder labelUi(m, m.labelVerts);
+    std::vector<Graphic*> graphics;
+    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
+        if (!canvas->gameObject().activeInHierarchy()) continue;
+        canvas->UpdateLayout();
+        graphics.clear();
+        canvas->CollectGraphics(graphics);
+        const bool world = canvas->renderMode == RenderMode::WorldSpace;
+        if (world && cam == nullptr) continue;
+        const Transform& ct = canvas->transform();
+        const Matrix4 canvasInverse = glm::inverse(ct.localToWorldMatrix());
+        const Vector3 canvasPos = ct.position();
+        const Vector3 canvasScale = ct.lossyScale();
+        const float dist = std::max(glm::length(canvasPos - camPos), 0.01f);
+        const float worldPixels = static_cast<float>(height) / (2.0f * dist * tanHalf);
+        for (Graphic* g : graphics) {
+            RectTransform* rt = g->rectTransform();
+            if (rt == nullptr) continue;
+            const Rect r = rt->rect();
+            const Matrix4& w = rt->transform().localToWorldMatrix();
+            UiBuilder::Frame f;
+            if (!world) {
+                f.origin = Vector3(w[3]);
+                f.ax = Vector3(w[0]);
+                f.ay = Vector3(w[1]);
+                f.origin.z = f.ax.z = f.ay.z = 0;
+                f.pixelsPerUnit = glm::length(Vector2(f.ax));
+                f.snap = std::fabs(f.ax.y) < 1e-4f && std::fabs(f.ay.x) < 1e-4f;
+            } else {
+                // Into the canvas's own plane, then out again along the camera's axes, so the
+                // whole canvas turns to face the camera as one piece.
+                const Matrix4 local = canvasInverse * w;
+                const Vector3 lo(local[3]), lx(local[0]), ly(local[1]);
+                auto out = [&](const Vector3& p) {
+                    return camRight * (p.x * canvasScale.x) + camUp * (p.y * canvasScale.y);
+                };
+                f.origin = canvasPos + out(lo);
+                f.ax = out(lx);
+                f.ay = out(ly);
+                f.pixelsPerUnit = glm::length(f.ax) * worldPixels;
+            }
+            UiBuilder& b = world ? labelUi : screenUi;
+            if (const auto* image = dynamic_cast<const Image*>(g)) {
+                b.AddImage(*image, f, r);
+            } else if (const auto* text = dynamic_cast<const Text*>(g)) {
+                b.AddText(*text, f, r);
+            }
+        }
+    }
+    stats_.uiQuads = screenUi.quads + labelUi.quads;
+    m.UploadGlyphs();
+
+    // --- draw ---------------------------------------------------------------------------
+    glBindFramebuffer(GL_FRAMEBUFFER, m.msFbo);
+    glViewport(0, 0, width, height);
+    const Color bg = cam != nullptr ? cam->backgroundColor : Color(0.55f, 0.78f, 0.93f, 1.0f);
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    auto count = [&](long triangles) {
+        ++stats_.drawCalls;
+        stats_.triangles += triangles;
+    };
+
+    if (cam != nullptr) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // Our cameras mirror z into GL's view space (they look along +z), so faces that wind
+        // counter-clockwise seen from outside arrive on screen clockwise.
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        glUseProgram(m.meshProgram);
+        glUniformMatrix4fv(m.meshViewProj, 1, GL_FALSE, &viewProj[0][0]);
+        const Vector3 sun = glm::normalize(L.sunDirection);
+        glUniform3f(m.meshSun, sun.x, sun.y, sun.z);
+        const Vector3 sc = ToVec3(L.sunColor), sky = ToVec3(L.skyColor), gr = ToVec3(L.groundColor);
+        glUniform3f(m.meshSunColor, sc.x, sc.y, sc.z);
+        glUniform3f(m.meshSky, sky.x, sky.y, sky.z);
+        glUniform3f(m.meshGround, gr.x, gr.y, gr.z);
+        for (const StaticBatch& b : m.staticBatches) {
+            glBindVertexArray(b.vao);
+            glDrawArrays(GL_TRIANGLES, 0, b.vertices);
+            count(b.vertices / 3);
+        }
+        stats_.staticBatches = static_cast<int>(m.staticBatches.size());
+        if (!m.meshVerts.empty()) {
+            m.meshStream.Upload(m.meshVerts.data(), m.meshVerts.size() * sizeof(MeshVertex));
+            glBindVertexArray(m.meshStream.vao);
+            if (opaqueDynamic > 0) {
+                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(opaqueDynamic));
+                count(static_cast<long>(opaqueDynamic / 3));
+            }
+        }
+
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        if (!m.shadowVerts.empty()) {
+            const size_t quads = m.shadowVerts.size() / 4;
+            glUseProgram(m.spriteProgram);
+            glUniformMatrix4fv(m.spriteViewProj, 1, GL_FALSE, &viewProj[0][0]);
+            glUniform1f(m.spriteHardness, 0.0f);
+            m.shadowStream.EnsureQuadIndices(quads);
+            m.shadowStream.Upload(m.shadowVerts.data(),
+                                  m.shadowVerts.size() * sizeof(SpriteVertex));
+            glBindVertexArray(m.shadowStream.vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+            count(static_cast<long>(quads * 2));
+        }
+        if (transparentVerts > 0) {
+            glDepthMask(GL_TRUE);
+            glUseProgram(m.meshProgram);
+            glBindVertexArray(m.meshStream.vao);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(opaqueDynamic),
+                         static_cast<GLsizei>(transparentVerts));
+            count(static_cast<long>(transparentVerts / 3));
+            glDepthMask(GL_FALSE);
+        }
+        if (!m.particleVerts.empty()) {
+            const size_t quads = m.particleVerts.size() / 4;
+            glUseProgram(m.spriteProgram);
+            glUniformMatrix4fv(m.spriteViewProj, 1, GL_FALSE, &viewProj[0][0]);
+            glUniform1f(m.spriteHardness, 0.65f);
+            m.particleStream.EnsureQuadIndices(quads);
+            m.particleStream.Upload(m.particleVerts.data(),
+                                    m.particleVerts.size() * sizeof(SpriteVertex));
+            glBindVertexArray(m.particleStream.vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+            count(static_cast<long>(quads * 2));
+        }
+    }
+
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    auto drawUi = [&](Stream& stream, const std::vector<UiVertex>& verts, const Matrix4& mvp) {
+        if (verts.empty()) return;
+        const size_t quads = verts.size() / 4;
+        glUseProgram(m.uiProgram);
+        glUniformMatrix4fv(m.uiViewProj, 1, GL_FALSE, &mvp[0][0]);
+        glUniform1i(m.uiGlyphs, 0);
+        glUniform1i(m.uiIcons, 1);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m.glyphTex);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, m.iconTex);
+        glActiveTexture(GL_TEXTURE0);
+        stream.EnsureQuadIndices(quads);
+        stream.Upload(verts.data(), verts.size() * sizeof(UiVertex));
+        glBindVertexArray(stream.vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        count(static_cast<long>(quads * 2));
+    };
+    // World labels stay readable over buildings: no depth test.
+    drawUi(m.labelStream, m.labelVerts, viewProj);
+    const Matrix4 ortho =
+        glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    drawUi(m.uiStream, m.uiVerts, ortho);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::Present(const Viewport& vp, int fbw, int fbh) {
+    if (!ready_) return;
+    Impl& m = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, fbw, fbh);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (m.resolveFbo == 0 || vp.width <= 0 || vp.height <= 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = vp.width == m.width && vp.height == m.height;
+    glBlitFramebuffer(0, 0, m.width, m.height, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height,
+                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    Impl& m = *impl_;
+    if (!ready_ || m.resolveFbo == 0) return false;
+    width = m.width;
+    height = m.height;
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * row],
+                    &raw[static_cast<size_t>(height - 1 - y) * row], row);
+    // The picture is opaque; blending may have left alpha below one.
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        error = "nothing has been drawn yet";
+        return false;
+    }
+    if (!WritePng(path, w, h, rgba)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+int Renderer::RenderIconAtlas(const std::vector<IconLook>& looks, int cellSize) {
+    if (!ready_) return 0;
+    Impl& m = *impl_;
+    GLint maxTex = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
+    const IconAtlasLayout layout(static_cast<int>(looks.size()), cellSize,
+                                 std::min(4096, static_cast<int>(maxTex)));
+    const int cell = layout.cellSize();
+    const int size = layout.textureSize();
+    m.icons.clear();
+
+    if (m.iconTex) glDeleteTextures(1, &m.iconTex);
+    glGenTextures(1, &m.iconTex);
+    glBindTexture(GL_TEXTURE_2D, m.iconTex);
+    std::vector<uint8_t> blank(static_cast<size_t>(size) * size * 4, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 blank.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLuint atlasFbo = 0;
+    glGenFramebuffers(1, &atlasFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, atlasFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.iconTex, 0);
+
+    // Each icon is drawn antialiased into a cell-sized picture, then copied into its cell.
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = std::clamp(m.options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+    GLuint msFbo = 0, msColor = 0, msDepth = 0, tmpFbo = 0, tmpTex = 0;
+    glGenRenderbuffers(1, &msColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, cell,
+                                     cell);
+    glGenRenderbuffers(1, &msDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0,
+                                     GL_DEPTH24_STENCIL8, cell, cell);
+    glGenFramebuffers(1, &msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              msDepth);
+    glGenTextures(1, &tmpTex);
+    glBindTexture(GL_TEXTURE_2D, tmpTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cell, cell, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &tmpFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, tmpFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tmpTex, 0);
+
+    glUseProgram(m.meshProgram);
+    const Lighting& L = lighting_;
+    const Vector3 sun = glm::normalize(L.sunDirection);
+    glUniform3f(m.meshSun, sun.x, sun.y, sun.z);
+    glUniform3f(m.meshSunColor, L.sunColor.r, L.sunColor.g, L.sunColor.b);
+    glUniform3f(m.meshSky, L.skyColor.r, L.skyColor.g, L.skyColor.b);
+    glUniform3f(m.meshGround, L.groundColor.r, L.groundColor.g, L.groundColor.b);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    int drawn = 0;
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const std::string& name = looks[i].first;
+        const std::vector<MeshPart>* parts = looks[i].second;
+        const IconCell c = layout.Cell(static_cast<int>(i));
+        m.icons[name] = c;
+        SpriteSizeTable::Set(IconSpriteName(name), Vector2(static_cast<float>(cell)));
+        if (parts == nullptr || parts->empty()) continue;
+        const Bounds b = PartsBounds(*parts, Matrix4(1.0f));
+        const Vector3 centre = b.center();
+        const float radius = std::max(glm::length(b.size()) * 0.5f, 0.01f);
+        // Three-quarter view from the front left, above, as the farm camera sees things.
+        const Vector3 dir = glm::normalize(Vector3(-0.55f, 0.62f, -1.0f));
+        const Vector3 eye = centre + dir * radius * 4.0f;
+        // Built as Camera::viewMatrix builds it, so icons wind and face as the world does.
+        const Matrix4 cameraToWorld =
+            glm::translate(Matrix4(1.0f), eye) * glm::mat4_cast(math::LookRotation(centre - eye));
+        const Matrix4 v =
+            glm::scale(Matrix4(1.0f), Vector3(1, 1, -1)) * glm::inverse(cameraToWorld);
+        const float r = radius * 0.92f;
+        const Matrix4 p = glm::ortho(-r, r, -r, r, radius * 0.5f, radius * 8.0f);
+        const Matrix4 vp = p * v;
+        m.meshVerts.clear();
+        Color avg(0, 0, 0, 0);
+        for (const MeshPart& part : *parts) {
+            AppendPart(m.meshVerts, part, Matrix4(1.0f), Color::White());
+            avg.r += part.color.r;
+            avg.g += part.color.g;
+            avg.b += part.color.b;
+        }
+        const float n = static_cast<float>(parts->size());
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        glViewport(0, 0, cell, cell);
+        // Clear to the look's own colour at zero alpha, so filtered edges do not darken.
+        glClearColor(avg.r / n, avg.g / n, avg.b / n, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUniformMatrix4fv(m.meshViewProj, 1, GL_FALSE, &vp[0][0]);
+        m.meshStream.Upload(m.meshVerts.data(), m.meshVerts.size() * sizeof(MeshVertex));
+        glBindVertexArray(m.meshStream.vao);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.meshVerts.size()));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, tmpFbo);
+        glBlitFramebuffer(0, 0, cell, cell, 0, 0, cell, cell, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, tmpFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, atlasFbo);
+        glBlitFramebuffer(0, 0, cell, cell, c.x, c.y, c.x + cell, c.y + cell, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        ++drawn;
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &msFbo);
+    glDeleteFramebuffers(1, &tmpFbo);
+    glDeleteFramebuffers(1, &atlasFbo);
+    glDeleteRenderbuffers(1, &msColor);
+    glDeleteRenderbuffers(1, &msDepth);
+    glDeleteTextures(1, &tmpTex);
+    glBindTexture(GL_TEXTURE_2D, m.iconTex);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_CULL_FACE);
+    m.iconAtlasSize = size;
+    return drawn;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4)
+        return false;
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace kestra::engine::render

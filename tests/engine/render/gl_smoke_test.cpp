@@ -1,0 +1,178 @@
+// Runs the renderer for real in a window: skipped without a display (CI runs it under Xvfb).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+#include "engine/camera/camera.h"
+#include "engine/game_object.h"
+#include "engine/input/input.h"
+#include "engine/mesh_renderer.h"
+#include "engine/platform/glfw/glfw_window.h"
+#include "engine/render/renderer.h"
+#include "engine/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+using namespace kestra::engine;
+
+namespace {
+
+class GlSmokeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Input::Get().SetScreenSize(kWidth, kHeight);
+        glfw::WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.visible = false;
+        o.vsync = false;
+        std::string error;
+        window = glfw::Window::Open(o, error);
+        if (!window) GTEST_SKIP() << error;
+        render::RendererOptions ro;
+        ro.desktopGL = window->desktopGL();
+        ASSERT_TRUE(renderer.Init(ro, error)) << error;
+    }
+    void TearDown() override {
+        if (renderer.ready()) renderer.Shutdown();
+    }
+
+    // Pixel at (x, y) counted from the top-left.
+    std::array<int, 3> At(const std::vector<uint8_t>& rgba, int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+
+    void Frame() {
+        rt.Step(1.0f / 60);
+        Input::Get().SetScreenSize(kWidth, kHeight);
+        renderer.RenderFrame(kWidth, kHeight);
+    }
+
+    static constexpr int kWidth = 180;
+    static constexpr int kHeight = 320;
+    Runtime rt;
+    std::unique_ptr<glfw::Window> window;
+    render::Renderer renderer;
+};
+
+TEST_F(GlSmokeTest, DrawsTheWorldAndTheCanvasWithinTheBudget) {
+    {
+        LifecycleHold hold;
+        GameObject& camObj = CreateGameObject("Main Camera");
+        camObj.SetTag("MainCamera");
+        auto& cam = camObj.AddComponent<Camera>();
+        cam.backgroundColor = Color(0, 0, 1, 1);
+        camObj.transform().SetPosition(Vector3(0, 10, -10));
+        camObj.transform().LookAt(Vector3(0, 0, 0));
+        // A red ground filling the lower half of the view; many static props; a few movers.
+        GameObject& ground = CreateGameObject("Ground");
+        auto& g = ground.AddComponent<MeshRenderer>();
+        g.isStatic = true;
+        g.castShadow = false;
+        MeshPart slab;
+        slab.color = Color(1, 0, 0, 1);
+        slab.scale = Vector3(200, 0.2f, 200);
+        slab.offset = Vector3(0, -0.1f, 0);
+        g.parts = {slab};
+        for (int i = 0; i < 300; ++i) {
+            GameObject& prop = CreateGameObject("Prop" + std::to_string(i));
+            prop.transform().SetPosition(
+                Vector3(-60.0f + (i % 30) * 4.0f, 0, 20.0f + (i / 30) * 4.0f));
+            auto& mr = prop.AddComponent<MeshRenderer>();
+            mr.isStatic = i % 10 != 0;
+            MeshPart a, b;
+            a.shape = PrimitiveShape::Cylinder;
+            b.shape = PrimitiveShape::Sphere;
+            b.offset = Vector3(0, 1, 0);
+            mr.parts = {a, b};
+        }
+        GameObject& canvasObj = CreateUIObject("HUD");
+        canvasObj.AddComponent<Canvas>();
+        GameObject& panel = CreateUIObject("Panel", &canvasObj.transform());
+        auto* rt2 = panel.GetComponent<RectTransform>();
+        rt2->anchorMin = rt2->anchorMax = Vector2(0.5f, 1);
+        rt2->sizeDelta = Vector2(160, 60);
+        rt2->SetAnchoredPosition(Vector2(0, -40));
+        auto& img = panel.AddComponent<Image>();
+        img.sprite = "panel";
+        img.color = Color(0, 1, 0, 1);
+        GameObject& label = CreateUIObject("Label", &panel.transform());
+        label.GetComponent<RectTransform>()->sizeDelta = Vector2(150, 50);
+        auto& t = label.AddComponent<Text>();
+        t.text = "Kestra 收获";
+        t.fontSize = 20;
+        t.color = Color(0, 0, 0, 1);
+    }
+    Frame();
+    Frame();
+    const RenderStats& s = renderer.stats();
+    EXPECT_LE(s.drawCalls, 60);
+    EXPECT_GT(s.triangles, 300 * 100);
+    EXPECT_EQ(s.staticObjects, 1 + 270);
+    EXPECT_EQ(s.dynamicObjects, 30);
+    // Built once, not once a frame.
+    EXPECT_EQ(s.staticRebuilds, 1);
+    EXPECT_GT(s.uiQuads, 5);
+
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer.ReadPixels(rgba, w, h));
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    // Ground below (lit red), panel on top (green), sky never shows through the ground.
+    const auto ground = At(rgba, 10, kHeight - 10);
+    EXPECT_GT(ground[0], 120);
+    EXPECT_LT(ground[1], 90);
+    const auto panel = At(rgba, kWidth / 2 - 60, 40);
+    EXPECT_GT(panel[1], 200);
+    EXPECT_LT(panel[0], 60);
+
+    const char* path = "gl_smoke_test.png";
+    std::string error;
+    EXPECT_TRUE(renderer.SaveScreenshot(path, error)) << error;
+    std::FILE* f = std::fopen(path, "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char sig[8] = {0};
+    EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+    std::fclose(f);
+    std::remove(path);
+    EXPECT_EQ(sig[1], 'P');
+    EXPECT_EQ(sig[2], 'N');
+    EXPECT_EQ(sig[3], 'G');
+}
+
+TEST_F(GlSmokeTest, IconsAreDrawnIntoTheAtlasAndShownByName) {
+    MeshPart coin;
+    coin.shape = PrimitiveShape::Cylinder;
+    coin.color = Color(1, 0.8f, 0.1f, 1);
+    coin.rotationEuler = Vector3(90, 0, 0);
+    const std::vector<MeshPart> look = {coin};
+    EXPECT_EQ(renderer.RenderIconAtlas({{"coin", &look}, {"none", nullptr}}, 64), 1);
+    EXPECT_TRUE(renderer.HasIcon("coin"));
+    EXPECT_EQ(SpriteSizeTable::Get("icon/coin"), Vector2(64, 64));
+    {
+        LifecycleHold hold;
+        GameObject& canvasObj = CreateUIObject("HUD");
+        canvasObj.AddComponent<Canvas>();
+        GameObject& icon = CreateUIObject("Icon", &canvasObj.transform());
+        auto* r = icon.GetComponent<RectTransform>();
+        r->sizeDelta = Vector2(120, 120);
+        auto& img = icon.AddComponent<Image>();
+        img.sprite = "icon/coin";
+    }
+    Frame();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer.ReadPixels(rgba, w, h));
+    // The coin's gold is in the middle of the screen, over the sky colour.
+    const auto mid = At(rgba, kWidth / 2, kHeight / 2);
+    EXPECT_GT(mid[0], 150);
+    EXPECT_GT(mid[1], 100);
+    EXPECT_LT(mid[2], 100);
+}
+
+}  // namespace
