@@ -2,6 +2,7 @@
 #include "core/player_pref_save.h"
 
 #include <limits>
+#include <set>
 
 #include "core/text_format.h"
 #include "engine/debug_log.h"
@@ -29,12 +30,27 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+// Several components read the same key in one start (the HUD and the wallet both read "Gem"):
+// a bad text is reported once per run, not once per read.
+std::set<std::string>& ReportedBadTexts() {
+    static std::set<std::string> reported;
+    return reported;
+}
+
+void ReportBadText(std::string_view key, std::string_view text, std::string_view why) {
+    std::string id(key);
+    id.push_back('\n');
+    id.append(text);
+    if (!ReportedBadTexts().insert(std::move(id)).second) return;
+    engine::Debug::Log("PlayerPrefSave: " + Quoted(key) + " holds " + Quoted(text) + ", " +
+                       std::string(why));
+}
+
 double GetDouble(std::string_view key, double defaultValue) {
     if (!Store().HasKey(key)) return defaultValue;
     const std::string text = Store().GetString(key, DoubleText(defaultValue));
     if (auto value = ParseDouble(text)) return *value;
-    engine::Debug::Log("PlayerPrefSave: " + Quoted(key) + " holds " + Quoted(text) +
-                       ", not a number; using " + DoubleText(defaultValue));
+    ReportBadText(key, text, "not a number; using " + DoubleText(defaultValue));
     return defaultValue;
 }
 
@@ -42,8 +58,7 @@ double GetDouble(std::string_view key, double defaultValue) {
 std::string GetDateText(std::string_view key) {
     std::string text = Store().GetString(key, "");
     if (text.empty() || ParseDateTime(text)) return text;
-    engine::Debug::Log("PlayerPrefSave: " + Quoted(key) + " holds " + Quoted(text) +
-                       ", not a date; using \"\"");
+    ReportBadText(key, text, "not a date; using \"\"");
     return {};
 }
 
@@ -56,6 +71,8 @@ int SaturatedAdd(int a, int b) {
 }
 
 }  // namespace
+
+void PlayerPrefSave::ForgetReportedBadTexts() { ReportedBadTexts().clear(); }
 
 double PlayerPrefSave::Gold() {
     return GetDouble("Gold", kDefaultGold);

@@ -62,6 +62,9 @@ class PlayerPrefSave {
     // The local clock's time now in the saved date-time form ("" if the clock is off the calendar).
     static std::string NowText();
 
+    // A bad saved text is logged once per run; a new run (or a test) starts the count again.
+    static void ForgetReportedBadTexts();
+
     // --- composed keys ---
     static int GetTotalProduct(int idProduct);
     // Adds count (which may be negative) to the stored count; no clamping at 0.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/player_pref_save.h"
 #include "engine/services.h"
 
 namespace kestra::testing {
@@ -17,6 +18,7 @@ const GameData& ShippedData() {
 }
 
 TestWorld::TestWorld() : runtime_(std::make_unique<engine::Runtime>()) {
+    PlayerPrefSave::ForgetReportedBadTexts();
     engine::Services::SetStore(&store_);
     engine::Services::SetClock(&clock_);
 }
