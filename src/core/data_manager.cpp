@@ -6,6 +6,8 @@
 #include "core/remote_config_manager.h"
 #include "engine/debug_log.h"
 #include "engine/random.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 
 namespace kestra {
 
@@ -45,7 +47,15 @@ void DataManager::Awake() {
     instance = this;
     // A fresh install starts with its wallet; the store's own defaults are only for reads
     // made before this.
-    if (PlayerPrefSave::CountPlayGame() == 0) {
+    // A start count that reads 0 beside a saved wallet is a damaged counter, not a fresh install:
+    // seeding then would wipe the player's gold and gems.
+    const bool firstStart = PlayerPrefSave::CountPlayGame() == 0;
+    const bool walletSaved = engine::Services::Store().HasKey("Gold");
+    if (firstStart && walletSaved) {
+        engine::Debug::Log(
+            "DataManager: the start count reads 0 but a wallet is saved; keeping it");
+    }
+    if (firstStart && !walletSaved) {
         PlayerPrefSave::SetGem(5);
         PlayerPrefSave::SetGold(400);
         PlayerPrefSave::SetTimeTotalIdleDeco(PlayerPrefSave::NowText());

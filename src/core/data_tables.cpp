@@ -440,7 +440,9 @@ std::vector<KeyedText> ParseKeyedTexts(std::string_view text, const std::string&
     return lines;
 }
 
-void LoadDataFile(std::string_view fileName, const std::string& path, GameData& data) {
+namespace {
+
+void LoadDataFileUnguarded(std::string_view fileName, const std::string& path, GameData& data) {
     References refs(data);
     if (fileName == kLooksFile) {
         data.looks = LoadLooks(path);
@@ -467,6 +469,22 @@ void LoadDataFile(std::string_view fileName, const std::string& path, GameData& 
         data.keyedTexts = ParseKeyedTexts(ReadTextFile(path), path);
     } else {
         FailDataFile(path, "\"" + std::string(fileName) + "\" is not one of the game's data files");
+    }
+}
+
+}  // namespace
+
+void LoadDataFile(std::string_view fileName, const std::string& path, GameData& data) {
+    try {
+        LoadDataFileUnguarded(fileName, path, data);
+    } catch (const nlohmann::json::exception& e) {
+        // The JSON library's other faults, such as a number beyond the double range ("1e400"),
+        // are bad data too: they must end in the same message, not escape as a crash.
+        std::string reason = e.what();
+        if (reason.rfind("[json.exception.", 0) == 0 && reason.find("] ") != std::string::npos) {
+            reason = reason.substr(reason.find("] ") + 2);
+        }
+        FailDataFile(path, "malformed JSON: " + reason);
     }
 }
 

@@ -78,6 +78,19 @@ TEST_F(DataManagerTest, TheFirstStartGetsItsWalletAndLaterStartsOnlyCount) {
     EXPECT_EQ(PlayerPrefSave::CountPlayGame(), 2);
 }
 
+// A start counter damaged into text reads as 0; the saved wallet must survive it.
+TEST_F(DataManagerTest, ADamagedStartCountDoesNotWipeASavedWallet) {
+    world.Build([this] { BuildManagers(); });
+    PlayerPrefSave::SetGold(1234);
+    PlayerPrefSave::SetGem(56);
+    world.store().SetString("CountPlayGame", "oops");
+    world.Restart();
+    EXPECT_DOUBLE_EQ(PlayerPrefSave::Gold(), 1234);
+    EXPECT_DOUBLE_EQ(PlayerPrefSave::Gem(), 56);
+    EXPECT_EQ(PlayerPrefSave::CountPlayGame(), 1);
+    EXPECT_TRUE(engine::Debug::Contains("a wallet is saved; keeping it"));
+}
+
 struct ScaleCase {
     float factor;
     float time;
