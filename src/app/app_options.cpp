@@ -6,7 +6,8 @@
 namespace kestra::app {
 
 const char* UsageText() {
-    return "usage: kestra-farm [--save PATH] [--data DIR] [--host sim] [--seed N] [--verbose]\n"
+    return "usage: kestra-farm [--save PATH] [--data DIR] [--host sim] [--seed N] [--verbose] "
+           "[--stats]\n"
            "       kestra-farm --headless [--script FILE] [--save PATH] [--seed N] [--speed max]\n"
            "       kestra-farm --print-save [--save PATH]\n";
 }
@@ -28,6 +29,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             o.printSave = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--stats") {
+            o.stats = true;
         } else if (arg == "--save") {
             const char* v = value("--save");
             if (v == nullptr) return std::nullopt;

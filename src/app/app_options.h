@@ -15,6 +15,7 @@ struct AppOptions {
     bool speedMax = false;
     bool printSave = false;
     bool verbose = false;
+    bool stats = false;  // print the renderer's draw calls and triangles
     std::string host;  // "" (off device) or "sim"
 };
 

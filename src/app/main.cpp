@@ -1,31 +1,75 @@
-// Entry point of kestra-farm. Until the window exists it runs the game core headless and says so.
+// Entry point of kestra-farm: play in a window, run a script headless, or print a save.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "app/app_options.h"
-#include "core/data_manager.h"
+#include "app/game_session.h"
+#include "app/script/script_main.h"
 #include "core/data_tables.h"
 #include "core/player_pref_save.h"
-#include "core/remote_config_manager.h"
-#include "core/ui_controller.h"
 #include "engine/debug_log.h"
-#include "engine/random.h"
 #include "engine/runtime.h"
-#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/store/sqlite_store.h"
 
 using namespace kestra;
 
 namespace {
 
-// Exit codes: 0 played, 1 a problem of the machine (save in use, unwritable), 2 bad data.
+// Exit codes: 0 played, 1 a problem of the machine (save in use, unwritable, no display),
+// 2 bad data (the message names file, record and field).
 constexpr int kExitBadData = 2;
-constexpr int kExitStore = 1;
+constexpr int kExitMachine = 1;
 
-int PrintSave(engine::KeyValueStore& store) {
+// Game seconds a headless run without a script plays: enough to reach the farm.
+constexpr double kSmokeSeconds = 20.0;
+
+std::string JsonText(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+// The save as JSON, keys sorted (the store lists them sorted).
+int PrintSave(const std::string& savePath) {
+    std::unique_ptr<engine::SqliteStore> store;
+    try {
+        store = std::make_unique<engine::SqliteStore>(savePath);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestra-farm: %s\n", e.what());
+        return kExitMachine;
+    }
     std::printf("{\n");
-    const auto entries = store.Entries();
+    const auto entries = store->Entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];
         std::string value;
@@ -39,21 +83,66 @@ int PrintSave(engine::KeyValueStore& store) {
                 value = buf;
                 break;
             }
-            case engine::KeyValueStore::Kind::String: {
-                value = "\"";
-                for (char c : e.stringValue) {
-                    if (c == '"' || c == '\\') value += '\\';
-                    value += c;
-                }
-                value += "\"";
+            case engine::KeyValueStore::Kind::String:
+                value = JsonText(e.stringValue);
                 break;
-            }
         }
-        std::printf("  \"%s\": %s%s\n", e.key.c_str(), value.c_str(),
+        std::printf("  %s: %s%s\n", JsonText(e.key).c_str(), value.c_str(),
                     i + 1 < entries.size() ? "," : "");
     }
     std::printf("}\n");
     return 0;
+}
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// Boots the session; on failure prints why and gives the exit code, else 0.
+int BootOrExplain(app::GameSession& session) {
+    try {
+        session.Boot();
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "kestra-farm: bad game data: %s\n", e.what());
+        return kExitBadData;
+    } catch (const engine::StoreError& e) {
+        std::fprintf(stderr, "kestra-farm: %s\n", e.what());
+        return kExitMachine;
+    }
+    return 0;
+}
+
+// Plays from the advice screen to the farm without a window and says where the game stands.
+int PlayHeadless(app::GameSession& session, double seconds) {
+    const float frame = 1.0f / 60.0f;
+    double played = 0;
+    bool pressed = false;
+    while (played < seconds && !session.runtime().quitRequested()) {
+        if (!pressed && session.Phase() == "MainUI") pressed = session.PressStart();
+        session.Step(frame);
+        played += frame;
+    }
+    const GameData& data = session.data();
+    std::printf("start %d: level %d, %s gold, %s gems, %zu products, %zu missions\n",
+                PlayerPrefSave::CountPlayGame(), PlayerPrefSave::LevelCurrent(),
+                std::to_string(static_cast<long long>(PlayerPrefSave::Gold())).c_str(),
+                std::to_string(static_cast<long long>(PlayerPrefSave::Gem())).c_str(),
+                data.dataProduct.listProduct.size(), data.dataMission.listMission.size());
+    std::printf("phase %s\n", session.Phase().c_str());
+    return 0;
+}
+
+app::SessionOptions SessionOptionsOf(const app::AppOptions& o, const std::string& savePath) {
+    app::SessionOptions so;
+    so.savePath = savePath;
+    so.dataDir = o.dataDir;
+    if (o.seed) so.seed = static_cast<uint64_t>(*o.seed);
+    so.hostSim = o.host == "sim";
+    so.headless = o.headless;
+    so.printStats = o.stats;
+    return so;
 }
 
 }  // namespace
@@ -70,47 +159,35 @@ int main(int argc, char** argv) {
 
     const std::string savePath =
         options->savePath.empty() ? engine::DefaultSavePath() : options->savePath;
-    std::unique_ptr<engine::SqliteStore> store;
-    try {
-        store = std::make_unique<engine::SqliteStore>(savePath);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "kestra-farm: %s\n", e.what());
-        return kExitStore;
-    }
-    if (options->printSave) return PrintSave(*store);
+    if (options->printSave) return PrintSave(savePath);
 
-    GameData data;
-    try {
-        data = LoadGameData(options->dataDir.empty() ? KESTRA_DATA_DIR : options->dataDir);
-    } catch (const DataError& e) {
-        std::fprintf(stderr, "kestra-farm: bad game data: %s\n", e.what());
-        return kExitBadData;
+    // The scripted player has its own runner; without --save it plays on a throw-away save.
+    if (options->headless && !options->script.empty()) return app::RunScriptMain(*options);
+
+    if (!options->headless && !HasDisplay()) {
+        std::fprintf(stderr,
+                     "kestra-farm: there is no display to open the game window on (neither "
+                     "DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                     "Run it without a window instead:  kestra-farm --headless --script FILE\n");
+        return kExitMachine;
     }
 
-    std::printf("Kestra Farm — the window is not built yet, so the game runs headless.\n");
-    std::printf("save: %s\n", savePath.c_str());
-
-    engine::Services::SetStore(store.get());
-    if (options->seed) engine::Random::Seed(*options->seed);
-    {
-        engine::Runtime runtime;
-        engine::Scene& scene = runtime.CreateScene("MainUI", 0, false);
-        runtime.SetActiveScene(scene);
-        engine::GameObject& managers = runtime.CreateObject("Managers", nullptr, &scene);
-        managers.AddComponent<DataManager>().SetData(data);
-        managers.AddComponent<RemoteConfigManager>().default_Config_Time = data.default_Config_Time;
-        managers.AddComponent<UIController>();
-        runtime.MakeLive(scene);
-        if (RemoteConfigManager::instance != nullptr) RemoteConfigManager::instance->SetDataFail();
-        for (int i = 0; i < 120; ++i)
-            runtime.Step(1.0f / 60.0f);
-        std::printf("start %d: level %d, %s gold, %s gems, %zu products, %zu missions\n",
-                    PlayerPrefSave::CountPlayGame(), PlayerPrefSave::LevelCurrent(),
-                    std::to_string(static_cast<long long>(PlayerPrefSave::Gold())).c_str(),
-                    std::to_string(static_cast<long long>(PlayerPrefSave::Gem())).c_str(),
-                    data.dataProduct.listProduct.size(), data.dataMission.listMission.size());
-        runtime.Quit();
+    app::GameSession session(SessionOptionsOf(*options, savePath));
+    if (const int code = BootOrExplain(session); code != 0) return code;
+    if (options->headless) {
+        // Headless without a script: up to the farm and a little way in, as a smoke run.
+        std::printf("save: %s\n", savePath.c_str());
+        return PlayHeadless(session, kSmokeSeconds);
     }
-    engine::Services::SetStore(nullptr);
+    std::string why;
+    if (!session.OpenWindow(true, why)) {
+        std::fprintf(stderr,
+                     "kestra-farm: cannot open the game window: %s\n"
+                     "Run it without a window instead:  kestra-farm --headless --script FILE\n",
+                     why.c_str());
+        return kExitMachine;
+    }
+    session.PlayInWindow();
+    // The session goes now: the runtime hears the quit and the exit time is saved.
     return 0;
 }

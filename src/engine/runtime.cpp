@@ -24,7 +24,9 @@ Runtime::~Runtime() {
     // Unloading runs OnDisable/OnDestroy, so managers clear their published instances.
     while (!scenes_.empty())
         UnloadScene(*scenes_.back());
+    systemCache_.clear();
     systems_.clear();
+    systemCache_.clear();
     if (g_current == this) g_current = nullptr;
 }
 

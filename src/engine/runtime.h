@@ -98,10 +98,20 @@ class Runtime {
         systems_.push_back(std::move(system));
         return ref;
     }
+    // Systems are looked up many times a frame (every Input::Get), so a lookup that found its
+    // system is remembered by type: systems are only ever added, and a new one never changes
+    // which system an earlier lookup found first.
     template <class T>
     T* GetSystem() const {
+        const void* key = SystemKey<T>();
+        for (const SystemCacheEntry& e : systemCache_) {
+            if (e.key == key) return static_cast<T*>(e.system);
+        }
         for (const auto& s : systems_) {
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                systemCache_.push_back({key, t});
+                return t;
+            }
         }
         return nullptr;
     }
@@ -130,6 +140,16 @@ class Runtime {
     template <class Fn>
     void ForEachLiveComponent(Fn&& fn);
 
+    template <class T>
+    static const void* SystemKey() {
+        static const char key = 0;
+        return &key;
+    }
+    struct SystemCacheEntry {
+        const void* key;
+        void* system;
+    };
+
     struct CallbackList {
         std::vector<Component*> items;
         void Add(Component& c, int which);
@@ -157,6 +177,7 @@ class Runtime {
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> heldObjects_;
     std::vector<std::unique_ptr<System>> systems_;
+    mutable std::vector<SystemCacheEntry> systemCache_;
     std::unique_ptr<TimerService> timers_;
     std::unique_ptr<RoutineService> routines_;
 };

@@ -42,9 +42,6 @@ const Color kFruitRed = Color::FromHex("#c0392b");
 const Color kBarBack = Color::FromHex("#4a3728");
 const Color kBarFill = Color::FromHex("#f4c430");
 
-
-
-
 // A timer bar floating above an object: the back plate, and the fill whose Image the game sets.
 GameObject& BuildTimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
                           engine::Image*& imageOut) {
@@ -83,7 +80,6 @@ void TimerBarFill::Apply() {
     transform().SetLocalPosition({-fullLength * 0.5f, 0, -0.05f});
     transform().SetLocalScale({std::max(fill * fullLength, 0.0001f), 1, 1});
 }
-
 
 // --- crop field ----------------------------------------------------------------------------------
 

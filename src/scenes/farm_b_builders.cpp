@@ -69,8 +69,6 @@ constexpr Color kGemPurple{0.62f, 0.42f, 0.9f};
 constexpr Color kGrey{0.6f, 0.58f, 0.55f};
 constexpr Color kTextDark{0.3f, 0.2f, 0.12f};
 
-
-
 // The timer above a pen or machine: a dark back and a fill bar following the Image's fill.
 GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
                      engine::Image*& imageOut) {

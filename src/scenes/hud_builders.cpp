@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/experience_rule.h"
+#include "core/player_pref_save.h"
 #include "core/ui_controller.h"
 #include "engine/game_object.h"
 #include "engine/mesh_renderer.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "presentation/language_manager.h"
 #include "ui/base_ui.h"
 #include "ui/card_row_layout.h"
 #include "ui/chest_on_map.h"
@@ -257,7 +259,8 @@ UIMain& BuildMainHud(engine::Canvas& canvas, const MainHudSettings& settings) {
 
     UIMain* self = &hud;
     GameObject& storage =
-        MakeButton("BtnStorage", &farm.transform(), kBottomLeft, Vector2(120, 330),
+        // Above the action panel's left-hand (gem) button, which would cover it.
+        MakeButton("BtnStorage", &farm.transform(), kBottomLeft, Vector2(110, 600),
                    Vector2(170, 170), kWood, "", nullptr, "icon_storage");
     hud.storeHouse = &Rect(storage);
     MakeButton(
@@ -302,6 +305,15 @@ NotiManager& BuildNotice(engine::Canvas& canvas) {
     return noti;
 }
 
+// A numbered text of the language table, read when the panel is built.
+std::string NumberedText(int id, const char* fallback) {
+    if (LanguageManager::instance == nullptr) return fallback;
+    const std::string text = LanguageManager::instance->GetValueLanguage(id);
+    return text.empty() ? std::string(fallback) : text;
+}
+
+constexpr int kTextLevelUp = 40;
+
 UILevelUp& BuildLevelUpPopup(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
     GameObject& root = Stretch("UILevelUp", &canvas.transform());
@@ -309,7 +321,10 @@ UILevelUp& BuildLevelUpPopup(engine::Canvas& canvas) {
     Backdrop(root);
     GameObject& panel =
         Panel("Panel", &root.transform(), kCentre, Vector2(0, 60), Vector2(940, 1100), kCream);
-    Panel("Ribbon", &panel.transform(), kTop, Vector2(0, -20), Vector2(620, 150), kHoney, false);
+    GameObject& ribbon =
+        Panel("Ribbon", &panel.transform(), kTop, Vector2(0, -20), Vector2(620, 150), kHoney, false);
+    Label("TxtTitle", &ribbon.transform(), kCentre, Vector2(0, 0), Vector2(560, 110),
+          NumberedText(kTextLevelUp, "Level up!"), 64, Color::White());
     Icon("Star", &panel.transform(), kTop, Vector2(0, -200), Vector2(220, 220), "icon_exp");
     auto& level = Label("TxtLevel", &panel.transform(), kTop, Vector2(0, -200), Vector2(160, 110),
                         "1", 80, Color::White());
@@ -353,13 +368,41 @@ UILevelUp& BuildLevelUpPopup(engine::Canvas& canvas) {
     return ui;
 }
 
+namespace {
+
+// The mission panel's opening handler, bound as the scene binds it: each time a load ends and
+// the panel shows, it is filled with the current mission (and its guide target). Registered
+// after the panel's own handler, so it runs once the panel has been shown.
+class MissionPanelOpener : public engine::Component {
+    KESTRA_COMPONENT(MissionPanelOpener)
+  public:
+    UIMission* mission = nullptr;
+    void RemapReferences(const engine::ReferenceMap& map) override { map(mission); }
+    void OnEnable() override {
+        listening_.On(EventID::OnAnimationEndLoading,
+                      Observer::Callback::Of(this, &MissionPanelOpener::Opened));
+    }
+    void OnDisable() override { listening_.RemoveAll(); }
+    void Opened(const std::any&) {
+        if (mission != nullptr && PlayerPrefSave::IdMissionCurrent() < UIMission::kMissionCount)
+            mission->OnOpen();
+    }
+
+  private:
+    Observer::Listening listening_;
+};
+
+}  // namespace
+
 UIMission& BuildMissionPanel(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
     GameObject& root =
         Element("UIMission", &canvas.transform(), kTopLeft, Vector2(265, -250), Vector2(490, 160));
     BaseUI& popup = PopupRoot(root, false, false, false);
-    GameObject& pop = Panel("UIMissionPop", &root.transform(), kCentre, Vector2(0, 0),
-                            Vector2(490, 160), kCream, false);
+    // The card carries its own shadow: a sibling shadow would stay while the card is hidden.
+    GameObject& pop =
+        Element("UIMissionPop", &root.transform(), kCentre, Vector2(0, 0), Vector2(490, 160));
+    AddImage(pop, kCream, "panel_round", false);
     engine::Image& icon =
         Icon("Icon", &pop.transform(), Vector2(0, 0.5f), Vector2(80, 0), Vector2(110, 110), "");
     engine::Text& des =
@@ -397,6 +440,7 @@ UIMission& BuildMissionPanel(engine::Canvas& canvas) {
     mission.arrowRectTrans = &Rect(arrow);
     mission.colorNotComplete = kInk;
     mission.colorComplete = Color::FromHex("#3f8f2f");
+    root.AddComponent<MissionPanelOpener>().mission = &mission;
     return mission;
 }
 

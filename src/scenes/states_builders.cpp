@@ -189,11 +189,28 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
     // Drawn under the loading screen: the start screen is a sibling placed first.
     root.transform().SetSiblingIndex(0);
 
+    // The game's name over its farmhouse picture.
+    GameObject& logo = Element("Logo", &root.transform(), Vector2(0.5f, 0.5f), Vector2(0, 330),
+                               Vector2(760, 560));
+    AddImage(logo, Color::White(), "kestra_logo").raycastTarget = false;
+    engine::Text& title = Label("Title", &root.transform(), Vector2(0, 730), Vector2(900, 160),
+                                "Kestra Farm", 110);
+    title.bold = true;
+    title.color = Color::FromHex("#b5532f");
+
     UILoading* screen = &loading;
+    GameObject* startRoot = &root;
     GameObject& start =
         MakeButton("BtnStart", &root.transform(), Vector2(0.5f, 0.5f), Vector2(0, -300),
                    Vector2(520, 180), kLeaf, "开始游戏", [screen] { screen->StartGame(); });
     start.GetComponent<engine::Image>()->sprite = settings.startSprite;
+    start.transform().Find("Text")->gameObject().GetComponent<engine::Text>()->color =
+        Color::White();
+    start.transform().Find("Text")->gameObject().GetComponent<engine::Text>()->fontSize = 56;
+    // Once play starts the start screen's own buttons have no place over the farm: the whole
+    // screen goes (the loading screen hides the first few itself).
+    start.GetComponent<engine::Button>()->onClick.AddPersistentListener(
+        [startRoot] { startRoot->SetActive(false); });
     loading.startGameBtn = &start;
 
     struct PublisherButton {

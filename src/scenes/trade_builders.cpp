@@ -210,8 +210,9 @@ ItemOder& BuildOrderCard(engine::Transform& parent, int index, const Vector2& po
     item.UIOder = &board;
     item.colorNotEnough = kNotEnough;
     item.colorEnough = kEnough;
-    item.spr_enough = kGoldIcon;
-    item.spr_notEnough = "";
+    // A raised button once the order can be delivered, a flat bar while it cannot.
+    item.spr_enough = "button_round";
+    item.spr_notEnough = "bar_wait";
 
     UIText("Name", card, {0, 210}, {400, 60}, "Order " + std::to_string(index + 1), 40);
     for (int r = 0; r < kMaxOrderLines; ++r) {

@@ -65,8 +65,6 @@ const Color kButtonMain = Color::FromHex("#7cb342");
 const Color kButtonGem = Color::FromHex("#8e6bbf");
 const Color kButtonAds = Color::FromHex("#f39c12");
 
-
-
 GameObject& Child(const char* name, Transform& parent, const Vector3& localPos) {
     GameObject& obj = engine::CreateGameObject(name, &parent);
     obj.transform().SetLocalPosition(localPos);
@@ -352,18 +350,20 @@ CameraOverview& BuildCameraRig(Transform* parent, Transform& player) {
 
     // Portrait screens show more depth than width: a steep look keeps the farmer low-centre
     // with the farm ahead of him in view.
-    auto& mainCam =
-        AddVirtualCamera("CM_Main", root.transform(), 10, &player, OffsetFor(55, 14), true);
+    // Far enough back that the farmer's neighbours (the next field, the building across the
+    // road) are in view on a phone held upright.
+    const Vector3 mainOffset = OffsetFor(52, 24);
+    auto& mainCam = AddVirtualCamera("CM_Main", root.transform(), 10, &player, mainOffset, true);
     auto& building = AddVirtualCamera("CM_Building", root.transform(), 20, &follow.transform(),
-                                      OffsetFor(45, 10), false);
+                                      OffsetFor(48, 17), false);
     auto& customer = AddVirtualCamera("CM_Customer", root.transform(), 25, &follow.transform(),
-                                      OffsetFor(35, 7), false);
+                                      OffsetFor(40, 11), false);
     auto& tutorial = AddVirtualCamera("CM_Tutorial", root.transform(), 30, &follow.transform(),
-                                      OffsetFor(55, 14), false);
+                                      mainOffset, false);
 
     GameObject& camObj = engine::CreateGameObject("Main Camera", &root.transform());
     camObj.SetTag("MainCamera");
-    camObj.transform().SetPosition(player.position() + OffsetFor(55, 14));
+    camObj.transform().SetPosition(player.position() + mainOffset);
     camObj.transform().LookAt(player.position());
     camObj.AddComponent<engine::Camera>().fieldOfView = 60.0f;
 

@@ -257,11 +257,10 @@ class UiBuilder {
     void AddImage(const Image& image, const Frame& f, const Rect& r) {
         const Color color = image.EffectiveColor();
         if (color.a <= 0.002f || r.width <= 0 || r.height <= 0) return;
-        const ShapeStyle style = StyleForSprite(image.sprite, r.width, r.height);
+        ShapeStyle style = StyleForSprite(image.sprite, r.width, r.height);
         Vector2 lo = r.min(), hi = r.max();
         const Vector2 centre = r.center();
         const Vector2 half = r.size() * 0.5f;
-        float params[4] = {static_cast<float>(style.mode), 0, 1, 0};
 
         IconCell cell;
         bool icon = false;
@@ -271,7 +270,16 @@ class UiBuilder {
                 cell = it->second;
                 icon = true;
             }
+        } else if (!image.sprite.empty()) {
+            // The game names its product and decor pictures by the look alone ("wheat").
+            auto it = impl_.icons.find(image.sprite);
+            if (it != impl_.icons.end()) {
+                cell = it->second;
+                icon = true;
+                style = StyleForSprite(IconSpriteName(image.sprite), r.width, r.height);
+            }
         }
+        float params[4] = {static_cast<float>(style.mode), 0, 1, 0};
         Vector2 uvLo(0, 0), uvHi(0, 0);
         Vector2 shapeCentre = centre, shapeHalf = half;
         if (icon) {
@@ -1048,8 +1056,8 @@ int Renderer::RenderIconAtlas(const std::vector<IconLook>& looks, int cellSize) 
 
     int drawn = 0;
     for (size_t i = 0; i < looks.size(); ++i) {
-        const std::string& name = looks[i].first;
-        const std::vector<MeshPart>* parts = looks[i].second;
+        const std::string& name = looks[i].name;
+        const std::vector<MeshPart>* parts = looks[i].parts;
         const IconCell c = layout.Cell(static_cast<int>(i));
         m.icons[name] = c;
         SpriteSizeTable::Set(IconSpriteName(name), Vector2(static_cast<float>(cell)));
@@ -1058,7 +1066,8 @@ int Renderer::RenderIconAtlas(const std::vector<IconLook>& looks, int cellSize) 
         const Vector3 centre = b.center();
         const float radius = std::max(glm::length(b.size()) * 0.5f, 0.01f);
         // Three-quarter view from the front left, above, as the farm camera sees things.
-        const Vector3 dir = glm::normalize(Vector3(-0.55f, 0.62f, -1.0f));
+        const Vector3 dir = looks[i].flat ? glm::normalize(Vector3(0.0f, 0.08f, -1.0f))
+                                          : glm::normalize(Vector3(-0.55f, 0.62f, -1.0f));
         const Vector3 eye = centre + dir * radius * 4.0f;
         // Built as Camera::viewMatrix builds it, so icons wind and face as the world does.
         const Matrix4 cameraToWorld =

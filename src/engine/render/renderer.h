@@ -17,8 +17,14 @@ namespace kestra::engine::render {
 
 class FontSet;
 
-// A product's look by name, for the icon atlas.
-using IconLook = std::pair<std::string, const std::vector<MeshPart>*>;
+// A look by name, for the icon atlas.
+struct IconLook {
+    std::string name;
+    const std::vector<MeshPart>* parts = nullptr;
+    // Seen straight from the front, for flat symbols (arrows, ticks) built in the x-y plane;
+    // otherwise the three-quarter view of things on the farm.
+    bool flat = false;
+};
 
 struct RendererOptions {
     // A desktop GL 3.3 core context instead of GL ES 3.0 (the shaders' version line changes).

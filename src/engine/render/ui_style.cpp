@@ -21,7 +21,8 @@ ShapeStyle StyleForSprite(const std::string& sprite, float width, float height) 
         st.radius = std::min(16.0f, halfMin);
         return st;
     }
-    if (Has(sprite, "circle") || Has(sprite, "dot") || Has(sprite, "round_icon")) {
+    if (Has(sprite, "circle") || Has(sprite, "dot") || Has(sprite, "round_icon") ||
+        Has(sprite, "joystick")) {
         st.radius = halfMin;
         st.shadow = !Has(sprite, "flat");
         st.shadowOffset = Vector2(0, -std::min(6.0f, halfMin * 0.12f + 1.0f));

@@ -149,8 +149,30 @@ void Canvas::Refresh() {
     appliedPosition_ = centre;
 }
 
+// Below an enabled canvas no element is a root canvas, so each one's size follows from its
+// parent's rectangle alone; an object without a RectTransform gives its children none.
+void Canvas::LayoutTree(Transform& t, const Rect& parentRect) {
+    Rect own{};
+    if (RectTransform* rt = t.gameObject().GetComponent<RectTransform>()) {
+        rt->SyncIn(parentRect);
+        own = rt->RectIn(parentRect);
+    }
+    for (Transform* child : t.children())
+        LayoutTree(*child, own);
+}
+
 void Canvas::UpdateLayout() {
     Refresh();
+    if (enabled()) {
+        Rect top{};
+        if (RectTransform* rt = GetComponent<RectTransform>()) {
+            rt->Sync();
+            top = rt->rect();
+        }
+        for (Transform* child : transform().children())
+            LayoutTree(*child, top);
+        return;
+    }
     // Parents before children: a child's anchor point comes from its parent's rectangle.
     std::vector<Transform*> stack{&transform()};
     while (!stack.empty()) {

@@ -11,6 +11,8 @@ namespace kestra::engine {
 
 class Graphic;
 class RectTransform;
+class Transform;
+struct Rect;
 
 enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 
@@ -76,6 +78,7 @@ class Canvas : public Component {
     ~Canvas() override;
 
   private:
+    static void LayoutTree(Transform& t, const Rect& parentRect);
     void Unregister();
     Vector3 appliedPosition_{0, 0, 0};
     float appliedScale_ = -1.0f;

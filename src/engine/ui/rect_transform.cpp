@@ -40,12 +40,23 @@ Vector2 RectTransform::ReferencePoint() const {
     return pr.min() + pr.size() * anchor;
 }
 
+Rect RectTransform::RectIn(const Rect& parentRect) const {
+    const Vector2 s = parentRect.size() * (anchorMax - anchorMin) + sizeDelta;
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
 void RectTransform::Sync() {
     if (IsDrivenByCanvas()) return;
+    const RectTransform* parent = ParentRect();
+    SyncIn(parent != nullptr ? parent->rect() : Rect{});
+}
+
+void RectTransform::SyncIn(const Rect& parentRect) {
     const Vector3 local = transform().localPosition();
     const Vector2 lp(local.x, local.y);
     if (synced_ && lp != syncedLocal_) anchored_ = lp - lastReference_;
-    const Vector2 reference = ReferencePoint();
+    const Vector2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
+    const Vector2 reference = parentRect.min() + parentRect.size() * anchor;
     const Vector2 want = reference + anchored_;
     if (want != lp) transform().SetLocalPosition(Vector3(want.x, want.y, local.z));
     syncedLocal_ = want;

@@ -70,6 +70,12 @@ class RectTransform : public Component {
     void Awake() override { Sync(); }
 
   private:
+    // The canvas's layout pass walks its tree top down and hands each element its parent's
+    // rectangle, so no element measures its ancestors again.
+    friend class Canvas;
+    void SyncIn(const Rect& parentRect);
+    Rect RectIn(const Rect& parentRect) const;
+
     bool IsDrivenByCanvas() const;
     RectTransform* ParentRect() const;
     // The anchor point the anchored position counts from, in the parent's local space.

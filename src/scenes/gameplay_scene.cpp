@@ -1,0 +1,95 @@
+#include "scenes/gameplay_scene.h"
+
+#include "core/remote_config_manager.h"
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "presentation/ui_setting.h"
+#include "scenes/farm_b_builders.h"
+#include "scenes/hud_builders.h"
+#include "scenes/presentation_builders.h"
+#include "scenes/states_builders.h"
+#include "scenes/trade_builders.h"
+#include "scenes/world_builders.h"
+#include "ui/base_ui.h"
+#include "ui/ui_gem_shop.h"
+#include "ui/ui_main.h"
+
+namespace kestra::scenes {
+
+namespace {
+
+// The data step: on a device the remote-config fetch answers once the gameplay scene is up;
+// here there is no fetch, so the default factor is taken on the scene's first frame. That one
+// call scales the production times and starts the way to the farm.
+class DataStep : public engine::Component {
+    KESTRA_COMPONENT(DataStep)
+  public:
+    void Start() override {
+        if (done_) return;
+        done_ = true;
+        if (RemoteConfigManager::instance != nullptr) RemoteConfigManager::instance->SetDataFail();
+    }
+
+  private:
+    bool done_ = false;
+};
+
+// The settings popup has no button of its own on the HUD: it gets one beside the farm's
+// buttons, shown and hidden with them.
+void AddSettingsButton(UIMain& hud, UISetting& settings) {
+    engine::Transform* farmButtons = hud.transform().Find("UIFarm");
+    engine::GameObject& button = engine::CreateUIObject(
+        "BtnSetting", farmButtons != nullptr ? farmButtons : &hud.transform());
+    auto& rect = *button.GetComponent<engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = engine::Vector2(1, 1);
+    rect.sizeDelta = engine::Vector2(140, 140);
+    rect.SetAnchoredPosition(engine::Vector2(-95, -780));
+    auto& image = button.AddComponent<engine::Image>();
+    image.sprite = "icon_settings";
+    image.color = engine::Color::FromHex("#8fc7e8");
+    BaseUI* popup = settings.GetComponent<BaseUI>();
+    button.AddComponent<engine::Button>().onClick.AddPersistentListener([popup] {
+        if (popup != nullptr) popup->ShowPopup(true);
+    });
+}
+
+}  // namespace
+
+void GamePlayScene(engine::Scene&, const SceneContext& context) {
+    // Siblings draw in order: the joystick lowest (it takes no pointer of its own), then the
+    // HUD, the farm's panels, the popups and, last, the full-screen decor screen and the shop.
+    engine::Canvas& canvas = BuildHudCanvas();
+    BuildJoystick(canvas);
+    UIGemShop& shop = BuildGemShop(canvas);
+    MainHudSettings hudSettings;
+    hudSettings.gemShop = &shop;
+    UIMain& hud = BuildMainHud(canvas, hudSettings);
+    BuildMissionPanel(canvas);
+    BuildActionPanel(canvas);
+    BuildTreePanel(canvas);
+    BuildMachinePanel(canvas);
+    BuildOrderBoardPanel(canvas);
+    BuildStoragePanel(canvas);
+    BuildCustomerPanel(canvas);
+    BuildBuyMorePopup(canvas);
+    BuildLevelUpPopup(canvas);
+    BuildRewardPopups(canvas);
+    UISetting& settings = BuildSettingsPanel(canvas);
+    {
+        engine::LifecycleHold hold;
+        AddSettingsButton(hud, settings);
+    }
+    BuildDecorScreen(canvas);
+    // The shop opens from the HUD and from the buy-more popup: it goes over both.
+    shop.transform().SetAsLastSibling();
+    BuildEffectManager(canvas, nullptr, context.data);
+
+    engine::LifecycleHold hold;
+    engine::CreateGameObject("DataStep").AddComponent<DataStep>();
+}
+
+}  // namespace kestra::scenes

@@ -1,0 +1,58 @@
+// The farm's layout: every saved object keeps a key of its own, and the farm stays on its ground.
+#include "scenes/farm_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "core/text_format.h"
+#include "engine/game_object.h"
+#include "engine/runtime.h"
+#include "farm/base_farm.h"
+#include "support/test_world.h"
+
+namespace kestra {
+namespace {
+
+class FarmLayoutTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        farm = scenes::BuildFarmLayout(nullptr, &testing::ShippedData());
+        world.Frames(1);
+    }
+    testing::TestWorld world;
+    scenes::FarmObjects farm;
+};
+
+// Fields, their plots, pens, trees and machines save under their name followed by their x and z
+// texts; two objects whose texts run together to the same letters would share every key.
+TEST_F(FarmLayoutTest, NoTwoSavedObjectsShareAPositionKey) {
+    std::map<std::string, std::string> owners;
+    int saved = 0;
+    for (BaseFarm* obj : farm.root->GetComponentsInChildren<BaseFarm>(true)) {
+        const engine::Vector3 p = obj->transform().position();
+        const std::string key = PositionKey("", p.x, p.z);
+        const std::string who = obj->gameObject().name() + " (" + obj->TypeName() + ")";
+        auto [it, fresh] = owners.emplace(key, who);
+        EXPECT_TRUE(fresh) << who << " and " << it->second << " both save under \"" << key << "\"";
+        ++saved;
+    }
+    // 9 fields with 6 plots each, 3 trees, 2 pens, 4 machines.
+    EXPECT_EQ(saved, 9 * 7 + 3 + 2 + 4);
+}
+
+TEST_F(FarmLayoutTest, EverythingStandsOnTheFarmAndTheFarmerStartsClear) {
+    for (BaseFarm* obj : farm.root->GetComponentsInChildren<BaseFarm>(true)) {
+        const engine::Vector3 p = obj->transform().position();
+        EXPECT_LT(std::abs(p.x), scenes::kFarmHalfWidth - 2) << obj->gameObject().name();
+        EXPECT_LT(std::abs(p.z), scenes::kFarmHalfDepth - 2) << obj->gameObject().name();
+        // The farmer must not start inside something he would trigger at once.
+        EXPECT_GT(glm::length(p - farm.farmerStart), 4.0f) << obj->gameObject().name();
+    }
+    EXPECT_GE(farm.customerSpots.size(), 6u);
+    EXPECT_GE(farm.customerSpawns.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kestra
