@@ -101,8 +101,11 @@ bool RunUntil(app::GameSession& session, Done done, double seconds) {
 // From the advice screen through the start button to the farm, as a player does it.
 inline bool BootToFarm(app::GameSession& session) {
     session.Boot();
-    if (!RunUntil(session, [&] { return session.Phase() == "MainUI"; }, 15.0)) return false;
-    RunUntil(session, [] { return false; }, 0.5);
+    if (!RunUntil(
+            session, [&] { return session.Phase() == "MainUI"; }, 15.0))
+        return false;
+    RunUntil(
+        session, [] { return false; }, 0.5);
     if (!session.PressStart()) return false;
     return session.RunUntilFarm(60.0, kFrame);
 }
@@ -135,11 +138,11 @@ inline int BuildStressRing(const GameData& data, int copies) {
         const engine::Vector3 offset(radius * std::cos(angle), 0, radius * std::sin(angle));
         const std::string tag = "_S" + std::to_string(k);
         engine::GameObject& ring = engine::CreateGameObject("StressFarm" + tag, &farm->transform());
-        ring.transform().SetLocalPosition(offset);
+        // The builders place objects at world positions; the ring root only groups them.
         for (FieldController* f : fields) {
             CropFieldSettings s;
             s.name = f->gameObject().name() + tag;
-            s.position = f->transform().localPosition();
+            s.position = offset + f->transform().position();
             s.idProduct = f->idProduct;
             s.cropLook = lookOf(f->idProduct);
             BuildCropField(&ring.transform(), s);
@@ -148,7 +151,7 @@ inline int BuildStressRing(const GameData& data, int copies) {
         for (TreeController* t : trees) {
             FruitTreeSettings s;
             s.name = t->gameObject().name() + tag;
-            s.position = t->transform().localPosition();
+            s.position = offset + t->transform().position();
             s.idProduct = t->idProduct;
             s.fruitCount = static_cast<int>(t->listFruitOnTree.size());
             s.fruitLook = lookOf(t->idProduct);
@@ -158,7 +161,7 @@ inline int BuildStressRing(const GameData& data, int copies) {
         for (AnimalController* p : pens) {
             AnimalPenSettings s;
             s.name = p->gameObject().name() + tag;
-            s.position = p->transform().localPosition();
+            s.position = offset + p->transform().position();
             s.idFood = p->idFood;
             s.foodNeed = p->foodNeed;
             s.idProduct = p->idProduct;
@@ -170,7 +173,7 @@ inline int BuildStressRing(const GameData& data, int copies) {
         for (MachineController* m : machines) {
             MachineSettings s;
             s.name = m->gameObject().name() + tag;
-            s.position = m->transform().localPosition();
+            s.position = offset + m->transform().position();
             s.slots.clear();
             for (const ListProduce& slot : m->listProduce)
                 s.slots.push_back({slot.idProduct, slot.itemMaterials});
@@ -238,7 +241,8 @@ inline void DoChores() {
         }
     }
     for (int id = 0; id < 32; ++id) {
-        if (PlayerPrefSave::GetTotalProduct(id) < 1000) PlayerPrefSave::ChangeTotalProduct(id, 5000);
+        if (PlayerPrefSave::GetTotalProduct(id) < 1000)
+            PlayerPrefSave::ChangeTotalProduct(id, 5000);
     }
 }
 

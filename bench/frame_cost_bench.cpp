@@ -80,10 +80,11 @@ int CallgrindMode(int frames, bool stress) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const FarmCounts c = CountFarm();
-    std::printf("%s farm: %d frames, %.2f us per frame (chores included); fields %d (%d growing), "
-                "trees %d, pens %d (%d fed), machines %d (%d producing)\n",
-                stress ? "stress" : "shipped", frames, seconds * 1e6 / frames, c.fields,
-                c.growing, c.trees, c.pens, c.fed, c.machines, c.producing);
+    std::printf(
+        "%s farm: %d frames, %.2f us per frame (chores included); fields %d (%d growing), "
+        "trees %d, pens %d (%d fed), machines %d (%d producing)\n",
+        stress ? "stress" : "shipped", frames, seconds * 1e6 / frames, c.fields, c.growing, c.trees,
+        c.pens, c.fed, c.machines, c.producing);
     return 0;
 }
 

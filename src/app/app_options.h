@@ -16,7 +16,7 @@ struct AppOptions {
     bool printSave = false;
     bool verbose = false;
     bool stats = false;  // print the renderer's draw calls and triangles
-    std::string host;  // "" (off device) or "sim"
+    std::string host;    // "" (off device) or "sim"
 };
 
 // Parses argv; on a bad option returns nullopt and fills `error` with what was wrong.

@@ -8,15 +8,15 @@
 
 #include "core/game_state_manager.h"
 #include "core/ui_loading.h"
+#include "engine/audio/audio_device.h"
 #include "engine/game_object.h"
 #include "engine/host/simulated_host.h"
-#include "engine/audio/audio_device.h"
 #include "engine/input/input.h"
 #include "engine/platform/glfw/glfw_window.h"
 #include "engine/platform/glfw/openal_audio_device.h"
+#include "engine/random.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/renderer.h"
-#include "engine/random.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services.h"
@@ -25,10 +25,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "host/health.h"
+#include "host/video_overlay.h"
 #include "scenes/builder_kit.h"
 #include "scenes/game_scenes.h"
 #include "scenes/interface_icons.h"
 #include "scenes/scene_names.h"
+#include "scenes/video_overlay_builder.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
 
@@ -99,6 +101,18 @@ void GameSession::BuildEngine() {
     // As on a device: the advice scene loads before any scene object starts; the first frame
     // (the caller's first Step) runs its Start, which decides whether the advice shows.
     Health::Initialize();
+    AttachVideoOverlay();
+}
+
+void GameSession::AttachVideoOverlay() {
+    // Off device nobody plays the adverts: with the simulated host the game shows its own,
+    // over every scene for the whole run.
+    if (!host_) return;
+    VideoOverlay& overlay = BuildVideoOverlay(nullptr, *host_);
+    engine::GameObject* root = &overlay.gameObject();
+    while (root->transform().parent() != nullptr)
+        root = &root->transform().parent()->gameObject();
+    engine::DontDestroyOnLoad(*root);
 }
 
 void GameSession::TearDown() {
@@ -181,8 +195,9 @@ bool GameSession::Screenshot(const std::string& path, std::string& why) {
     if (!screen_) {
         // Headless runs get a hidden window on demand, so scripts take pictures under Xvfb.
         if (!HasDisplay()) {
-            why = "no GL context: the game runs headless without a display (run it under "
-                  "xvfb-run for screenshots)";
+            why =
+                "no GL context: the game runs headless without a display (run it under "
+                "xvfb-run for screenshots)";
             return false;
         }
         if (!OpenWindow(false, why)) return false;

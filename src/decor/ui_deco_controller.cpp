@@ -149,6 +149,9 @@ void UIDecoController::OnShowUIDeco(const std::any& obj) {
     if (ItemDeco == nullptr || tfContent == nullptr) return;
     for (size_t i = 0; i < room.listDeco.size(); ++i) {
         engine::GameObject& card = SCR_Pool::GetFreeObject(*ItemDeco);
+        // Named by their place in the list (ItemDeco0, ItemDeco1, ...), so a finger, a test or
+        // a script can tell the cards of the room apart; pooled cards are renamed each time.
+        card.SetName(ItemDeco->name() + std::to_string(i));
         card.transform().SetParent(tfContent, false);
         card.transform().SetAsLastSibling();
         PlaceCard(card, static_cast<int>(i));

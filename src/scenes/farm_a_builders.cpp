@@ -230,7 +230,9 @@ TreeController& BuildFruitTree(engine::Transform* parent, const FruitTreeSetting
     }
 
     GameObject& view = engine::CreateGameObject("CameraView", &root.transform());
-    view.transform().SetLocalPosition({0, 2.6f, -5.5f});
+    // High and a little to the side: the farmer stands in front of the tree, and the view
+    // must look over him at the fruit.
+    view.transform().SetLocalPosition({2.2f, 6.4f, -6.8f});
     auto& cam = view.AddComponent<engine::VirtualCamera>();
     // Above the farm's follow camera while the harvest lasts.
     cam.priority = 50;

@@ -255,7 +255,7 @@ ItemUIMachine& BuildMachineRow(engine::Transform& parent, int index, float y, Ba
     UIImage("Back", lock.transform(), {0, 0}, rowSize, kRowLocked);
     item.iconProductLock =
         &UIImage("IconProductLock", lock.transform(), {-330, 0}, {170, 170}, {1, 1, 1, 0.6f});
-    UIImage("LockMark", lock.transform(), {-260, -60}, {70, 80}, kGrey);
+    UIImage("LockMark", lock.transform(), {-260, -60}, {80, 80}, kWhite, "icon_lock");
     item.txtInfoUnlock = &UIText("TxtInfoUnlock", lock.transform(), {80, 0}, {520, 90}, "", 48);
     item.objLock = &lock;
 
@@ -300,7 +300,8 @@ ItemUIMachine& BuildMachineRow(engine::Transform& parent, int index, float y, Ba
     UIImage("Gem", gem.transform(), {70, 0}, {50, 50}, kWhite, "icon_gem");
     item.btnUseGem = &gem;
 
-    item.iconComplete = &UIImage("IconComplete", unlock.transform(), {-280, 80}, {70, 70}, kGreen);
+    item.iconComplete =
+        &UIImage("IconComplete", unlock.transform(), {-280, 80}, {70, 70}, kWhite, "icon_tick");
     item.objUnlock = &unlock;
     return item;
 }

@@ -48,9 +48,16 @@ void AddSettingsButton(UIMain& hud, UISetting& settings) {
     rect.anchorMin = rect.anchorMax = engine::Vector2(1, 1);
     rect.sizeDelta = engine::Vector2(140, 140);
     rect.SetAnchoredPosition(engine::Vector2(-95, -780));
+    // A button face like its neighbours', with the gear on it.
     auto& image = button.AddComponent<engine::Image>();
-    image.sprite = "icon_settings";
-    image.color = engine::Color::FromHex("#8fc7e8");
+    image.sprite = "button_round";
+    image.color = engine::Color::FromHex("#8fa7b8");
+    engine::GameObject& gear = engine::CreateUIObject("Icon", &button.transform());
+    auto& gearRect = *gear.GetComponent<engine::RectTransform>();
+    gearRect.sizeDelta = engine::Vector2(96, 96);
+    auto& gearImage = gear.AddComponent<engine::Image>();
+    gearImage.sprite = "icon_settings";
+    gearImage.raycastTarget = false;
     BaseUI* popup = settings.GetComponent<BaseUI>();
     button.AddComponent<engine::Button>().onClick.AddPersistentListener([popup] {
         if (popup != nullptr) popup->ShowPopup(true);

@@ -321,8 +321,8 @@ UILevelUp& BuildLevelUpPopup(engine::Canvas& canvas) {
     Backdrop(root);
     GameObject& panel =
         Panel("Panel", &root.transform(), kCentre, Vector2(0, 60), Vector2(940, 1100), kCream);
-    GameObject& ribbon =
-        Panel("Ribbon", &panel.transform(), kTop, Vector2(0, -20), Vector2(620, 150), kHoney, false);
+    GameObject& ribbon = Panel("Ribbon", &panel.transform(), kTop, Vector2(0, -20),
+                               Vector2(620, 150), kHoney, false);
     Label("TxtTitle", &ribbon.transform(), kCentre, Vector2(0, 0), Vector2(560, 110),
           NumberedText(kTextLevelUp, "Level up!"), 64, Color::White());
     Icon("Star", &panel.transform(), kTop, Vector2(0, -200), Vector2(220, 220), "icon_exp");

@@ -65,8 +65,7 @@ std::vector<MeshPart> Gear() {
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * 45.0f;
         const float rad = a * 3.14159265f / 180.0f;
-        parts.push_back(
-            Bar(kIvory, 0.42f * std::cos(rad), 0.42f * std::sin(rad), 0.22f, 0.2f, a));
+        parts.push_back(Bar(kIvory, 0.42f * std::cos(rad), 0.42f * std::sin(rad), 0.22f, 0.2f, a));
     }
     std::vector<MeshPart> out = Outlined(parts);
     out.push_back(Disc(kEdge, 0, 0, 0.28f, -0.05f));
@@ -142,14 +141,30 @@ std::vector<MeshPart> WateringCan() {
             Part(kBox, dark, {-0.36f, 0.6f, 0}, {0.08f, 0.4f, 0.08f})};
 }
 
+std::vector<MeshPart> Padlock() {
+    const Color metal = Color::FromHex("#c9ced6"), body = Color::FromHex("#f2b632");
+    std::vector<MeshPart> out =
+        Outlined({Bar(metal, -0.22f, 0.22f, 0.1f, 0.36f, 0),
+                  Bar(metal, 0.22f, 0.22f, 0.1f, 0.36f, 0), Bar(metal, 0, 0.4f, 0.54f, 0.1f, 0)},
+                 0.04f);
+    const std::vector<MeshPart> case_ =
+        Outlined({Part(kBox, body, {0, -0.16f, -0.02f}, {0.74f, 0.56f, 0.14f})}, 0.05f);
+    out.insert(out.end(), case_.begin(), case_.end());
+    out.push_back(Disc(kEdge, 0, -0.12f, 0.14f, -0.12f));
+    out.push_back(Bar(kEdge, 0, -0.24f, 0.06f, 0.18f, 0, -0.12f));
+    return out;
+}
+
 // The age badge of the publisher: a shield in the bracket's colour with bars for the digits'
 // weight (the publisher's own pictures are not ours to ship).
 std::vector<MeshPart> AgeShield(const Color& c, int bars) {
-    std::vector<MeshPart> parts = {Part(kBox, c, {0, 0.12f, 0}, {0.74f, 0.6f, 0.12f}),
-                                   Part(kCone, c, {0, -0.32f, 0}, {0.74f, 0.4f, 0.12f}, {0, 0, 180})};
+    std::vector<MeshPart> parts = {
+        Part(kBox, c, {0, 0.12f, 0}, {0.74f, 0.6f, 0.12f}),
+        Part(kCone, c, {0, -0.32f, 0}, {0.74f, 0.4f, 0.12f}, {0, 0, 180})};
     std::vector<MeshPart> out = Outlined(parts, 0.05f);
     for (int i = 0; i < bars; ++i)
-        out.push_back(Bar(kIvory, 0, 0.26f - 0.16f * static_cast<float>(i), 0.44f, 0.08f, 0, -0.08f));
+        out.push_back(
+            Bar(kIvory, 0, 0.26f - 0.16f * static_cast<float>(i), 0.44f, 0.08f, 0, -0.08f));
     return out;
 }
 
@@ -168,7 +183,8 @@ std::vector<MeshPart> Logo(const GameData& data) {
     Append(parts, data.FindLook("apple_tree"), 1.3f, {-1.8f, 0, 0.9f});
     Append(parts, data.FindLook("orange_tree"), 1.1f, {1.9f, 0, 1.0f});
     for (int i = 0; i < 5; ++i)
-        Append(parts, data.FindLook("wheat"), 0.55f, {-1.0f + 0.5f * static_cast<float>(i), 0, -1.0f});
+        Append(parts, data.FindLook("wheat"), 0.55f,
+               {-1.0f + 0.5f * static_cast<float>(i), 0, -1.0f});
     return parts;
 }
 
@@ -204,6 +220,7 @@ std::vector<InterfaceIcon> InterfaceIcons(const GameData& data) {
     icons.push_back({"icon_music_on", Note(kIvory), true});
     icons.push_back({"icon_music_off", Slashed(Note(Color::FromHex("#d9cbb8"))), true});
     icons.push_back({"icon_tap", TapHand(), true});
+    icons.push_back({"icon_lock", Padlock(), true});
     icons.push_back({"kestra_logo", Logo(data)});
     icons.push_back({"My/Textrues/8", AgeShield(Color::FromHex("#4caf50"), 1), true});
     icons.push_back({"My/Textrues/12", AgeShield(Color::FromHex("#3f8fd6"), 2), true});

@@ -190,11 +190,12 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
     root.transform().SetSiblingIndex(0);
 
     // The game's name over its farmhouse picture.
-    GameObject& logo = Element("Logo", &root.transform(), Vector2(0.5f, 0.5f), Vector2(0, 330),
-                               Vector2(760, 560));
+    // Between the publisher buttons of the top corners and the start button.
+    GameObject& logo =
+        Element("Logo", &root.transform(), Vector2(0.5f, 0.5f), Vector2(0, 170), Vector2(820, 600));
     AddImage(logo, Color::White(), "kestra_logo").raycastTarget = false;
-    engine::Text& title = Label("Title", &root.transform(), Vector2(0, 730), Vector2(900, 160),
-                                "Kestra Farm", 110);
+    engine::Text& title =
+        Label("Title", &root.transform(), Vector2(0, 560), Vector2(760, 150), "Kestra Farm", 100);
     title.bold = true;
     title.color = Color::FromHex("#b5532f");
 
@@ -330,11 +331,12 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     deco.timeMax = settings.timeMax;
     UIDecoController* d = &deco;
 
-    MakeButton("BtnBack", &root.transform(), Vector2(0, 1), Vector2(120, -110), Vector2(180, 140),
+    // Below the HUD's top bar, which stays over the room.
+    MakeButton("BtnBack", &root.transform(), Vector2(0, 1), Vector2(100, -300), Vector2(160, 140),
                kBerry, "返回", [d] { d->BackToFarm(); });
 
     // Idle income box.
-    GameObject& idle = Panel("IdleBox", &root.transform(), Vector2(0.5f, 1), Vector2(90, -150),
+    GameObject& idle = Panel("IdleBox", &root.transform(), Vector2(0.5f, 1), Vector2(0, -300),
                              Vector2(720, 240), kCream);
     deco.txtRewardGem = &Label("TxtRewardGem", &idle.transform(), Vector2(-90, 60),
                                Vector2(480, 70), "Reward: 0", 44);
@@ -388,8 +390,9 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     deco.iconOpen = &arrow.transform();
     deco.txtTitle = &Label("TxtTitle", &popupDeco.transform(), Vector2(0, -70), Vector2(800, 80),
                            "", 52, Vector2(0.5f, 1));
+    // Centred 160 + 430 below the panel's top edge: the list starts under the title.
     GameObject& content = Element("Content", &popupDeco.transform(), Vector2(0.5f, 1),
-                                  Vector2(0, -120), Vector2(1000, 860));
+                                  Vector2(0, -590), Vector2(1000, 860));
     deco.tfContent = &content.transform();
 
     // The card template: hidden, outside the list, copied through the pool.

@@ -126,16 +126,23 @@ void UIMain::OnShowLoading(const std::any& obj) {
 }
 
 void UIMain::OnAnimationEndLoading(const std::any&) {
+    // The finished load has shown every group under "UIMain" (SceneController), so the set of
+    // the other place is hidden again here: the farm's buttons must not work in the decor room.
     const GameState state = GameStateManager::CurrentState();
-    if (state == GameState::SceneFarm) {
-        for (engine::GameObject* o : UIFarm) {
+    auto showSets = [](const std::vector<engine::GameObject*>& shown,
+                       const std::vector<engine::GameObject*>& hidden) {
+        for (engine::GameObject* o : hidden) {
+            if (o != nullptr) o->SetActive(false);
+        }
+        for (engine::GameObject* o : shown) {
             if (o != nullptr) o->SetActive(true);
         }
+    };
+    if (state == GameState::SceneFarm) {
+        showSets(UIFarm, UIDecor);
         OnChangeTutorial({});
     } else if (state == GameState::SceneDecorRoom) {
-        for (engine::GameObject* o : UIDecor) {
-            if (o != nullptr) o->SetActive(true);
-        }
+        showSets(UIDecor, UIFarm);
     }
 }
 

@@ -18,8 +18,6 @@ const here = dirname(fileURLToPath(import.meta.url));
 const args = parseArgs(process.argv.slice(2));
 const site = resolve(args.site || join(here, "..", "..", "build", "web", "site"));
 
-// The colour the game clears to before anything else is drawn: the farm's sky.
-const SKY = [140, 199, 237];
 const START_TIMEOUT_MS = 60000;
 
 function parseArgs(argv) {
@@ -131,24 +129,185 @@ function readSaved(page, key) {
   return page.evaluate((k) => window.localStorage.getItem("kestra:" + k), key);
 }
 
-function near(a, b, tolerance = 6) {
-  return a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
-}
-
-async function canvasPixels(page, name) {
+// The canvas as the player sees it; kept under --screenshots DIR when named.
+async function canvasPixels(page, name = null) {
   const png = await page.locator("#canvas").screenshot();
-  if (args.screenshots) {
+  if (args.screenshots && name) {
     mkdirSync(args.screenshots, { recursive: true });
     writeFileSync(join(args.screenshots, `${name}.png`), png);
   }
   return decodePng(png);
 }
 
+// Colours that each cover a visible share of the picture: a drawn screen has many, a cleared
+// canvas one.
+function distinctColours(image, share = 0.001) {
+  const total = image.width * image.height;
+  return colourHistogram(image).filter(([, n]) => n >= total * share).length;
+}
+
+// The game's own answer about itself (Module.kestraDebug in the web app): phase, farmer, button
+// rectangles in CSS pixels from the canvas's top-left, trigger zones and saved values.
+function debug(page, request = {}) {
+  return page.evaluate((r) => Module.kestraDebug(r), request);
+}
+
+async function waitFor(page, what, test, timeoutMs = START_TIMEOUT_MS) {
+  const end = Date.now() + timeoutMs;
+  let last = null;
+  while (Date.now() < end) {
+    last = await test();
+    if (last) return last;
+    await page.waitForTimeout(100);
+  }
+  const q = await debug(page).catch(() => ({}));
+  throw new Failure(`${what} did not happen within ${timeoutMs / 1000} s (phase ${JSON.stringify(q.phase)})`);
+}
+
+// Until the game stands in `phase` with the loading screen closed.
+function waitForPhase(page, phase, timeoutMs) {
+  return waitFor(page, `phase "${phase}"`, async () => {
+    const q = await debug(page);
+    return q.phase === phase && !q.loading ? q : null;
+  }, timeoutMs);
+}
+
+function pressable(b) {
+  return b && b.found && b.visible && b.interactable && b.reachable;
+}
+
+// Clicks where the game draws the button (by name, or an action panel button by action name),
+// once a finger could press it.
+async function clickButton(page, name, { action = false, timeoutMs = 20000 } = {}) {
+  const key = action ? "action" : "button";
+  const b = await waitFor(page, `the ${name} button showing`, async () => {
+    const q = await debug(page, { [key]: name });
+    return pressable(q[key]) ? q[key] : null;
+  }, timeoutMs);
+  const box = await page.locator("#canvas").boundingBox();
+  // Down and up on frames of their own, as a finger taps.
+  await page.mouse.move(box.x + b.cx, box.y + b.cy);
+  await page.mouse.down();
+  await page.waitForTimeout(50);
+  await page.mouse.up();
+  await page.waitForTimeout(50);
+  if (process.env.KESTRA_WEB_TRACE) console.log(`clicked ${name}: ${JSON.stringify((await debug(page, { [key]: name }))[key])}`);
+  return b;
+}
+
+// From the page's start to the farm, as a player does: the advice, the start screen's button,
+// the loading screen.
+async function startToFarm(page) {
+  await waitForRunning(page);
+  await clickButton(page, "BtnStart", { timeoutMs: START_TIMEOUT_MS });
+  return waitForPhase(page, "farm");
+}
+
+// Where a finger puts the joystick down: below the farmer, where no panel is.
+async function fingerHome(page) {
+  const box = await page.locator("#canvas").boundingBox();
+  return { box, x: box.x + box.width * 0.5, y: box.y + box.height * 0.6, reach: box.width * 0.2 };
+}
+
+function zoneOf(q, child) {
+  if (!q.object || !q.object.found) return null;
+  return child ? q.object.children.find((c) => c.name === child) || null : q.object;
+}
+
+function feetInside(farmer, zone) {
+  const z = zone.zone;
+  return Math.abs(farmer.x - z.cx) <= z.sx / 2 && Math.abs(farmer.z - z.cz) <= z.sz / 2;
+}
+
+// Drags the joystick until the farmer stands in the trigger zone of `path` (or of its child
+// `child`), aiming along the game's walkable path. Screen right steers along world x, screen
+// up along world z.
+async function walkInto(page, path, child = null, timeoutMs = 45000) {
+  const home = await fingerHome(page);
+  const label = child ? `${path}/${child}` : path;
+  const end = Date.now() + timeoutMs;
+  let down = false;
+  let heading = null;
+  const trace = [];
+  let touchingSince = 0;
+  let last = null;
+  let lastMoveAt = Date.now();
+  try {
+    while (Date.now() < end) {
+      const q = await debug(page, { object: path });
+      const zone = zoneOf(q, child);
+      check(q.farmer, `the farmer is not on the farm (phase ${q.phase})`);
+      check(zone && zone.zone, `${label} has no trigger zone`);
+      if (zone.touching) {
+        touchingSince = touchingSince || Date.now();
+        if (feetInside(q.farmer, zone) || Date.now() - touchingSince > 600) return q.farmer;
+      } else {
+        touchingSince = 0;
+      }
+      if (last && Math.hypot(q.farmer.x - last.x, q.farmer.z - last.z) > 0.05) lastMoveAt = Date.now();
+      last = q.farmer;
+      // A finger held while the game froze the controls (a camera move) is lifted and put
+      // down again.
+      if (down && Date.now() - lastMoveAt > 1500) {
+        await page.mouse.up();
+        down = false;
+        lastMoveAt = Date.now();
+      }
+      trace.push(`farmer ${q.farmer.x.toFixed(2)},${q.farmer.z.toFixed(2)} aim ` +
+        `${zone.aim.x.toFixed(2)},${zone.aim.z.toFixed(2)} touching ${zone.touching} frozen ${q.frozen}`);
+      if (trace.length > 8) trace.shift();
+      let dx = zone.aim.x - q.farmer.x;
+      let dz = zone.aim.z - q.farmer.z;
+      const len = Math.hypot(dx, dz) || 1;
+      dx /= len;
+      dz /= len;
+      // The joystick floats: it sits down where the finger lands and its base trails a finger
+      // dragged past its reach. A new heading is a new press, so the base is where the finger
+      // went down and the handle points exactly along the heading.
+      if (down && heading && dx * heading.dx + dz * heading.dz < Math.cos(Math.PI / 9)) {
+        await page.mouse.up();
+        down = false;
+        await page.waitForTimeout(50);
+      }
+      if (!down) {
+        await page.mouse.move(home.x, home.y);
+        await page.mouse.down();
+        down = true;
+        // The press must be seen on a frame of its own before the finger moves.
+        await page.waitForTimeout(60);
+        heading = { dx, dz };
+        await page.mouse.move(home.x + dx * home.reach, home.y - dz * home.reach, { steps: 2 });
+      }
+      await page.waitForTimeout(60);
+    }
+    throw new Failure(`the farmer did not reach ${label} within ${timeoutMs / 1000} s; last steps:\n       ` +
+      trace.join("\n       "));
+  } finally {
+    if (down) await page.mouse.up();
+    await page.waitForTimeout(150);
+  }
+}
+
+// Walks over every plot of the field, as the farmer does to harvest or sow it.
+async function sweep(page, path) {
+  const q = await debug(page, { object: path });
+  check(q.object && q.object.found, `no object at ${path}`);
+  for (const plot of q.object.children) await walkInto(page, path, plot.name);
+}
+
+async function savedOf(page, prefix) {
+  return (await debug(page, { save: prefix })).save;
+}
+
 const cases = [
   {
-    name: "the page loads and the canvas shows the game",
+    name: "the page loads and the start screen renders",
     async run(browser, url) {
       const page = await openPage(browser, url);
+      await waitForRunning(page);
+      // The advice screen first, then the start screen with its button.
+      await waitFor(page, "the start button showing", async () =>
+        pressable((await debug(page, { button: "BtnStart" })).button));
       await waitForRunning(page);
       const image = await canvasPixels(page, "web_start");
       check(image.width > 100 && image.height > 100, `canvas is ${image.width}x${image.height}`);
@@ -158,14 +317,14 @@ const cases = [
       const histogram = colourHistogram(image);
       const total = image.width * image.height;
       const [topColour, topCount] = histogram[0];
-      const drawn = histogram.length > 1 && topCount < total * 0.98;
-      const sky = histogram.some(([c, n]) => near(c, SKY) && n > total * 0.05);
-      check(drawn || sky,
-        `the canvas is one colour (${topColour.join(",")}) and not the sky (${SKY.join(",")})`);
+      check(topCount < total * 0.9,
+        `${Math.round(100 * topCount / total)}% of the canvas is one colour (${topColour.join(",")})`);
+      const colours = distinctColours(image);
+      check(colours >= 12, `the start screen shows only ${colours} colours: it is not drawn`);
       // Sound may only start inside a gesture: the first click starts it.
       check(!page.kestra.log.some((l) => l.includes("sound started")), "sound started before any gesture");
       const box = await page.locator("#canvas").boundingBox();
-      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.3);
       await waitForRunning(page);
       check(page.kestra.log.some((l) => l.includes("OpenAlAudioDevice: sound started")),
         "the first click did not start the sound");
@@ -184,7 +343,7 @@ const cases = [
       });
       await waitForRunning(page);
       const box = await page.locator("#canvas").boundingBox();
-      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height * 0.3);
       await waitForRunning(page);
       check(page.kestra.log.some((l) => l.includes("OpenAlAudioDevice: sound started")),
         "the first tap did not start the sound");
@@ -192,6 +351,108 @@ const cases = [
       const size = await page.evaluate(() => [document.getElementById("canvas").width,
                                               document.getElementById("canvas").clientWidth]);
       check(size[0] === size[1] * 2, `drawing buffer ${size[0]} px for ${size[1]} CSS px at ratio 2`);
+      // A tap where the game draws the start button starts the game.
+      const b = (await waitFor(page, "the start button showing", async () => {
+        const q = await debug(page, { button: "BtnStart" });
+        return pressable(q.button) ? q : null;
+      })).button;
+      await page.touchscreen.tap(box.x + b.cx, box.y + b.cy);
+      await waitFor(page, "leaving the start screen", async () => (await debug(page)).phase !== "MainUI", 10000);
+      check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);
+      await page.kestra.context.close();
+    },
+  },
+  {
+    name: "start leads to the farm, where a drag on the canvas moves the farmer",
+    async run(browser, url) {
+      const page = await openPage(browser, url);
+      await waitForRunning(page);
+      await clickButton(page, "BtnStart", { timeoutMs: START_TIMEOUT_MS });
+      // The loading screen comes between the start screen and the farm.
+      await waitFor(page, "the loading screen", async () => {
+        const q = await debug(page);
+        return q.phase === "loading" || q.loading;
+      }, 10000);
+      const farm = await waitForPhase(page, "farm");
+      check(farm.farmer, "the farm is up but there is no farmer");
+      const before = farm.farmer;
+      // Up the screen is further along world z; the finger holds for a second.
+      const home = await fingerHome(page);
+      await page.mouse.move(home.x, home.y);
+      await page.mouse.down();
+      await page.waitForTimeout(60);
+      await page.mouse.move(home.x, home.y - home.reach, { steps: 5 });
+      await page.waitForTimeout(1000);
+      const during = (await debug(page)).farmer;
+      await page.mouse.up();
+      const moved = Math.hypot(during.x - before.x, during.z - before.z);
+      check(moved > 0.5, `the farmer moved ${moved.toFixed(2)} for a one-second drag`);
+      check(during.z > before.z, `a drag up the screen took the farmer from z ${before.z} to ${during.z}`);
+      // Let go, he stops.
+      await page.waitForTimeout(400);
+      const stopped = (await debug(page)).farmer;
+      await page.waitForTimeout(400);
+      const after = (await debug(page)).farmer;
+      check(Math.hypot(after.x - stopped.x, after.z - stopped.z) < 0.05, "the farmer walks on after the finger is lifted");
+      const image = await canvasPixels(page);
+      check(distinctColours(image) >= 12, "the farm is not drawn");
+      check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);
+      await page.kestra.context.close();
+    },
+  },
+  {
+    name: "the tutorial field is harvested and sown by walking and the action panel; a reload keeps it",
+    async run(browser, url) {
+      const page = await openPage(browser, url);
+      await startToFarm(page);
+      const field = "Field_1";
+      const statusOf = async () => Object.values(await savedOf(page, "statusField"))[0];
+      // The tutorial field starts ripe.
+      await walkInto(page, field);
+      await clickButton(page, "Harvest", { action: true });
+      await sweep(page, field);
+      await waitFor(page, "the field being harvested", async () => (await statusOf()) === "free", 10000)
+        .catch(async (e) => {
+          throw new Failure(`${e.message}; saved ${JSON.stringify(await savedOf(page, ""))}`);
+        });
+      // The first harvest completes the first mission: its level-up panel is closed first.
+      const levelUp = await waitFor(page, "the level-up panel", async () => {
+        const q = await debug(page, { button: "UILevelUp/Panel/BtnClose" });
+        return pressable(q.button) ? q.button : null;
+      }, 10000).catch(() => null);
+      if (levelUp) {
+        await page.waitForTimeout(500);
+        const image = await canvasPixels(page, "web_panel");
+        check(distinctColours(image) >= 12, "the level-up panel is not drawn");
+        await clickButton(page, "UILevelUp/Panel/BtnClose");
+      }
+      await walkInto(page, field);
+      await clickButton(page, "Seed", { action: true });
+      await sweep(page, field);
+      // Sown: every plot holds its crop again and the field grows (the tutorial's first growth
+      // takes two seconds, after which it is ripe once more).
+      const sown = await waitFor(page, "the field being sown", async () => {
+        const save = await debug(page, { save: "" });
+        const status = Object.entries(save.save).find(([k]) => k.startsWith("statusField"));
+        const crops = Object.entries(save.save).filter(([k]) => k.startsWith("StatusItemOnField"));
+        const grown = status && (status[1] === "growing" || status[1] === "havest");
+        return grown && crops.length > 0 && crops.every(([, v]) => v === "True") ? { status, crops } : null;
+      }, 10000);
+      const [key, status] = sown.status;
+      await page.waitForTimeout(1000);
+      await canvasPixels(page, "web_farm");
+      const crop = sown.crops[0][0];
+      check(await readSaved(page, key) === `s:${status}`,
+        `localStorage holds ${key} = ${await readSaved(page, key)}, not the sown field`);
+      check(await readSaved(page, crop) === "s:True", `localStorage holds ${crop} = ${await readSaved(page, crop)}`);
+
+      await page.reload();
+      await waitForRunning(page);
+      check(await readSaved(page, crop) === "s:True", `after a reload ${crop} is ${await readSaved(page, crop)}`);
+      // The game reads them back from the page's storage.
+      const back = (await debug(page, { save: "" })).save;
+      check(back[key] === status && back[crop] === "True",
+        `after a reload the game reads ${key} = ${back[key]}, ${crop} = ${back[crop]}`);
       check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);
       await page.kestra.context.close();
     },
@@ -201,11 +462,14 @@ const cases = [
     async run(browser, url) {
       const page = await openPage(browser, url);
       await waitForRunning(page);
+      // The start scene counts the start.
+      await waitForPhase(page, "MainUI");
       check(await readSaved(page, "CountPlayGame") === "i:1",
         `first start saved CountPlayGame as ${await readSaved(page, "CountPlayGame")}`);
       for (const expected of ["i:2", "i:3"]) {
         await page.reload();
         await waitForRunning(page);
+        await waitForPhase(page, "MainUI");
         const saved = await readSaved(page, "CountPlayGame");
         check(saved === expected, `after a reload CountPlayGame is ${saved}, expected ${expected}`);
       }
@@ -225,6 +489,7 @@ const cases = [
         },
       });
       await waitForRunning(page);
+      await waitForPhase(page, "MainUI");
       const saved = await readSaved(page, "CountPlayGame");
       check(saved === "i:1", `CountPlayGame is ${saved}: the broken value was not read as 0`);
       check(page.kestra.log.some((l) => l.includes("CountPlayGame is unreadable")),
@@ -258,7 +523,8 @@ const cases = [
     name: "the page going hidden pauses the game, which saves its exit time",
     async run(browser, url) {
       const page = await openPage(browser, url);
-      await waitForRunning(page);
+      // The exit time belongs to the game's interface, which is up on the farm.
+      await startToFarm(page);
       // Only the browser's copy is removed: the game writes it again when it pauses.
       await page.evaluate(() => localStorage.removeItem("kestra:TimeExit"));
       await page.evaluate(() => {
@@ -276,7 +542,7 @@ const cases = [
     name: "closing the tab quits the game, which saves its exit time",
     async run(browser, url) {
       const page = await openPage(browser, url);
-      await waitForRunning(page);
+      await startToFarm(page);
       await page.evaluate(() => localStorage.removeItem("kestra:TimeExit"));
       await page.close({ runBeforeUnload: true });
       // Any page of the same origin sees the save; this one is not the game.
@@ -302,6 +568,8 @@ const cases = [
         },
       });
       await waitForRunning(page);
+      // The start scene is the first to save.
+      await waitForPhase(page, "MainUI");
       check(page.kestra.log.some((l) => l.includes("refused to save") && l.includes("QuotaExceededError")),
         "no log line tells of the refused save");
       check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);

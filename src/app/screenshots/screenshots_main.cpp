@@ -30,10 +30,12 @@ struct Scenario {
     const char* name;
     std::function<void()> prepare;
     const char* script;
+    // Play on the simulated host, whose adverts the game shows itself.
+    bool hostSim = false;
 };
 
 // A farm some way into the game: the tutorial done, the first buildings bought and a stock of
-// goods, so every panel has something to show.
+// goods, so every panel has something to show (no eggs: the bakery then asks to buy them).
 void GrownFarm() {
     PlayerPrefSave::SetLevelCurrent(8);
     PlayerPrefSave::SetExpCurrent(40);
@@ -43,7 +45,7 @@ void GrownFarm() {
     for (const char* plot : {"Field_Wheat1", "HenHouse", "Machine_Bakery", "Field_Corn",
                              "Field_Carrot", "Tree_Apple", "CowShed"})
         PlayerPrefSave::UnlockItem(plot);
-    const int stock[][2] = {{0, 24}, {1, 12}, {2, 8}, {5, 6}, {8, 9}, {9, 4}, {10, 3}};
+    const int stock[][2] = {{0, 24}, {1, 12}, {2, 8}, {5, 6}, {9, 4}, {10, 3}};
     for (const auto& s : stock)
         PlayerPrefSave::ChangeTotalProduct(s[0], s[1]);
 }
@@ -73,14 +75,15 @@ const std::vector<Scenario>& Scenarios() {
          "wait 1.5\n"
          "shot mission_arrow.png\n"},
         {"grown farm", GrownFarm,
-         // The apple tree takes three minutes to ripen; customers arrive meanwhile.
          "start\n"
-         "wait 185\n"
-         "walk-to OderHouse\n"
-         "wait 1.2\n"
-         "shot order_board.png\n"
-         "press UIOder/Window/BtnClose\n"
-         "walk-out\n"
+         // The first customer walks in from the road's end and waits.
+         "wait 16\n"
+         "walk-to customer0\n"
+         "wait 1\n"
+         "shot customer_panel.png\n"
+         "press BtnSell\n"
+         "wait 1\n"
+         // Round the farm so that no other building's zone lies on the way.
          "walk-to StorageHouse\n"
          "wait 1\n"
          "press Item0/BtnSell\n"
@@ -88,24 +91,6 @@ const std::vector<Scenario>& Scenarios() {
          "shot storage_sell.png\n"
          "press PopupSell/Window/BtnClose\n"
          "press UIStorageHouse/Window/BtnClose\n"
-         "walk-out\n"
-         "walk-to Bakery\n"
-         "wait 1.2\n"
-         "shot machine_panel.png\n"
-         "press UIMachine/Window/Row1/Unlock/BtnProduce\n"
-         "wait 0.8\n"
-         "shot buy_more_popup.png\n"
-         "press UIBuyMoreProduct/Window/BtnClose\n"
-         "press UIMachine/Window/BtnClose\n"
-         "walk-out\n"
-         "walk-to customer0\n"
-         "wait 1\n"
-         "shot customer_panel.png\n"
-         "press BtnSell\n"
-         "walk-to AppleTree\n"
-         "act HarvestTree\n"
-         "wait 1\n"
-         "shot tree_harvest.png\n"
          "walk-out\n"
          "press BtnSetting\n"
          "wait 0.8\n"
@@ -115,6 +100,43 @@ const std::vector<Scenario>& Scenarios() {
          "press BtnDeco\n"
          "wait 6\n"
          "shot decor_room.png\n"},
+        // Each building on a walk of its own: a straight walk would cross the others' zones.
+        {"bakery", GrownFarm,
+         "start\nwait 3\n"
+         "walk-to Bakery\n"
+         "wait 1.2\n"
+         "shot machine_panel.png\n"
+         "press UIMachine/Window/Row0/Unlock/BtnProduce\n"
+         "wait 0.8\n"
+         "shot buy_more_popup.png\n"
+         "press UIBuyMoreProduct/Window/BtnClose\n"
+         "press UIMachine/Window/BtnClose\n"
+         "walk-out\n"},
+        {"orders", GrownFarm,
+         "start\nwait 3\n"
+         "walk-to OderHouse\n"
+         "wait 1.2\n"
+         "shot order_board.png\n"
+         "press UIOder/Window/BtnClose\n"
+         "walk-out\n"},
+        // The apple tree takes three minutes to ripen.
+        {"ripe tree", GrownFarm,
+         "start\n"
+         "wait 185\n"
+         "walk-to AppleTree\n"
+         "act HarvestTree\n"
+         "wait 1\n"
+         "shot tree_harvest.png\n"},
+        // A growing tree offers to finish for an advert: the simulated one plays.
+        {"advert", GrownFarm,
+         "start\n"
+         "wait 3\n"
+         "walk-to Field_1\n"
+         "walk-to AppleTree\n"
+         "act ReduceTimeFruitAds\n"
+         "wait 1.5\n"
+         "shot video_overlay.png\n",
+         true},
     };
     return list;
 }
@@ -122,8 +144,8 @@ const std::vector<Scenario>& Scenarios() {
 // The runner's port, writing the pictures into the output folder.
 class ShotSession final : public app::ScriptSession {
   public:
-    ShotSession(app::GameSession& s, std::string dir) : port_(app::ScriptSessionOf(s)), s_(s),
-                                                        dir_(std::move(dir)) {}
+    ShotSession(app::GameSession& s, std::string dir)
+        : port_(app::ScriptSessionOf(s)), s_(s), dir_(std::move(dir)) {}
     void Step(float dt) override { port_->Step(dt); }
     engine::KeyValueStore& store() override { return port_->store(); }
     void MoveClock(double seconds) override { port_->MoveClock(seconds); }
@@ -158,6 +180,7 @@ int RunScenario(const Scenario& sc, const std::string& dir, int width, int heigh
     so.seed = 7;
     so.screenWidth = width;
     so.screenHeight = height;
+    so.hostSim = sc.hostSim;
     app::GameSession session(so);
     try {
         session.Boot();
@@ -200,7 +223,8 @@ int main(int argc, char** argv) {
         } else if (a == "--verbose") {
             engine::Debug::SetEcho(true);
         } else {
-            std::fprintf(stderr, "usage: kestra-screenshots [--out DIR] [--size WxH] [--verbose]\n");
+            std::fprintf(stderr,
+                         "usage: kestra-screenshots [--out DIR] [--size WxH] [--verbose]\n");
             return a == "--help" ? 0 : 2;
         }
     }

@@ -1,58 +1,111 @@
 #include "app/web/web_game.h"
 
-#include <GLES3/gl3.h>
-
-#include "core/data_manager.h"
-#include "core/data_tables.h"
-#include "core/remote_config_manager.h"
-#include "core/ui_controller.h"
-#include "engine/camera/camera.h"
+#include "core/ui_loading.h"
+#include "engine/game_object.h"
+#include "engine/input/input.h"
+#include "engine/render/letterbox.h"
 #include "engine/runtime.h"
-#include "host/constant.h"
-#include "host/reward_node.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas_group.h"
+#include "host/health.h"
+#include "scenes/builder_kit.h"
+#include "scenes/game_scenes.h"
+#include "scenes/interface_icons.h"
+#include "scenes/scene_names.h"
+#include "ui/base_ui.h"
+#include "ui/game_manager.h"
 
 namespace kestra::app {
-namespace {
 
-// The sky behind the farm, also what shows before any camera is live.
-constexpr engine::Color kSky = engine::Color(0.55f, 0.78f, 0.93f, 1.0f);
+WebGame::WebGame() = default;
 
-}  // namespace
+WebGame::~WebGame() {
+    // The runtime goes first: its components may still reach the renderer's instance.
+    runtime_.reset();
+    renderer_.Shutdown();
+}
 
-bool StartWebGame(engine::Runtime& runtime, const std::string& dataDir, std::string& error) {
-    GameData data;
+bool WebGame::Start(const std::string& dataDir, int width, int height, std::string& error) {
     try {
-        data = LoadGameData(dataDir);
+        data_ = LoadGameData(dataDir);
     } catch (const DataError& e) {
         error = e.what();
         return false;
     }
-    // The start scene's managers and the host bridge: enough for the save to count starts and
-    // for the page's host to be called and to call back.
-    engine::Scene& scene = runtime.CreateScene("MainUI", 0, false);
-    runtime.SetActiveScene(scene);
-    engine::GameObject& managers = runtime.CreateObject("Managers", nullptr, &scene);
-    managers.AddComponent<DataManager>().SetData(data);
-    managers.AddComponent<RemoteConfigManager>().default_Config_Time = data.default_Config_Time;
-    managers.AddComponent<UIController>();
-    managers.AddComponent<Constant>().isTest = false;
-    runtime.CreateObject("RewardNode", nullptr, &scene).AddComponent<RewardNode>();
-    runtime.MakeLive(scene);
-    if (RemoteConfigManager::instance != nullptr) RemoteConfigManager::instance->SetDataFail();
-    // Asked once at start as the language choice does on a first run; on a page with a host
-    // the answer comes from it.
-    if (Constant::instance != nullptr) Constant::instance->getChannel();
+    engine::render::RendererOptions options;
+    // WebGL 2 is GL ES 3.0; the renderer keeps its own antialiased picture.
+    options.desktopGL = false;
+    if (!renderer_.Init(options, error)) {
+        error = "renderer: " + error;
+        return false;
+    }
+    // Every look becomes an icon (products and decor are named by their look), and so does each
+    // picture of the interface: the same atlas the desktop window draws.
+    const std::vector<scenes::InterfaceIcon> interface = scenes::InterfaceIcons(data_);
+    iconParts_.reserve(data_.looks.size() + interface.size());
+    std::vector<engine::render::IconLook> icons;
+    for (const ModelLook& look : data_.looks) {
+        iconParts_.push_back(scenes::LookParts(look, 1.0f));
+        icons.push_back({look.name, &iconParts_.back(), scenes::IsFlatLook(look)});
+    }
+    for (const scenes::InterfaceIcon& icon : interface) {
+        iconParts_.push_back(icon.parts);
+        icons.push_back({icon.sprite, &iconParts_.back(), icon.flat});
+    }
+    renderer_.RenderIconAtlas(icons);
+
+    runtime_ = std::make_unique<engine::Runtime>();
+    if (width > 0 && height > 0) engine::Input::Get().SetScreenSize(width, height);
+    scenes::SceneContext context;
+    context.data = &data_;
+    scenes::RegisterGameScenes(context);
+    // As on a device: the advice scene loads before any scene object starts; the first frame
+    // runs its Start, which decides whether the advice shows.
+    Health::Initialize();
     return true;
 }
 
-void StepWebGame(engine::Runtime& runtime, float dt, int width, int height) {
-    runtime.Step(dt);
-    const engine::Camera* camera = engine::Camera::main();
-    const engine::Color sky = camera != nullptr ? camera->backgroundColor : kSky;
-    glViewport(0, 0, width, height);
-    glClearColor(sky.r, sky.g, sky.b, 1.0f);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void WebGame::Step(float dt, int width, int height) {
+    if (!runtime_) return;
+    runtime_->Step(dt);
+    if (width <= 0 || height <= 0) return;
+    // The page keeps the canvas 9:16 and the page's input already counts its pixels, so the
+    // picture fills the canvas.
+    renderer_.RenderFrame(width, height);
+    renderer_.Present(engine::render::Viewport{0, 0, width, height}, width, height);
+}
+
+std::string WebGame::Phase() const {
+    if (!runtime_) return {};
+    const engine::SceneManager* scenes = engine::SceneManager::Find();
+    if (scenes == nullptr) return {};
+    if (LoadingScreenVisible()) return "loading";
+    if (scenes->GetSceneByName(scenes::kSceneFarm) != nullptr) return "farm";
+    if (scenes->GetSceneByName(scenes::kSceneDecorRoom) != nullptr) return "decor";
+    // Between the gameplay scene coming up and the farm arriving the game is still loading.
+    if (scenes->GetSceneByName(scenes::kGamePlay) != nullptr) return "loading";
+    if (scenes->GetSceneByName(scenes::kMainUI) != nullptr) return "MainUI";
+    if (scenes->GetSceneByName(scenes::kHealth) != nullptr) return "health";
+    return {};
+}
+
+bool WebGame::LoadingScreenVisible() const {
+    if (!runtime_) return false;
+    const UILoading* loading = UILoading::instance;
+    if (loading == nullptr || loading->popup == nullptr) return false;
+    // Panels are faded, never switched off: the screen is up while its group shows.
+    const engine::CanvasGroup* group = loading->popup->canvasGroup;
+    if (group == nullptr || !loading->gameObject().activeInHierarchy()) return false;
+    return group->alpha > 0.001f;
+}
+
+engine::GameObject* WebGame::Farmer() const {
+    if (!runtime_) return nullptr;
+    const engine::SceneManager* scenes = engine::SceneManager::Find();
+    if (scenes == nullptr || scenes->GetSceneByName(scenes::kSceneFarm) == nullptr) return nullptr;
+    if (GameManager::instance != nullptr && GameManager::instance->player != nullptr)
+        return &GameManager::instance->player->gameObject();
+    return engine::FindObject("Farmer");
 }
 
 }  // namespace kestra::app

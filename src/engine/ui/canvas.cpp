@@ -53,10 +53,19 @@ float CanvasScaler::ScaleFactorFor(float screenWidth, float screenHeight) const 
     if (screenWidth <= 0 || screenHeight <= 0 || referenceResolution.x <= 0 ||
         referenceResolution.y <= 0)
         return 1.0f;
+    if (memoValid_ && screenWidth == memoWidth_ && screenHeight == memoHeight_ &&
+        matchWidthOrHeight == memoMatch_ && referenceResolution == memoReference_)
+        return memoFactor_;
     const float match = math::Clamp01(matchWidthOrHeight);
     const float logWidth = std::log2(screenWidth / referenceResolution.x);
     const float logHeight = std::log2(screenHeight / referenceResolution.y);
-    return std::exp2(math::Lerp(logWidth, logHeight, match));
+    memoFactor_ = std::exp2(math::Lerp(logWidth, logHeight, match));
+    memoWidth_ = screenWidth;
+    memoHeight_ = screenHeight;
+    memoMatch_ = matchWidthOrHeight;
+    memoReference_ = referenceResolution;
+    memoValid_ = true;
+    return memoFactor_;
 }
 
 // --- Canvas ------------------------------------------------------------------------------

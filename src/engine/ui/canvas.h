@@ -39,6 +39,12 @@ class CanvasScaler : public Component {
     float scaleFactor = 1.0f;
 
     float ScaleFactorFor(float screenWidth, float screenHeight) const;
+
+  private:
+    // Every element's size asks for the factor; the last answer is kept with what it came from.
+    mutable bool memoValid_ = false;
+    mutable float memoWidth_ = 0, memoHeight_ = 0, memoMatch_ = 0, memoFactor_ = 1;
+    mutable Vector2 memoReference_{0, 0};
 };
 
 // A screen canvas: its own rectangle covers the screen in canvas units (screen size over the

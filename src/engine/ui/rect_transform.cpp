@@ -46,9 +46,14 @@ Rect RectTransform::RectIn(const Rect& parentRect) const {
 }
 
 void RectTransform::Sync() {
-    if (IsDrivenByCanvas()) return;
+    SyncNow();
+}
+
+bool RectTransform::SyncNow() {
+    if (IsDrivenByCanvas()) return false;
     const RectTransform* parent = ParentRect();
     SyncIn(parent != nullptr ? parent->rect() : Rect{});
+    return true;
 }
 
 void RectTransform::SyncIn(const Rect& parentRect) {
@@ -75,9 +80,16 @@ Vector2 RectTransform::anchoredPosition() {
 }
 
 void RectTransform::SetAnchoredPosition(const Vector2& p) {
-    Sync();
+    // Layouts set positions every frame: the reference point the first sync found still holds
+    // for the new position, so the parents are not measured twice.
+    const bool synced = SyncNow();
     anchored_ = p;
-    Sync();
+    if (!synced) return;
+    const Vector3 local = transform().localPosition();
+    const Vector2 want = lastReference_ + anchored_;
+    if (want != Vector2(local.x, local.y))
+        transform().SetLocalPosition(Vector3(want.x, want.y, local.z));
+    syncedLocal_ = want;
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) {

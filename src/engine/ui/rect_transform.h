@@ -74,6 +74,8 @@ class RectTransform : public Component {
     // rectangle, so no element measures its ancestors again.
     friend class Canvas;
     void SyncIn(const Rect& parentRect);
+    // Sync; false when the canvas drives this element (nothing was synced).
+    bool SyncNow();
     Rect RectIn(const Rect& parentRect) const;
 
     bool IsDrivenByCanvas() const;

@@ -14,9 +14,11 @@ bool CreateWebGl2Context(const char* canvasSelector) {
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
-    attrs.depth = EM_TRUE;
+    // The renderer draws into its own antialiased picture with depth and blits it here; a
+    // multisampled canvas could not take the blit.
+    attrs.depth = EM_FALSE;
     attrs.stencil = EM_FALSE;
-    attrs.antialias = EM_TRUE;
+    attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =

@@ -1,0 +1,239 @@
+#include "app/web/web_debug.h"
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+#include "app/web/web_game.h"
+#include "core/messages.h"
+#include "core/text_format.h"
+#include "engine/game_object.h"
+#include "engine/nav/nav_grid.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "ui/game_manager.h"
+#include "world/ui_action.h"
+
+namespace kestra::app {
+namespace {
+
+using nlohmann::json;
+
+template <class T>
+std::vector<T*> AllComponents() {
+    std::vector<T*> out;
+    if (!engine::Runtime::HasCurrent()) return out;
+    for (const auto& scene : engine::Runtime::Current().scenes()) {
+        for (engine::GameObject* root : scene->GetRootGameObjects()) {
+            for (T* c : root->GetComponentsInChildren<T>(true))
+                out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool Shown(const engine::GameObject& obj) {
+    return obj.activeInHierarchy() && engine::CanvasGroup::EffectiveAlpha(obj) > 0.001f;
+}
+
+bool IsInside(const engine::Transform& t, const engine::GameObject& root) {
+    for (const engine::Transform* p = &t; p != nullptr; p = p->parent()) {
+        if (&p->gameObject() == &root) return true;
+    }
+    return false;
+}
+
+// Whether the object's path ends with `suffix` ("Panel/BtnClose" matches
+// "UILevelUp/Panel/BtnClose").
+bool PathEndsWith(const engine::GameObject& obj, const std::string& suffix) {
+    std::string path = obj.name();
+    const engine::Transform* t = obj.transform().parent();
+    while (path.size() < suffix.size() && t != nullptr) {
+        path = t->gameObject().name() + "/" + path;
+        t = t->parent();
+    }
+    return path == suffix;
+}
+
+engine::GameObject* FindByPath(const std::string& path) {
+    if (!engine::Runtime::HasCurrent() || path.empty()) return nullptr;
+    const size_t slash = path.find('/');
+    engine::GameObject* first = engine::Runtime::Current().Find(path.substr(0, slash));
+    if (first == nullptr || slash == std::string::npos) return first;
+    engine::Transform* t = first->transform().Find(path.substr(slash + 1));
+    return t != nullptr ? &t->gameObject() : nullptr;
+}
+
+engine::Collider* TriggerZoneOf(engine::GameObject& obj) {
+    for (engine::Collider* c : obj.GetComponents<engine::Collider>()) {
+        if (c->isTrigger && c->registered()) return c;
+    }
+    for (engine::Collider* c : obj.GetComponentsInChildren<engine::Collider>(false)) {
+        if (c->isTrigger && c->registered()) return c;
+    }
+    return nullptr;
+}
+
+struct Page {
+    double cssPerPixel;
+    int bufferHeight;
+};
+
+json ButtonJson(engine::Button* b, const Page& page) {
+    if (b == nullptr) return json{{"found", false}};
+    json out{{"found", true},
+             {"visible", Shown(b->gameObject())},
+             {"interactable", b->IsInteractable()}};
+    auto* rt = b->GetComponent<engine::RectTransform>();
+    if (rt == nullptr) return out;
+    const engine::Rect r = rt->GetScreenRect();
+    const engine::EventSystem* events = engine::EventSystem::Find();
+    engine::GameObject* hit = events != nullptr ? events->Raycast(r.center()) : nullptr;
+    out["reachable"] = hit != nullptr && IsInside(hit->transform(), b->gameObject());
+    const double s = page.cssPerPixel;
+    const double top = page.bufferHeight - (r.y + r.height);
+    out["x"] = r.x * s;
+    out["y"] = top * s;
+    out["w"] = r.width * s;
+    out["h"] = r.height * s;
+    out["cx"] = (r.x + r.width * 0.5) * s;
+    out["cy"] = (top + r.height * 0.5) * s;
+    return out;
+}
+
+// Of the buttons a name matches, the one a finger could press now, else the first.
+engine::Button* PickButton(const std::vector<engine::Button*>& all) {
+    engine::Button* first = nullptr;
+    for (engine::Button* b : all) {
+        if (first == nullptr) first = b;
+        if (Shown(b->gameObject()) && b->IsInteractable()) return b;
+    }
+    return first;
+}
+
+json Vec(const engine::Vector3& v) {
+    return json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+}
+
+json ZoneJson(engine::GameObject& obj, engine::GameObject* farmer) {
+    json out;
+    engine::Collider* zone = TriggerZoneOf(obj);
+    if (zone == nullptr) return out;
+    const engine::Bounds& b = zone->bounds();
+    const engine::Vector3 c = b.center();
+    out["zone"] = {{"cx", c.x}, {"cz", c.z}, {"sx", b.size().x}, {"sz", b.size().z}};
+    if (farmer == nullptr) return out;
+    auto* body = farmer->GetComponent<engine::CharacterController>();
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Find();
+    out["touching"] = body != nullptr && world != nullptr && world->IsTouching(*zone, *body);
+    // The next corner of the walkable path, so a finger can steer round what stands between.
+    const engine::Vector3 feet = farmer->transform().position();
+    const engine::Vector3 goal(c.x, feet.y, c.z);
+    engine::Vector3 aim = goal;
+    std::vector<engine::Vector3> corners;
+    engine::NavGrid* grid = engine::NavGrid::Find();
+    if (grid != nullptr && !grid->empty() && grid->FindPath(feet, goal, corners)) {
+        for (const engine::Vector3& corner : corners) {
+            const engine::Vector3 d(corner.x - feet.x, 0.0f, corner.z - feet.z);
+            if (glm::length(d) >= 0.4f) {
+                aim = corner;
+                break;
+            }
+        }
+    }
+    out["aim"] = {{"x", aim.x}, {"z", aim.z}};
+    return out;
+}
+
+json SavedText(const engine::KeyValueStore::Entry& e) {
+    switch (e.kind) {
+        case engine::KeyValueStore::Kind::Int:
+            return e.intValue;
+        case engine::KeyValueStore::Kind::Float:
+            return e.floatValue;
+        case engine::KeyValueStore::Kind::String:
+            return e.stringValue;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string DebugQuery(WebGame& game, const std::string& request, double cssPerPixel,
+                       int bufferHeight) {
+    json req = json::parse(request, nullptr, false);
+    if (req.is_discarded() || !req.is_object()) req = json::object();
+    const Page page{cssPerPixel, bufferHeight};
+    json out{{"phase", game.Phase()}, {"loading", game.LoadingScreenVisible()}};
+    engine::GameObject* farmer = game.Farmer();
+    out["farmer"] = farmer != nullptr ? Vec(farmer->transform().position()) : json(nullptr);
+    // The game holds the farmer (a camera move, a panel): a finger cannot steer him.
+    out["frozen"] = GameManager::instance != nullptr && GameManager::instance->pauseControl;
+    if (!game.started()) return out.dump();
+
+    if (req.contains("button") && req["button"].is_string()) {
+        const std::string name = req["button"].get<std::string>();
+        std::vector<engine::Button*> matches;
+        for (engine::Button* b : AllComponents<engine::Button>()) {
+            if (!b->gameObject().destroyed() && PathEndsWith(b->gameObject(), name))
+                matches.push_back(b);
+        }
+        out["button"] = ButtonJson(PickButton(matches), page);
+    }
+    if (req.contains("action") && req["action"].is_string()) {
+        const auto action = EnumFromName(kAllActionPlayerNames, req["action"].get<std::string>());
+        std::vector<engine::Button*> matches;
+        if (action) {
+            const int index = UIAction::ButtonIndex(*action);
+            for (UIAction* panel : AllComponents<UIAction>()) {
+                if (!panel->gameObject().activeInHierarchy() || index < 0 ||
+                    index >= static_cast<int>(panel->listBtnAction.size()))
+                    continue;
+                if (engine::Button* b = panel->listBtnAction[static_cast<size_t>(index)])
+                    matches.push_back(b);
+            }
+        }
+        out["action"] = ButtonJson(PickButton(matches), page);
+    }
+    if (req.contains("object") && req["object"].is_string()) {
+        engine::GameObject* obj = FindByPath(req["object"].get<std::string>());
+        if (obj == nullptr) {
+            out["object"] = json{{"found", false}};
+        } else {
+            json o = ZoneJson(*obj, farmer);
+            o["found"] = true;
+            o.update(Vec(obj->transform().position()));
+            json children = json::array();
+            const int count = obj->transform().childCount();
+            for (int i = 0; i < count; ++i) {
+                engine::GameObject& child = obj->transform().GetChild(i)->gameObject();
+                if (!child.activeInHierarchy() || TriggerZoneOf(child) == nullptr) continue;
+                json c = ZoneJson(child, farmer);
+                c["name"] = child.name();
+                children.push_back(c);
+            }
+            o["children"] = children;
+            out["object"] = o;
+        }
+    }
+    if (req.contains("save") && req["save"].is_string()) {
+        const std::string prefix = req["save"].get<std::string>();
+        json saved = json::object();
+        for (const auto& e : engine::Services::Store().Entries()) {
+            if (e.key.compare(0, prefix.size(), prefix) == 0) saved[e.key] = SavedText(e);
+        }
+        out["save"] = saved;
+    }
+    return out.dump();
+}
+
+}  // namespace kestra::app

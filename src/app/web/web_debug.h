@@ -1,0 +1,26 @@
+// A small query of the running game for the browser tests: where a button is on the page,
+// where the farmer stands, the phase and saved values. It changes nothing in the game.
+#pragma once
+
+#include <string>
+
+namespace kestra::app {
+
+class WebGame;
+
+// Answers one JSON request with one JSON object; every answer carries "phase", "loading",
+// "farmer" (the farmer's world position, or null) and "frozen" (the game holds the controls). Optional request fields:
+//   "button": a name or a path suffix ("UILevelUp/Panel/BtnClose") -> "button" {found, visible,
+//             interactable, reachable, x, y, w, h, cx, cy} in CSS pixels from the canvas's
+//             top-left;
+//   "action": an action panel button by its action name ("Seed") -> "action", as "button";
+//   "object": a scene path ("Field_1") -> "object" {found, x, y, z, zone, touching, aim,
+//             children: [{name, zone, touching, aim}]}; zone {cx, cz, sx, sz} is its trigger
+//             box, aim the next point of the walkable path from the farmer into it;
+//   "save": a key prefix -> "save" {key: stored text, ...}.
+// `cssPerPixel` turns drawing-buffer pixels into the page's CSS pixels; `bufferHeight` is the
+// drawing buffer's height (the engine counts y up from the bottom).
+std::string DebugQuery(WebGame& game, const std::string& request, double cssPerPixel,
+                       int bufferHeight);
+
+}  // namespace kestra::app
