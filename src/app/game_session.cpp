@@ -1,6 +1,7 @@
 #include "app/game_session.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -263,12 +264,22 @@ void GameSession::RenderPicture(int width, int height) {
     screen_->renderer.RenderFrame(width, height);
 }
 
+namespace {
+// Set from a signal handler (logout, Ctrl+C, kill): the loop ends as if the window were closed,
+// so the exit time is saved on the way out.
+volatile std::sig_atomic_t g_stopRequested = 0;
+}  // namespace
+
+void GameSession::RequestStop() {
+    g_stopRequested = 1;
+}
+
 void GameSession::PlayInWindow() {
     if (!screen_ || !runtime_) return;
     engine::glfw::Window& window = *screen_->window;
     auto last = std::chrono::steady_clock::now();
     double sinceStats = 0;
-    while (!window.shouldClose() && !runtime_->quitRequested()) {
+    while (!window.shouldClose() && !runtime_->quitRequested() && g_stopRequested == 0) {
         window.PollEvents();
         // A restart brings a new input system; it must know the picture's size at once.
         const engine::render::Viewport vp = window.viewport();

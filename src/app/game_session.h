@@ -81,6 +81,8 @@ class GameSession {
     // steps by the real frame time, draws and swaps. The caller destroys the session after,
     // which saves the exit time.
     void PlayInWindow();
+    // Ends PlayInWindow at its next frame; safe to call from a signal handler.
+    static void RequestStop();
     // What the renderer counted for the last frame drawn; null without a window.
     const engine::RenderStats* renderStats() const;
 

@@ -1,4 +1,5 @@
 // Entry point of kestra-farm: play in a window, run a script headless, or print a save.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -187,6 +188,8 @@ int main(int argc, char** argv) {
                      why.c_str());
         return kExitMachine;
     }
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(sig, [](int) { app::GameSession::RequestStop(); });
     session.PlayInWindow();
     // The session goes now: the runtime hears the quit and the exit time is saved.
     return 0;
