@@ -175,6 +175,20 @@ TEST_F(MainHud, LoadingHidesTheButtonsAndTheStateDecidesTheSetShown) {
     EXPECT_TRUE(hud.hud->UIFarm[0]->activeSelf());
 }
 
+// A finished load shows every child of "UIMain" again (the scene controller's last step): the
+// set of the other place must not stay up, or the farm's buttons work in the decor room.
+TEST_F(MainHud, TheEndOfALoadHidesTheOtherPlacesButtonsEvenWhenTheLoadShowedThem) {
+    hud.Build();
+    for (GameState state : {GameState::SceneDecorRoom, GameState::SceneFarm}) {
+        for (engine::GameObject* group : hud.hud->AllButtonUI)
+            group->SetActive(true);
+        hud.EndLoading(state);
+        const bool farm = state == GameState::SceneFarm;
+        EXPECT_EQ(hud.hud->UIFarm[0]->activeSelf(), farm);
+        EXPECT_EQ(hud.hud->UIDecor[0]->activeSelf(), !farm);
+    }
+}
+
 TEST_F(MainHud, TutorialPartsShowOnlyAfterTheNineMissions) {
     hud.Build();
     hud.EndLoading(GameState::SceneFarm);
