@@ -2,6 +2,8 @@
 
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/text.h"
+#include "presentation/localization_text.h"
 
 namespace kestra::scenes {
 
@@ -60,6 +62,20 @@ engine::BoxCollider& AddTriggerZone(engine::GameObject& obj, const Vector3& cent
     zone.size = size;
     zone.isTrigger = true;
     return zone;
+}
+
+LocalizationText& KeyText(engine::Text& label, const std::string& key) {
+    auto& keyed = label.gameObject().AddComponent<LocalizationText>();
+    keyed.key = key;
+    keyed.label = &label;
+    return keyed;
+}
+
+LocalizationText* KeyCaption(engine::GameObject& button, const std::string& key,
+                             const std::string& child) {
+    engine::Transform* at = button.transform().Find(child);
+    engine::Text* label = at != nullptr ? at->gameObject().GetComponent<engine::Text>() : nullptr;
+    return label != nullptr ? &KeyText(*label, key) : nullptr;
 }
 
 }  // namespace kestra::scenes

@@ -1,6 +1,7 @@
 // Small pieces every scene builder uses: primitives, looks turned into meshes, trigger zones.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/data_tables.h"
@@ -10,7 +11,12 @@
 namespace kestra::engine {
 class BoxCollider;
 class GameObject;
+class Text;
 }  // namespace kestra::engine
+
+namespace kestra {
+class LocalizationText;
+}
 
 namespace kestra::scenes {
 
@@ -31,5 +37,14 @@ std::vector<engine::MeshPart> LookParts(const ModelLook& look, float scale,
 // A trigger box on the object: the zone a farm object reacts to the farmer in.
 engine::BoxCollider& AddTriggerZone(engine::GameObject& obj, const engine::Vector3& center,
                                     const engine::Vector3& size);
+
+// Makes the label show the keyed text of `key` in the current language, following a language
+// switch; whatever the label says now stays while the key is unknown. Only for labels no game
+// code writes, since the keyed text is put back every frame.
+LocalizationText& KeyText(engine::Text& label, const std::string& key);
+
+// The same for the caption child `child` of a button; none when it has no such label.
+LocalizationText* KeyCaption(engine::GameObject& button, const std::string& key,
+                             const std::string& child = "Text");
 
 }  // namespace kestra::scenes

@@ -275,7 +275,8 @@ ItemUIMachine& BuildMachineRow(engine::Transform& parent, int index, float y, Ba
     const Vector2 btnPos{290, 0};
     const Vector2 btnSize{240, 110};
     engine::Button& produce = UIButton("BtnProduce", unlock.transform(), btnPos, btnSize, kGreen);
-    UIText("Label", produce.transform(), {0, 0}, btnSize, "Produce", 40, kWhite);
+    scenes::KeyText(UIText("Label", produce.transform(), {0, 0}, btnSize, "Produce", 40, kWhite),
+                    "btn_produce");
     item.btnProduce = &produce;
 
     engine::Button& inProduce =
@@ -287,11 +288,13 @@ ItemUIMachine& BuildMachineRow(engine::Transform& parent, int index, float y, Ba
     item.btnInProduce = &inProduce;
 
     engine::Button& wait = UIButton("BtnWait", unlock.transform(), btnPos, btnSize, kGrey);
-    UIText("Label", wait.transform(), {0, 0}, btnSize, "Waiting", 40, kWhite);
+    scenes::KeyText(UIText("Label", wait.transform(), {0, 0}, btnSize, "Waiting", 40, kWhite),
+                    "btn_waiting");
     item.btnWait = &wait;
 
     engine::Button& harvest = UIButton("BtnHarvest", unlock.transform(), btnPos, btnSize, kOrange);
-    UIText("Label", harvest.transform(), {0, 0}, btnSize, "Collect", 40, kWhite);
+    scenes::KeyText(UIText("Label", harvest.transform(), {0, 0}, btnSize, "Collect", 40, kWhite),
+                    "btn_collect");
     item.btnHarvest = &harvest;
 
     engine::Button& gem =
@@ -456,7 +459,8 @@ UIBuyMoreProduct& BuildBuyMorePopup(engine::Canvas& canvas) {
     UIImage("Dim", root.transform(), {0, 0}, {1080, 1920}, kDim);
     UIImage("Edge", root.transform(), {0, 0}, {780, 720}, kPanelEdge);
     engine::Image& window = UIImage("Window", root.transform(), {0, 0}, {760, 700}, kPanel);
-    UIText("Title", window.transform(), {0, 270}, {600, 90}, "Not enough!", 56);
+    scenes::KeyText(UIText("Title", window.transform(), {0, 270}, {600, 90}, "Not enough!", 56),
+                    "panel_buy_more_title");
     buy.icon = &UIImage("Icon", window.transform(), {-60, 90}, {200, 200}, kWhite);
     buy.txtCountProduct =
         &UIText("TxtCountProduct", window.transform(), {120, 90}, {200, 90}, "", 60);
@@ -468,7 +472,8 @@ UIBuyMoreProduct& BuildBuyMorePopup(engine::Canvas& canvas) {
     buy.btnGem = &gem;
 
     engine::Button& ads = UIButton("BtnAds", window.transform(), {170, -180}, {300, 130}, kGreen);
-    UIText("Label", ads.transform(), {0, 0}, {280, 110}, "Free", 54, kWhite);
+    scenes::KeyText(UIText("Label", ads.transform(), {0, 0}, {280, 110}, "Free", 54, kWhite),
+                    "btn_free");
     buy.btnAds = &ads;
 
     engine::Button& close = UIButton("BtnClose", window.transform(), {330, 300}, {80, 80}, kRed);

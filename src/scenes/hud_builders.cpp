@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "presentation/language_manager.h"
+#include "scenes/builder_kit.h"
 #include "ui/base_ui.h"
 #include "ui/card_row_layout.h"
 #include "ui/chest_on_map.h"
@@ -323,8 +324,10 @@ UILevelUp& BuildLevelUpPopup(engine::Canvas& canvas) {
         Panel("Panel", &root.transform(), kCentre, Vector2(0, 60), Vector2(940, 1100), kCream);
     GameObject& ribbon = Panel("Ribbon", &panel.transform(), kTop, Vector2(0, -20),
                                Vector2(620, 150), kHoney, false);
-    Label("TxtTitle", &ribbon.transform(), kCentre, Vector2(0, 0), Vector2(560, 110),
-          NumberedText(kTextLevelUp, "Level up!"), 64, Color::White());
+    scenes::KeyText(
+        Label("TxtTitle", &ribbon.transform(), kCentre, Vector2(0, 0), Vector2(560, 110),
+              NumberedText(kTextLevelUp, "Level up!"), 64, Color::White()),
+        "panel_levelup_title");
     Icon("Star", &panel.transform(), kTop, Vector2(0, -200), Vector2(220, 220), "icon_exp");
     auto& level = Label("TxtLevel", &panel.transform(), kTop, Vector2(0, -200), Vector2(160, 110),
                         "1", 80, Color::White());
@@ -360,11 +363,12 @@ UILevelUp& BuildLevelUpPopup(engine::Canvas& canvas) {
     ui.content = &content.transform();
 
     UILevelUp* self = &ui;
-    MakeButton("BtnClose", &panel.transform(), Vector2(0.5f, 0), Vector2(0, 110), Vector2(420, 140),
-               kLeaf, "OK", [self, &popup] {
-                   popup.HidePopup(true);
-                   self->HidePopup();
-               });
+    GameObject& ok = MakeButton("BtnClose", &panel.transform(), Vector2(0.5f, 0), Vector2(0, 110),
+                                Vector2(420, 140), kLeaf, "OK", [self, &popup] {
+                                    popup.HidePopup(true);
+                                    self->HidePopup();
+                                });
+    scenes::KeyCaption(ok, "btn_ok");
     return ui;
 }
 
@@ -505,7 +509,9 @@ UIGemShop& BuildGemShop(engine::Canvas& canvas) {
     Backdrop(root);
     GameObject& panel =
         Panel("Panel", &root.transform(), kCentre, Vector2(0, 0), Vector2(940, 1240), kCream);
-    Label("Title", &panel.transform(), kTop, Vector2(0, -90), Vector2(600, 110), "", 64);
+    scenes::KeyText(
+        Label("Title", &panel.transform(), kTop, Vector2(0, -90), Vector2(600, 110), "", 64),
+        "panel_gemshop_title");
     auto& shop = root.AddComponent<UIGemShop>();
     shop.popup = &popup;
     UIGemShop* self = &shop;

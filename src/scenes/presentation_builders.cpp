@@ -22,12 +22,12 @@
 #include "presentation/item_fly_on_ui.h"
 #include "presentation/language_manager.h"
 #include "presentation/localization_manager.h"
-#include "presentation/localization_text.h"
 #include "presentation/particle_fly_ui.h"
 #include "presentation/particle_lock_at.h"
 #include "presentation/sound_click.h"
 #include "presentation/sound_synth.h"
 #include "presentation/ui_setting.h"
+#include "scenes/builder_kit.h"
 #include "scenes/farm_a_builders.h"
 #include "ui/base_ui.h"
 #include "ui/ui_main.h"
@@ -89,9 +89,8 @@ engine::Text& AddLabel(GameObject& obj, const std::string& text, int fontSize, c
 engine::Text& KeyedLabel(const std::string& name, engine::Transform* parent, Vector2 pos,
                          Vector2 size, const std::string& key, const std::string& fallback,
                          int fontSize = 44) {
-    GameObject& obj = Element(name, parent, pos, size);
-    engine::Text& label = AddLabel(obj, fallback, fontSize, kInk);
-    obj.AddComponent<LocalizationText>().key = key;
+    engine::Text& label = AddLabel(Element(name, parent, pos, size), fallback, fontSize, kInk);
+    scenes::KeyText(label, key);
     return label;
 }
 
@@ -197,11 +196,12 @@ engine::Button& Switch(const std::string& name, engine::Transform* parent, float
     obj.AddComponent<SoundClick>().idSound = kSoundTap;
     GameObject& off = Element("Off", &obj.transform(), Vector2(0, 0), Vector2(180, 84));
     AddImage(off, Color::FromHex("#b9aca0"), "button_round").raycastTarget = false;
-    AddLabel(Element("Text", &off.transform(), Vector2(0, 0), Vector2(160, 70)), "OFF", 40, kInk);
+    KeyedLabel("Text", &off.transform(), Vector2(0, 0), Vector2(160, 70), "settings_off", "OFF",
+               40);
     GameObject& on = Element("On", &obj.transform(), Vector2(0, 0), Vector2(180, 84));
     AddImage(on, kLeaf, "button_round").raycastTarget = false;
-    AddLabel(Element("Text", &on.transform(), Vector2(0, 0), Vector2(160, 70)), "ON", 40,
-             Color::White());
+    KeyedLabel("Text", &on.transform(), Vector2(0, 0), Vector2(160, 70), "settings_on", "ON", 40)
+        .color = Color::White();
     looks = {&off, &on};
     return button;
 }

@@ -24,6 +24,7 @@
 #include "host/button_mgr.h"
 #include "host/health.h"
 #include "host/music_manager.h"
+#include "scenes/builder_kit.h"
 #include "ui/base_ui.h"
 
 namespace kestra::scenes {
@@ -108,16 +109,6 @@ GameObject& MakeButton(const std::string& name, engine::Transform* parent, Vecto
     if (onClick) button.onClick.AddPersistentListener(std::move(onClick));
     if (!caption.empty()) Label("Text", &obj.transform(), Vector2(0, 0), size, caption, 40);
     return obj;
-}
-
-engine::MeshPart Part(engine::PrimitiveShape shape, const Color& color, Vector3 offset,
-                      Vector3 scale) {
-    engine::MeshPart part;
-    part.shape = shape;
-    part.color = color;
-    part.offset = offset;
-    part.scale = scale;
-    return part;
 }
 
 }  // namespace
@@ -212,28 +203,31 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
     // screen goes (the loading screen hides the first few itself).
     start.GetComponent<engine::Button>()->onClick.AddPersistentListener(
         [startRoot] { startRoot->SetActive(false); });
+    KeyCaption(start, "ui_start");
     loading.startGameBtn = &start;
 
     struct PublisherButton {
         const char* objectName;
         BTN kind;
         const char* caption;
+        const char* key;
         Vector2 anchor;
         Vector2 pos;
     };
     const PublisherButton kButtons[] = {
-        {"BtnExit", BTN::EXIT, "退出", {0, 1}, {110, -90}},
-        {"BtnKefu", BTN::KEFU, "客服", {1, 1}, {-110, -90}},
-        {"BtnYinsi", BTN::YINSI, "隐私", {1, 1}, {-110, -230}},
-        {"BtnMore", BTN::MOREGAME, "更多游戏", {1, 1}, {-110, -370}},
-        {"BtnLang", BTN::LANG, "中/EN", {0, 1}, {110, -230}},
-        {"BtnReward", BTN::REWARD, "奖励", {0, 0}, {110, 230}},
-        {"BtnOrder", BTN::ORDER, "购买", {1, 0}, {-110, 230}},
-        {"BtnAgeBt", BTN::AgeBt, "", {0, 1}, {110, -370}},
+        {"BtnExit", BTN::EXIT, "退出", "pub_exit", {0, 1}, {110, -90}},
+        {"BtnKefu", BTN::KEFU, "客服", "pub_support", {1, 1}, {-110, -90}},
+        {"BtnYinsi", BTN::YINSI, "隐私", "pub_privacy", {1, 1}, {-110, -230}},
+        {"BtnMore", BTN::MOREGAME, "更多游戏", "pub_more_games", {1, 1}, {-110, -370}},
+        {"BtnLang", BTN::LANG, "中/EN", "pub_language", {0, 1}, {110, -230}},
+        {"BtnReward", BTN::REWARD, "奖励", "pub_reward", {0, 0}, {110, 230}},
+        {"BtnOrder", BTN::ORDER, "购买", "pub_order", {1, 0}, {-110, 230}},
+        {"BtnAgeBt", BTN::AgeBt, "", "", {0, 1}, {110, -370}},
     };
     for (const PublisherButton& b : kButtons) {
         GameObject& obj = MakeButton(b.objectName, &root.transform(), b.anchor, b.pos,
                                      Vector2(180, 110), kWood, b.caption);
+        if (*b.key != '\0') KeyCaption(obj, b.key);
         auto& mgr = obj.AddComponent<ButtonMgr>();
         mgr.name = b.kind;
         ButtonMgr* m = &mgr;
@@ -280,7 +274,8 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
     ageButton.onClick.AddPersistentListener([agePtr] { agePtr->ClickAge(); });
     GameObject& ageImg = Stretch("img", &age.transform());
     AddImage(ageImg, Color::White());
-    Label("Text", &age.transform(), Vector2(0, 0), Vector2(200, 120), "适龄提示", 32);
+    KeyText(Label("Text", &age.transform(), Vector2(0, 0), Vector2(200, 120), "适龄提示", 32),
+            "pub_age");
 
     // The music switch.
     GameObject& music = MakeButton("BtnMusic", &root.transform(), Vector2(0, 0), Vector2(110, 90),
@@ -306,11 +301,14 @@ Health& BuildHealthScreen(engine::Canvas& canvas) {
     auto& health = root.AddComponent<Health>();
     GameObject& advice = Stretch("HealthAdvice", &root.transform());
     AddImage(advice, kCream);
-    Label("Title", &advice.transform(), Vector2(0, 400), Vector2(900, 120), "健康游戏忠告", 64);
-    Label("Body", &advice.transform(), Vector2(0, 0), Vector2(900, 600),
-          "抵制不良游戏，拒绝盗版游戏。\n注意自我保护，谨防受骗上当。\n"
-          "适度游戏益脑，沉迷游戏伤身。\n合理安排时间，享受健康生活。",
-          44);
+    KeyText(
+        Label("Title", &advice.transform(), Vector2(0, 400), Vector2(900, 120), "健康游戏忠告", 64),
+        "health_title");
+    KeyText(Label("Body", &advice.transform(), Vector2(0, 0), Vector2(900, 600),
+                  "抵制不良游戏，拒绝盗版游戏。\n注意自我保护，谨防受骗上当。\n"
+                  "适度游戏益脑，沉迷游戏伤身。\n合理安排时间，享受健康生活。",
+                  44),
+            "health_advice");
     advice.SetActive(false);
     health.health = &advice;
     return health;
@@ -332,8 +330,9 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     UIDecoController* d = &deco;
 
     // Below the HUD's top bar, which stays over the room.
-    MakeButton("BtnBack", &root.transform(), Vector2(0, 1), Vector2(100, -300), Vector2(160, 140),
-               kBerry, "返回", [d] { d->BackToFarm(); });
+    KeyCaption(MakeButton("BtnBack", &root.transform(), Vector2(0, 1), Vector2(100, -300),
+                          Vector2(160, 140), kBerry, "返回", [d] { d->BackToFarm(); }),
+               "hud_back_farm");
 
     // Idle income box.
     GameObject& idle = Panel("IdleBox", &root.transform(), Vector2(0.5f, 1), Vector2(0, -300),
@@ -353,8 +352,9 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     deco.imgFillIdle = &fillImage;
     deco.txtTimeIdle =
         &Label("TxtTimeIdle", &bar.transform(), Vector2(0, 0), Vector2(480, 40), "", 30);
-    MakeButton("BtnClaim", &idle.transform(), Vector2(0.5f, 0.5f), Vector2(250, 0),
-               Vector2(180, 140), kLeaf, "领取", [d] { d->ClaimRewardIdle(); });
+    KeyCaption(MakeButton("BtnClaim", &idle.transform(), Vector2(0.5f, 0.5f), Vector2(250, 0),
+                          Vector2(180, 140), kLeaf, "领取", [d] { d->ClaimRewardIdle(); }),
+               "btn_claim");
 
     // The slide-up panel and its tab row, both anchored on the bottom edge.
     GameObject& tabs = Element("GroupButtonDeco", &root.transform(), Vector2(0.5f, 0),
@@ -430,6 +430,8 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
                                  buttonSize, kSky, "选择");
     item.btnUsing = &MakeButton("BtnUsing", &unlock.transform(), Vector2(0.5f, 0), buttonPos,
                                 buttonSize, kWood, "使用中");
+    KeyCaption(*item.btnSelect, "btn_select");
+    KeyCaption(*item.btnUsing, "btn_using");
     card.SetActive(false);
     deco.ItemDeco = &card;
     return deco;

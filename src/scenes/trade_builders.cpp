@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "scenes/builder_kit.h"
 #include "trade/customer_controller.h"
 #include "trade/customer_manager.h"
 #include "trade/item_oder.h"
@@ -179,11 +180,14 @@ BaseUI& PanelFrame(GameObject& root, bool changeControl) {
 }
 
 // A framed window in the middle of a dimmed screen.
-engine::Transform& Window(GameObject& root, const Vector2& size, const std::string& title) {
+engine::Transform& Window(GameObject& root, const Vector2& size, const std::string& title,
+                          const std::string& titleKey) {
     UIImage("Dim", root.transform(), {0, 0}, {1080, 1920}, kDim);
     UIImage("Edge", root.transform(), {0, 0}, size + Vector2(20, 20), kPanelEdge);
     engine::Image& window = UIImage("Window", root.transform(), {0, 0}, size, kPanel);
-    UIText("Title", window.transform(), {0, size.y * 0.5f - 60}, {size.x - 200, 90}, title, 56);
+    scenes::KeyText(
+        UIText("Title", window.transform(), {0, size.y * 0.5f - 60}, {size.x - 200, 90}, title, 56),
+        titleKey);
     return window.transform();
 }
 
@@ -226,7 +230,8 @@ ItemOder& BuildOrderCard(engine::Transform& parent, int index, const Vector2& po
     item.txtExp = &UIText("TxtExp", card, {130, -150}, {130, 56}, "0", 38);
 
     engine::Button& claim = UIButton("BtnClaim", card, {0, -215}, {300, 70}, kGreen);
-    UIText("Label", claim.transform(), {0, 0}, {280, 60}, "OK", 40, kWhite);
+    scenes::KeyText(UIText("Label", claim.transform(), {0, 0}, {280, 60}, "OK", 40, kWhite),
+                    "btn_ok");
     item.btnClaim = &claim;
 
     // The cover sits last so it lies over the card and takes the pointer while it shows.
@@ -248,7 +253,8 @@ GameObject& StorageRowTemplate(engine::Transform& content) {
     UIImage("Icon", row, {0, 20}, {120, 120}, kWhite);
     UIText("Stock", row, {60, -45}, {90, 46}, "0", 34);
     engine::Button& sell = UIButton("BtnSell", row, {0, -100}, {170, 56}, kOrange);
-    UIText("Label", sell.transform(), {0, 0}, {160, 50}, "Sell", 34, kWhite);
+    scenes::KeyText(UIText("Label", sell.transform(), {0, 0}, {160, 50}, "Sell", 34, kWhite),
+                    "btn_sell");
     return back.gameObject();
 }
 
@@ -457,7 +463,7 @@ UIOder& BuildOrderBoardPanel(engine::Canvas& canvas) {
     board.FirstOder.ProductNeed = {ItemOderNeed{kProductEgg, 0, 6},
                                    ItemOderNeed{kProductBread, 0, 1}};
 
-    engine::Transform& window = Window(root, {1000, 1700}, "Orders");
+    engine::Transform& window = Window(root, {1000, 1700}, "Orders", "panel_orders_title");
     for (int i = 0; i < kMaxOrdersOnBoard; ++i) {
         const float x = i % 2 == 0 ? -235.0f : 235.0f;
         const float y = 470.0f - 530.0f * static_cast<float>(i / 2);
@@ -483,7 +489,7 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
     auto& storage = root.AddComponent<UIStorageHouse>();
     storage.popup = &popup;
 
-    engine::Transform& window = Window(root, {1000, 1500}, "Storage");
+    engine::Transform& window = Window(root, {1000, 1500}, "Storage", "panel_storage_title");
     GameObject& content = UIRect("Content", window, {0, -40}, {920, 1300});
     auto& grid = content.AddComponent<CardRowLayout>();
     grid.cellSize = {210, 270};
@@ -497,7 +503,7 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
     BaseUI& sellPopup = PanelFrame(sellRoot, false);
     sellPopup.soundClose = false;
     storage.popupSell = &sellPopup;
-    engine::Transform& sell = Window(sellRoot, {800, 760}, "Sell");
+    engine::Transform& sell = Window(sellRoot, {800, 760}, "Sell", "panel_sell_title");
     storage.icon = &UIImage("Icon", sell, {0, 170}, {180, 180}, kWhite);
     storage.txtCount = &UIText("TxtCount", sell, {0, 40}, {200, 70}, "1", 56);
     engine::Image& barBack = UIImage("Bar", sell, {0, -50}, {560, 50}, kCard);
@@ -517,10 +523,12 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
     UIText("Label", plus.transform(), {0, 0}, {80, 80}, "+", 60, kWhite);
     plus.onClick.AddPersistentListener([s] { s->BtnChangeCount(true); });
     engine::Button& max = UIButton("BtnMax", sell, {-150, -260}, {240, 100}, kBlue);
-    UIText("Label", max.transform(), {0, 0}, {220, 90}, "Max", 46, kWhite);
+    scenes::KeyText(UIText("Label", max.transform(), {0, 0}, {220, 90}, "Max", 46, kWhite),
+                    "btn_max");
     max.onClick.AddPersistentListener([s] { s->BtnMax(); });
     engine::Button& sellBtn = UIButton("BtnSell", sell, {150, -260}, {240, 100}, kGreen);
-    UIText("Label", sellBtn.transform(), {0, 0}, {220, 90}, "Sell", 46, kWhite);
+    scenes::KeyText(UIText("Label", sellBtn.transform(), {0, 0}, {220, 90}, "Sell", 46, kWhite),
+                    "btn_sell");
     sellBtn.onClick.AddPersistentListener([s] { s->Sell(); });
     BaseUI* sellPtr = &sellPopup;
     CloseButton(sell, {350, 330}).onClick.AddPersistentListener([sellPtr] {
@@ -552,7 +560,7 @@ UICustomer& BuildCustomerPanel(engine::Canvas& canvas) {
     engine::Image& box = UIImage("Box", edge.transform(), {0, 0}, {980, 620}, kPanel);
     engine::Transform& window = box.transform();
     panel.txtName = &UIText("TxtName", window, {-200, 250}, {520, 70}, "", 48);
-    UIText("Want", window, {-200, 180}, {520, 60}, "", 36);
+    scenes::KeyText(UIText("Want", window, {-200, 180}, {520, 60}, "", 36), "label_want");
     for (int r = 0; r < kMaxOrderLines; ++r) {
         GameObject& row = ProductRow("Product" + std::to_string(r), window,
                                      {-220, 130.0f - 100.0f * static_cast<float>(r)}, {380, 90});
@@ -568,7 +576,8 @@ UICustomer& BuildCustomerPanel(engine::Canvas& canvas) {
     UIText("Caption", sell.transform(), {0, 0}, {300, 110}, "出售", 50, kWhite);
     panel.btnSell = &sell;
     engine::Button& refuse = UIButton("BtnRefuse", window, {-220, -200}, {320, 120}, kRed);
-    UIText("Caption", refuse.transform(), {0, 0}, {300, 110}, "X", 50, kWhite);
+    scenes::KeyText(UIText("Caption", refuse.transform(), {0, 0}, {300, 110}, "X", 50, kWhite),
+                    "btn_refuse");
     panel.btnRefuse = &refuse;
     return panel;
 }

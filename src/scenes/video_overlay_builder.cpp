@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "host/video_overlay.h"
+#include "scenes/builder_kit.h"
 
 namespace kestra {
 
@@ -110,10 +111,12 @@ engine::RectTransform& BuildAdvert(engine::Transform* parent) {
 
     Label("Brand", &card.transform(), Vector2(0.5f, 0), Vector2(0, 250), Vector2(780, 110),
           "Sunny Valley Seeds", 72, kInk);
-    Label("Caption", &card.transform(), Vector2(0.5f, 0), Vector2(0, 150), Vector2(780, 70),
-          "Sponsored — Sunny Valley Seeds", 40, kInk);
-    Label("Slogan", &card.transform(), Vector2(0.5f, 0), Vector2(0, 75), Vector2(700, 60),
-          "Plant a smile today!", 36, kHoney);
+    scenes::KeyText(Label("Caption", &card.transform(), Vector2(0.5f, 0), Vector2(0, 150),
+                          Vector2(780, 70), "Sponsored — Sunny Valley Seeds", 40, kInk),
+                    "ad_sponsored");
+    scenes::KeyText(Label("Slogan", &card.transform(), Vector2(0.5f, 0), Vector2(0, 75),
+                          Vector2(700, 60), "Plant a smile today!", 36, kHoney),
+                    "ad_slogan");
     return RectOf(art);
 }
 
