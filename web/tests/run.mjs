@@ -4,6 +4,10 @@
 //
 //   node web/tests/run.mjs [--site DIR] [--screenshots DIR] [--only NAME]
 //
+// --screenshots docs/screenshots keeps the start screen, the farm and a panel as the browser
+// shows them (web_start.png, web_farm.png, web_panel.png). The cases find buttons, the farmer
+// and the fields through Module.kestraDebug, the web app's read-only view of the game.
+//
 // The browser is KESTRA_CHROMIUM, else `chromium` on PATH; it is never downloaded.
 import { createServer } from "node:http";
 import { accessSync, constants, existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
@@ -191,8 +195,19 @@ async function clickButton(page, name, { action = false, timeoutMs = 20000 } = {
   await page.waitForTimeout(50);
   await page.mouse.up();
   await page.waitForTimeout(50);
-  if (process.env.KESTRA_WEB_TRACE) console.log(`clicked ${name}: ${JSON.stringify((await debug(page, { [key]: name }))[key])}`);
   return b;
+}
+
+// Presses an action panel button until the panel takes it (the button goes), as a player taps
+// again when a tap did not take.
+async function takeAction(page, name) {
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    await clickButton(page, name, { action: true });
+    const gone = await waitFor(page, `the ${name} offer taken`, async () =>
+      !pressable((await debug(page, { action: name })).action), 1500).catch(() => false);
+    if (gone) return;
+  }
+  throw new Failure(`three taps on the ${name} button did not take`);
 }
 
 // From the page's start to the farm, as a player does: the advice, the start screen's button,
@@ -409,7 +424,7 @@ const cases = [
       const statusOf = async () => Object.values(await savedOf(page, "statusField"))[0];
       // The tutorial field starts ripe.
       await walkInto(page, field);
-      await clickButton(page, "Harvest", { action: true });
+      await takeAction(page, "Harvest");
       await sweep(page, field);
       await waitFor(page, "the field being harvested", async () => (await statusOf()) === "free", 10000)
         .catch(async (e) => {
@@ -427,7 +442,7 @@ const cases = [
         await clickButton(page, "UILevelUp/Panel/BtnClose");
       }
       await walkInto(page, field);
-      await clickButton(page, "Seed", { action: true });
+      await takeAction(page, "Seed");
       await sweep(page, field);
       // Sown: every plot holds its crop again and the field grows (the tutorial's first growth
       // takes two seconds, after which it is ripe once more).
@@ -437,22 +452,39 @@ const cases = [
         const crops = Object.entries(save.save).filter(([k]) => k.startsWith("StatusItemOnField"));
         const grown = status && (status[1] === "growing" || status[1] === "havest");
         return grown && crops.length > 0 && crops.every(([, v]) => v === "True") ? { status, crops } : null;
-      }, 10000);
-      const [key, status] = sown.status;
-      await page.waitForTimeout(1000);
-      await canvasPixels(page, "web_farm");
+      }, 10000).catch(async (e) => {
+        throw new Failure(`${e.message}; saved ${JSON.stringify(await savedOf(page, ""))}`);
+      });
+      const key = sown.status[0];
       const crop = sown.crops[0][0];
+      // Grown, the field stays ripe until it is harvested: the state to keep over a reload.
+      await waitFor(page, "the sown field growing ripe", async () => (await statusOf()) === "havest", 10000);
+      const status = "havest";
+      await page.waitForTimeout(500);
+      await canvasPixels(page, "web_farm");
       check(await readSaved(page, key) === `s:${status}`,
-        `localStorage holds ${key} = ${await readSaved(page, key)}, not the sown field`);
+        `localStorage holds ${key} = ${await readSaved(page, key)}, not the grown field`);
       check(await readSaved(page, crop) === "s:True", `localStorage holds ${crop} = ${await readSaved(page, crop)}`);
+
+      // What the harvest and the sowing wrote: the field, its plots, the harvested wheat and
+      // the mission it completed.
+      const before = (await debug(page, { save: "" })).save;
+      const kept = Object.keys(before).filter((k) => k === key || k.startsWith("StatusItemOnField") ||
+        k === "TotalProduct0" || k === "IdMissionCurrent");
+      check(kept.includes("TotalProduct0") && kept.includes("IdMissionCurrent"),
+        `the harvest saved no product count or mission (${JSON.stringify(before)})`);
+      const stored = {};
+      for (const k of kept) stored[k] = await readSaved(page, k);
 
       await page.reload();
       await waitForRunning(page);
-      check(await readSaved(page, crop) === "s:True", `after a reload ${crop} is ${await readSaved(page, crop)}`);
-      // The game reads them back from the page's storage.
+      await waitForPhase(page, "MainUI");
       const back = (await debug(page, { save: "" })).save;
-      check(back[key] === status && back[crop] === "True",
-        `after a reload the game reads ${key} = ${back[key]}, ${crop} = ${back[crop]}`);
+      for (const k of kept) {
+        check(await readSaved(page, k) === stored[k], `after a reload localStorage holds ${k} = ${await readSaved(page, k)}, not ${stored[k]}`);
+        // The game reads it back from the page's storage.
+        check(back[k] === before[k], `after a reload the game reads ${k} = ${back[k]}, not ${before[k]}`);
+      }
       check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);
       await page.kestra.context.close();
     },

@@ -9,7 +9,8 @@ namespace kestra::app {
 class WebGame;
 
 // Answers one JSON request with one JSON object; every answer carries "phase", "loading",
-// "farmer" (the farmer's world position, or null) and "frozen" (the game holds the controls). Optional request fields:
+// "farmer" (the farmer's world position, or null) and "frozen" (the game holds the controls).
+// Optional request fields:
 //   "button": a name or a path suffix ("UILevelUp/Panel/BtnClose") -> "button" {found, visible,
 //             interactable, reachable, x, y, w, h, cx, cy} in CSS pixels from the canvas's
 //             top-left;
