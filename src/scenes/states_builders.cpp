@@ -1,5 +1,7 @@
 #include "scenes/states_builders.h"
 
+#include "core/data_manager.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +37,16 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+
+// The icon of a room's first decor piece, or "" when the catalogue is not loaded.
+std::string RoomTabIcon(int room) {
+    const DataManager* data = DataManager::instance;
+    if (data == nullptr || room < 0) return {};
+    const auto& rooms = data->DataDeco.listItemDeco;
+    if (room >= static_cast<int>(rooms.size()) || rooms[static_cast<size_t>(room)].listDeco.empty())
+        return {};
+    return rooms[static_cast<size_t>(room)].listDeco.front().icon.name;
+}
 
 const Color kCream = Color::FromHex("#fff4dc");
 const Color kWood = Color::FromHex("#c98b52");
@@ -373,6 +385,12 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
         AddImage(unsel, kWood, "tab_room_" + std::to_string(i)).raycastTarget = false;
         deco.btnSelect.push_back(&sel.transform());
         deco.btnUnSelect.push_back(&unsel.transform());
+        // Each tab shows the room's first piece, so a player sees which room it opens.
+        if (const std::string icon = RoomTabIcon(i); !icon.empty()) {
+            GameObject& pic = Element("Icon", &tab.transform(), Vector2(0.5f, 0.5f), Vector2(0, 0),
+                                      Vector2(110, 110));
+            AddImage(pic, Color::White(), icon).raycastTarget = false;
+        }
     }
 
     // No separate shadow: it would have to slide with the panel.
