@@ -32,9 +32,9 @@ for dir in "$root"/fuzz/seeds/*/; do
     mkdir -p "$seeds/$(basename "$dir")"
     cp "$dir"* "$seeds/$(basename "$dir")/"
 done
-# Slot for the script parser: once the runner's parser has a target (script_parser_fuzz.cpp),
-# seed it with the shipped scripts here, e.g.
-#   mkdir -p "$seeds/script_parser_fuzz"; cp "$root"/scripts/*.kfs "$seeds/script_parser_fuzz/"
+# The script parser starts from the end-to-end scripts, the real use of every command.
+mkdir -p "$seeds/script_parser_fuzz"
+cp "$root"/tests/e2e/*.kfs "$seeds/script_parser_fuzz/"
 
 # --- runs -------------------------------------------------------------------------------------
 if [ "$#" -gt 0 ]; then
