@@ -1,6 +1,6 @@
-// The scripted game itself is killed with SIGKILL at 30 random moments while it plays the
-// tutorial, and started again after each: the save passes SQLite's integrity check, the game
-// starts on it, and no key that was in the save a moment before the kill has gone.
+// The scripted game itself is killed with SIGKILL at 30 random moments while it plays, and
+// started again after each: the save passes SQLite's integrity check, the game
+// starts and plays on it, and no key that was in the save a moment before the kill has gone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -69,10 +69,15 @@ std::string IntegrityOf(const std::string& path) {
     return result;
 }
 
-std::string TutorialScript() {
-    const char* data = std::getenv("KESTRA_DATA_DIR");
-    const std::string dataDir = data != nullptr && *data != '\0' ? data : KESTRA_DATA_DIR;
-    return dataDir + "/../tests/e2e/tutorial.kfs";
+// Up to the farm, then on and on: the trees' growth and the farm's own timers keep writing the
+// save every second of game time, from any state the previous kill left.
+std::string WriteEndlessScript(const TempDir& tmp) {
+    std::string text = "start\n";
+    for (int i = 0; i < 400; ++i)
+        text += "wait 30\n";
+    const std::string path = tmp / "endless.kfs";
+    WriteFile(path, text);
+    return path;
 }
 
 pid_t StartGame(const std::string& script, const std::string& save) {
@@ -94,9 +99,9 @@ pid_t StartGame(const std::string& script, const std::string& save) {
 TEST(GameCrashSafetyTest, TheScriptedGameSurvivesThirtyKills) {
     TempDir tmp;
     const std::string save = tmp / "save.db";
-    const std::string script = TutorialScript();
+    const std::string script = WriteEndlessScript(tmp);
     std::mt19937 random(20261222u);
-    // From the first frames (the save being made) to well into the tutorial's farm work.
+    // From the first frames (the save being made) to well into the farm.
     std::uniform_int_distribution<int> playMillis(50, 2500);
 
     for (int kill = 1; kill <= 30; ++kill) {
@@ -108,8 +113,12 @@ TEST(GameCrashSafetyTest, TheScriptedGameSurvivesThirtyKills) {
         std::string error;
         const auto before = ReadSave(save, error);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        ::kill(pid, SIGKILL);
+        // Still playing: the game started on the save the previous kill left (a refused save,
+        // bad data or a failed script would have ended it by now).
         int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0)
+            << "the game ended by itself, status " << status;
+        ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
 
         ASSERT_EQ(IntegrityOf(save), "ok");
@@ -118,11 +127,10 @@ TEST(GameCrashSafetyTest, TheScriptedGameSurvivesThirtyKills) {
         for (const auto& [key, value] : before) {
             EXPECT_TRUE(after.count(key) > 0) << "the key " << key << " (" << value << ") is gone";
         }
-
-        // The game starts again on the save the kill left.
-        const RunResult start = RunFarm({"--headless", "--save", save});
-        ASSERT_TRUE(start.exited && start.exitCode == 0) << start.err;
     }
+    // And after the last kill, a plain start up to the farm.
+    const RunResult start = RunFarm({"--headless", "--save", save});
+    EXPECT_TRUE(start.exited && start.exitCode == 0) << start.err;
 }
 
 }  // namespace
