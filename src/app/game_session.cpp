@@ -156,36 +156,15 @@ void GameSession::Pause(bool paused) {
 }
 
 std::string GameSession::Phase() const {
-    if (!runtime_) return {};
-    const engine::SceneManager* scenes = engine::SceneManager::Find();
-    if (scenes == nullptr) return {};
-    if (LoadingScreenVisible()) return "loading";
-    if (scenes->GetSceneByName(scenes::kSceneFarm) != nullptr) return "farm";
-    if (scenes->GetSceneByName(scenes::kSceneDecorRoom) != nullptr) return "decor";
-    // Between the gameplay scene coming up and the farm arriving the game is still loading.
-    if (scenes->GetSceneByName(scenes::kGamePlay) != nullptr) return "loading";
-    if (scenes->GetSceneByName(scenes::kMainUI) != nullptr) return "MainUI";
-    if (scenes->GetSceneByName(scenes::kHealth) != nullptr) return "health";
-    return {};
+    return runtime_ ? scenes::GamePhase() : std::string();
 }
 
 bool GameSession::LoadingScreenVisible() const {
-    if (!runtime_) return false;
-    const UILoading* loading = UILoading::instance;
-    if (loading == nullptr || loading->popup == nullptr) return false;
-    // Panels are faded, never switched off: the screen is up while its group shows.
-    const engine::CanvasGroup* group = loading->popup->canvasGroup;
-    if (group == nullptr || !loading->gameObject().activeInHierarchy()) return false;
-    return group->alpha > 0.001f;
+    return runtime_ && scenes::LoadingScreenVisible();
 }
 
 engine::GameObject* GameSession::Farmer() const {
-    if (!runtime_) return nullptr;
-    const engine::SceneManager* scenes = engine::SceneManager::Find();
-    if (scenes == nullptr || scenes->GetSceneByName(scenes::kSceneFarm) == nullptr) return nullptr;
-    if (GameManager::instance != nullptr && GameManager::instance->player != nullptr)
-        return &GameManager::instance->player->gameObject();
-    return engine::FindObject("Farmer");
+    return runtime_ ? scenes::FarmerObject() : nullptr;
 }
 
 bool GameSession::Screenshot(const std::string& path, std::string& why) {
