@@ -188,6 +188,12 @@ async function clickButton(page, name, { action = false, timeoutMs = 20000 } = {
     const q = await debug(page, { [key]: name });
     return pressable(q[key]) ? q[key] : null;
   }, timeoutMs);
+  await tapAt(page, b);
+  return b;
+}
+
+// A tap on a button where the debug view says it is.
+async function tapAt(page, b) {
   const box = await page.locator("#canvas").boundingBox();
   // Down and up on frames of their own, as a finger taps.
   await page.mouse.move(box.x + b.cx, box.y + b.cy);
@@ -195,19 +201,34 @@ async function clickButton(page, name, { action = false, timeoutMs = 20000 } = {
   await page.waitForTimeout(50);
   await page.mouse.up();
   await page.waitForTimeout(50);
-  return b;
 }
 
 // Presses an action panel button until the panel takes it (the button goes), as a player taps
 // again when a tap did not take.
 async function takeAction(page, name) {
   for (let attempt = 0; attempt < 3; ++attempt) {
+    // The action panel waits under a panel that opened meanwhile (the level-up).
+    await closeFreezingPanels(page);
     await clickButton(page, name, { action: true });
     const gone = await waitFor(page, `the ${name} offer taken`, async () =>
       !pressable((await debug(page, { action: name })).action), 1500).catch(() => false);
     if (gone) return;
   }
   throw new Failure(`three taps on the ${name} button did not take`);
+}
+
+// Closes the panels that hold the farmer's controls, as a player taps their close buttons;
+// returns the names of those closed.
+async function closeFreezingPanels(page) {
+  const closed = [];
+  for (let round = 0; round < 4; ++round) {
+    const panel = ((await debug(page, {})).panels || []).find((p) => pressable(p.close));
+    if (!panel) break;
+    await tapAt(page, panel.close);
+    closed.push(panel.name);
+    await page.waitForTimeout(300);
+  }
+  return closed;
 }
 
 // From the page's start to the farm, as a player does: the advice, the start screen's button,
@@ -247,6 +268,7 @@ async function walkInto(page, path, child = null, timeoutMs = 45000) {
   let touchingSince = 0;
   let last = null;
   let lastMoveAt = Date.now();
+  let frozenSince = 0;
   try {
     while (Date.now() < end) {
       const q = await debug(page, { object: path });
@@ -261,6 +283,18 @@ async function walkInto(page, path, child = null, timeoutMs = 45000) {
       }
       if (last && Math.hypot(q.farmer.x - last.x, q.farmer.z - last.z) > 0.05) lastMoveAt = Date.now();
       last = q.farmer;
+      // A panel that opened on the way (the level-up after a harvest) holds the controls: the
+      // player closes it and walks on.
+      frozenSince = q.frozen ? frozenSince || Date.now() : 0;
+      if ((q.panels || []).some((p) => pressable(p.close)) && Date.now() - frozenSince > 1000) {
+        if (down) await page.mouse.up();
+        down = false;
+        await page.waitForTimeout(100);
+        trace.push(`closed ${(await closeFreezingPanels(page)).join(", ")}`);
+        frozenSince = 0;
+        lastMoveAt = Date.now();
+        continue;
+      }
       // A finger held while the game froze the controls (a camera move) is lifted and put
       // down again.
       if (down && Date.now() - lastMoveAt > 1500) {
@@ -269,7 +303,8 @@ async function walkInto(page, path, child = null, timeoutMs = 45000) {
         lastMoveAt = Date.now();
       }
       trace.push(`farmer ${q.farmer.x.toFixed(2)},${q.farmer.z.toFixed(2)} aim ` +
-        `${zone.aim.x.toFixed(2)},${zone.aim.z.toFixed(2)} touching ${zone.touching} frozen ${q.frozen}`);
+        `${zone.aim.x.toFixed(2)},${zone.aim.z.toFixed(2)} touching ${zone.touching} frozen ${q.frozen}` +
+        ` panels [${(q.panels || []).map((p) => p.name).join(", ")}]`);
       if (trace.length > 8) trace.shift();
       let dx = zone.aim.x - q.farmer.x;
       let dz = zone.aim.z - q.farmer.z;

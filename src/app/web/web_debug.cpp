@@ -20,6 +20,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/base_ui.h"
 #include "ui/game_manager.h"
 #include "world/ui_action.h"
 
@@ -166,6 +167,26 @@ json SavedText(const engine::KeyValueStore::Entry& e) {
     return nullptr;
 }
 
+// The panels shown now that hold the farmer's controls, each with the button that closes it (its
+// first shown button named "...Close...", if any).
+json FreezingPanels(const Page& page) {
+    json out = json::array();
+    for (BaseUI* panel : AllComponents<BaseUI>()) {
+        if (!panel->isChangeControl || panel->canvasGroup == nullptr ||
+            !panel->canvasGroup->interactable || !panel->gameObject().activeInHierarchy())
+            continue;
+        json p{{"name", panel->gameObject().name()}};
+        std::vector<engine::Button*> closers;
+        for (engine::Button* b :
+             panel->gameObject().GetComponentsInChildren<engine::Button>(false)) {
+            if (b->gameObject().name().find("Close") != std::string::npos) closers.push_back(b);
+        }
+        p["close"] = ButtonJson(PickButton(closers), page);
+        out.push_back(p);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string DebugQuery(WebGame& game, const std::string& request, double cssPerPixel,
@@ -179,6 +200,7 @@ std::string DebugQuery(WebGame& game, const std::string& request, double cssPerP
     // The game holds the farmer (a camera move, a panel): a finger cannot steer him.
     out["frozen"] = GameManager::instance != nullptr && GameManager::instance->pauseControl;
     if (!game.started()) return out.dump();
+    out["panels"] = FreezingPanels(page);
 
     if (req.contains("button") && req["button"].is_string()) {
         const std::string name = req["button"].get<std::string>();

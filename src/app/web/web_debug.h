@@ -9,7 +9,9 @@ namespace kestra::app {
 class WebGame;
 
 // Answers one JSON request with one JSON object; every answer carries "phase", "loading",
-// "farmer" (the farmer's world position, or null) and "frozen" (the game holds the controls).
+// "farmer" (the farmer's world position, or null) and "frozen" (the game holds the controls);
+// once the game runs, also "panels": [{name, close}], the shown panels that hold the controls
+// with their close button (as "button" below).
 // Optional request fields:
 //   "button": a name or a path suffix ("UILevelUp/Panel/BtnClose") -> "button" {found, visible,
 //             interactable, reachable, x, y, w, h, cx, cy} in CSS pixels from the canvas's
