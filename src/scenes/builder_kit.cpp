@@ -1,14 +1,26 @@
 #include "scenes/builder_kit.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "presentation/localization_text.h"
+#include "ui/base_ui.h"
 
 namespace kestra::scenes {
 
+using engine::Color;
+using engine::GameObject;
 using engine::MeshPart;
 using engine::PrimitiveShape;
+using engine::Vector2;
 using engine::Vector3;
 
 MeshPart Part(PrimitiveShape shape, engine::Color color, Vector3 offset, Vector3 scale,
@@ -64,6 +76,12 @@ engine::BoxCollider& AddTriggerZone(engine::GameObject& obj, const Vector3& cent
     return zone;
 }
 
+GameObject& Child(const std::string& name, engine::Transform& parent, const Vector3& local) {
+    GameObject& obj = engine::CreateGameObject(name, &parent);
+    obj.transform().SetLocalPosition(local);
+    return obj;
+}
+
 LocalizationText& KeyText(engine::Text& label, const std::string& key) {
     auto& keyed = label.gameObject().AddComponent<LocalizationText>();
     keyed.key = key;
@@ -76,6 +94,161 @@ LocalizationText* KeyCaption(engine::GameObject& button, const std::string& key,
     engine::Transform* at = button.transform().Find(child);
     engine::Text* label = at != nullptr ? at->gameObject().GetComponent<engine::Text>() : nullptr;
     return label != nullptr ? &KeyText(*label, key) : nullptr;
+}
+
+// --- interface elements -------------------------------------------------------------------------
+
+engine::RectTransform& RectOf(GameObject& obj) {
+    return *obj.GetComponent<engine::RectTransform>();
+}
+
+GameObject& UIElement(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size,
+                      Vector2 anchor) {
+    GameObject& obj = engine::CreateUIObject(name, parent);
+    engine::RectTransform& rect = RectOf(obj);
+    rect.anchorMin = anchor;
+    rect.anchorMax = anchor;
+    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(pos);
+    return obj;
+}
+
+GameObject& UIStretch(const std::string& name, engine::Transform* parent, Vector2 anchorMin,
+                      Vector2 anchorMax, Vector2 size, Vector2 pivot) {
+    GameObject& obj = engine::CreateUIObject(name, parent);
+    engine::RectTransform& rect = RectOf(obj);
+    rect.anchorMin = anchorMin;
+    rect.anchorMax = anchorMax;
+    rect.pivot = pivot;
+    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(Vector2(0, 0));
+    return obj;
+}
+
+engine::Image& AddImage(GameObject& obj, const Color& color, const std::string& sprite,
+                        const ImageStyle& style) {
+    auto& image = obj.AddComponent<engine::Image>();
+    image.color = color;
+    image.sprite = sprite;
+    image.raycastTarget = style.raycastTarget;
+    image.preserveAspect = style.preserveAspect;
+    return image;
+}
+
+engine::Image& UIImage(const std::string& name, engine::Transform* parent, Vector2 pos,
+                       Vector2 size, const Color& color, const std::string& sprite, Vector2 anchor,
+                       const ImageStyle& style) {
+    return AddImage(UIElement(name, parent, pos, size, anchor), color, sprite, style);
+}
+
+engine::Image& HorizontalFill(engine::Image& image) {
+    image.type = engine::ImageType::Filled;
+    image.fillMethod = engine::FillMethod::Horizontal;
+    return image;
+}
+
+engine::Image& UIFill(const std::string& name, engine::Transform* track, const Color& color,
+                      const std::string& sprite, const ImageStyle& style) {
+    engine::Image& fill = HorizontalFill(AddImage(UIStretch(name, track), color, sprite, style));
+    fill.SetFillAmount(0.0f);
+    return fill;
+}
+
+engine::Image& UIBackdrop(const std::string& name, engine::Transform* parent, const Color& color) {
+    return AddImage(UIStretch(name, parent), color);
+}
+
+GameObject& UIPanel(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size,
+                    const Color& color, Vector2 anchor, bool raycastTarget, float drop) {
+    UIImage(name + "Shadow", parent, pos + Vector2(0, -drop), size, farmhouse::kShade,
+            "panel_round", anchor, kNoHit);
+    return UIImage(name, parent, pos, size, color, "panel_round", anchor,
+                   ImageStyle{raycastTarget, false})
+        .gameObject();
+}
+
+engine::Text& AddLabel(GameObject& obj, const std::string& text, int fontSize, const Color& color,
+                       const LabelStyle& style) {
+    auto& label = obj.AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.color = color;
+    label.raycastTarget = false;
+    label.bestFit = style.bestFit;
+    label.bold = style.bold;
+    label.alignment = style.alignment;
+    return label;
+}
+
+engine::Text& UILabel(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size,
+                      const std::string& text, int fontSize, const Color& color, Vector2 anchor,
+                      const LabelStyle& style) {
+    return AddLabel(UIElement(name, parent, pos, size, anchor), text, fontSize, color, style);
+}
+
+engine::Button& UIButton(const std::string& name, engine::Transform* parent, Vector2 pos,
+                         Vector2 size, const Color& color, const std::string& sprite,
+                         Vector2 anchor, std::function<void()> onClick) {
+    engine::Image& image = UIImage(name, parent, pos, size, color, sprite, anchor);
+    auto& button = image.gameObject().AddComponent<engine::Button>();
+    if (onClick) button.onClick.AddPersistentListener(std::move(onClick));
+    return button;
+}
+
+GameObject& MakeButton(const std::string& name, engine::Transform* parent, Vector2 pos,
+                       Vector2 size, const Color& color, const std::string& caption,
+                       std::function<void()> onClick, const std::string& icon, Vector2 anchor,
+                       const ButtonStyle& style) {
+    if (style.shadow) {
+        UIImage(name + "Shadow", parent, pos + Vector2(0, -8), size, farmhouse::kShade,
+                "button_round", anchor, kNoHit);
+    }
+    GameObject& obj =
+        UIButton(name, parent, pos, size, color, "button_round", anchor, std::move(onClick))
+            .gameObject();
+    if (!icon.empty()) {
+        const float side = std::min(size.x, size.y) * 0.62f;
+        const Vector2 at = caption.empty() ? Vector2(0, 0) : Vector2(0, size.y * 0.12f);
+        UIImage("Icon", &obj.transform(), at, Vector2(side, side), Color::White(), icon, kCentre,
+                kIcon);
+    }
+    if (!caption.empty()) {
+        const Vector2 at = icon.empty() ? Vector2(0, 0) : Vector2(0, -size.y * 0.32f);
+        const Vector2 box =
+            icon.empty() ? size * style.captionFill : Vector2(size.x * 0.9f, size.y * 0.3f);
+        UILabel("Text", &obj.transform(), at, box, caption, icon.empty() ? style.fontSize : 30,
+                style.captionColor, kCentre, style.caption);
+    }
+    return obj;
+}
+
+BaseUI& PopupRoot(GameObject& root, bool isShow, bool isChangeControl, bool soundClose,
+                  bool settleGroup) {
+    auto& group = root.AddComponent<engine::CanvasGroup>();
+    if (settleGroup) {
+        group.alpha = isShow ? 1.0f : 0.0f;
+        group.interactable = isShow;
+        group.blocksRaycasts = isShow;
+    }
+    auto& popup = root.AddComponent<BaseUI>();
+    popup.canvasGroup = &group;
+    popup.isShow = isShow;
+    popup.isChangeControl = isChangeControl;
+    popup.soundClose = soundClose;
+    return popup;
+}
+
+engine::Transform& FramedWindow(GameObject& root, Vector2 size) {
+    UIImage("Dim", &root.transform(), {0, 0}, {1080, 1920}, workshop::kDim);
+    UIImage("Edge", &root.transform(), {0, 0}, size + Vector2(20, 20), workshop::kPanelEdge);
+    return UIImage("Window", &root.transform(), {0, 0}, size, workshop::kPanel).transform();
+}
+
+engine::Button& CloseButton(engine::Transform* window, Vector2 pos, float side, int fontSize,
+                            const Color& textColor) {
+    engine::Button& close = UIButton("BtnClose", window, pos, {side, side}, workshop::kRed);
+    UILabel("X", &close.transform(), {0, 0}, {side, side}, "X", fontSize, textColor);
+    return close;
 }
 
 }  // namespace kestra::scenes

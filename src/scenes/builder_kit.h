@@ -1,20 +1,26 @@
-// Small pieces every scene builder uses: primitives, looks turned into meshes, trigger zones.
+// Small pieces every scene builder uses: primitives, meshes, trigger zones, interface, palettes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/data_tables.h"
 #include "engine/math.h"
 #include "engine/mesh_renderer.h"
+#include "engine/ui/text.h"
 
 namespace kestra::engine {
 class BoxCollider;
+class Button;
 class GameObject;
-class Text;
+class Image;
+class RectTransform;
+class Transform;
 }  // namespace kestra::engine
 
 namespace kestra {
+class BaseUI;
 class LocalizationText;
 }
 
@@ -38,6 +44,10 @@ std::vector<engine::MeshPart> LookParts(const ModelLook& look, float scale,
 engine::BoxCollider& AddTriggerZone(engine::GameObject& obj, const engine::Vector3& center,
                                     const engine::Vector3& size);
 
+// A plain child object placed at `local` in its parent.
+engine::GameObject& Child(const std::string& name, engine::Transform& parent,
+                          const engine::Vector3& local);
+
 // Makes the label show the keyed text of `key` in the current language, following a language
 // switch; whatever the label says now stays while the key is unknown. Only for labels no game
 // code writes, since the keyed text is put back every frame.
@@ -46,5 +56,163 @@ LocalizationText& KeyText(engine::Text& label, const std::string& key);
 // The same for the caption child `child` of a button; none when it has no such label.
 LocalizationText* KeyCaption(engine::GameObject& button, const std::string& key,
                              const std::string& child = "Text");
+
+// --- palettes ---------------------------------------------------------------------------------
+
+// The farmhouse look of the HUD, the screens and their popups: cream panels, wood trim,
+// leaf-green actions, honey gold.
+namespace farmhouse {
+inline const engine::Color kCream = engine::Color::FromHex("#fff4dc");
+inline const engine::Color kWood = engine::Color::FromHex("#c98b52");
+inline const engine::Color kWoodDark = engine::Color::FromHex("#8a5a33");
+inline const engine::Color kLeaf = engine::Color::FromHex("#7cb45b");
+inline const engine::Color kHoney = engine::Color::FromHex("#f2b84b");
+inline const engine::Color kBerry = engine::Color::FromHex("#e0714f");
+inline const engine::Color kSky = engine::Color::FromHex("#8fc7e8");
+inline const engine::Color kInk = engine::Color::FromHex("#4a3426");
+inline constexpr engine::Color kShade{0, 0, 0, 0.35f};
+}  // namespace farmhouse
+
+// The work buildings (machines, pens, stalls, storage) and their panels: warm low-poly timber,
+// parchment windows with wooden edges.
+namespace workshop {
+inline constexpr engine::Color kWood{0.62f, 0.42f, 0.24f};
+inline constexpr engine::Color kWoodDark{0.45f, 0.29f, 0.16f};
+inline constexpr engine::Color kStraw{0.93f, 0.80f, 0.45f};
+inline constexpr engine::Color kDim{0, 0, 0, 0.45f};
+inline constexpr engine::Color kPanel{0.99f, 0.94f, 0.82f};
+inline constexpr engine::Color kPanelEdge{0.74f, 0.5f, 0.3f};
+inline constexpr engine::Color kCard{0.96f, 0.86f, 0.68f};
+inline constexpr engine::Color kGreen{0.42f, 0.75f, 0.3f};
+inline constexpr engine::Color kRed{0.86f, 0.2f, 0.16f};
+inline constexpr engine::Color kOrange{0.96f, 0.6f, 0.16f};
+inline constexpr engine::Color kBlue{0.3f, 0.62f, 0.9f};
+inline constexpr engine::Color kTextDark{0.3f, 0.2f, 0.12f};
+// Amounts the player has, and has not, enough of.
+inline constexpr engine::Color kEnough{0.25f, 0.55f, 0.2f};
+inline constexpr engine::Color kNotEnough{0.85f, 0.2f, 0.15f};
+}  // namespace workshop
+
+// --- interface elements -------------------------------------------------------------------------
+
+// Anchor points in the parent's rectangle.
+inline const engine::Vector2 kCentre{0.5f, 0.5f};
+inline const engine::Vector2 kTop{0.5f, 1.0f};
+inline const engine::Vector2 kBottom{0.5f, 0.0f};
+inline const engine::Vector2 kLeft{0.0f, 0.5f};
+inline const engine::Vector2 kRight{1.0f, 0.5f};
+inline const engine::Vector2 kTopLeft{0.0f, 1.0f};
+inline const engine::Vector2 kTopRight{1.0f, 1.0f};
+inline const engine::Vector2 kBottomLeft{0.0f, 0.0f};
+inline const engine::Vector2 kBottomRight{1.0f, 0.0f};
+
+engine::RectTransform& RectOf(engine::GameObject& obj);
+
+// An element whose anchors both sit on `anchor` of its parent, its pivot `pos` away from it.
+engine::GameObject& UIElement(const std::string& name, engine::Transform* parent,
+                              engine::Vector2 pos, engine::Vector2 size,
+                              engine::Vector2 anchor = kCentre);
+
+// An element spanning its parent between two anchor points (the whole of it by default);
+// `size` is what it adds to that span.
+engine::GameObject& UIStretch(const std::string& name, engine::Transform* parent,
+                              engine::Vector2 anchorMin = {0, 0},
+                              engine::Vector2 anchorMax = {1, 1}, engine::Vector2 size = {0, 0},
+                              engine::Vector2 pivot = kCentre);
+
+// How an image meets the pointer and fits its sprite; the common case is a plain hit area.
+struct ImageStyle {
+    bool raycastTarget = true;
+    bool preserveAspect = false;
+};
+// Decoration the pointer passes through.
+inline constexpr ImageStyle kNoHit{false, false};
+// A sprite kept in its own proportions, the pointer passing through.
+inline constexpr ImageStyle kIcon{false, true};
+// A sprite kept in its own proportions that still takes the pointer.
+inline constexpr ImageStyle kHitIcon{true, true};
+
+engine::Image& AddImage(engine::GameObject& obj, const engine::Color& color,
+                        const std::string& sprite = {}, const ImageStyle& style = {});
+
+engine::Image& UIImage(const std::string& name, engine::Transform* parent, engine::Vector2 pos,
+                       engine::Vector2 size, const engine::Color& color,
+                       const std::string& sprite = {}, engine::Vector2 anchor = kCentre,
+                       const ImageStyle& style = {});
+
+// Turns the image into a bar filling from the left.
+engine::Image& HorizontalFill(engine::Image& image);
+
+// A bar covering its track and filling it from the left, empty to start.
+engine::Image& UIFill(const std::string& name, engine::Transform* track, const engine::Color& color,
+                      const std::string& sprite, const ImageStyle& style = {});
+
+// A dim layer over the whole parent that takes every touch meant for what lies under it.
+engine::Image& UIBackdrop(const std::string& name, engine::Transform* parent,
+                          const engine::Color& color);
+
+// A rounded panel with its drop shadow: a "<name>Shadow" sibling drawn first, `drop` lower.
+engine::GameObject& UIPanel(const std::string& name, engine::Transform* parent, engine::Vector2 pos,
+                            engine::Vector2 size, const engine::Color& color,
+                            engine::Vector2 anchor = kCentre, bool raycastTarget = true,
+                            float drop = 10.0f);
+
+// How a label draws; the common case is a plain one shrinking its font to fit. Labels never
+// take the pointer.
+struct LabelStyle {
+    bool bold = false;
+    bool bestFit = true;
+    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter;
+};
+inline constexpr LabelStyle kBold{true, true};
+
+engine::Text& AddLabel(engine::GameObject& obj, const std::string& text, int fontSize,
+                       const engine::Color& color, const LabelStyle& style = {});
+
+engine::Text& UILabel(const std::string& name, engine::Transform* parent, engine::Vector2 pos,
+                      engine::Vector2 size, const std::string& text, int fontSize,
+                      const engine::Color& color, engine::Vector2 anchor = kCentre,
+                      const LabelStyle& style = {});
+
+// A button on its own image; `onClick`, when given, is its first listener.
+engine::Button& UIButton(const std::string& name, engine::Transform* parent, engine::Vector2 pos,
+                         engine::Vector2 size, const engine::Color& color,
+                         const std::string& sprite = {}, engine::Vector2 anchor = kCentre,
+                         std::function<void()> onClick = nullptr);
+
+// How a rounded button with a caption and an icon looks.
+struct ButtonStyle {
+    // A "<name>Shadow" sibling drawn first, 8 units lower.
+    bool shadow = false;
+    engine::Color captionColor = farmhouse::kInk;
+    LabelStyle caption{};
+    // Of a caption alone; under an icon it is always 30.
+    int fontSize = 40;
+    // How much of the button a caption alone covers.
+    float captionFill = 1.0f;
+};
+// The HUD's raised buttons: shadowed, with bold white captions.
+inline const ButtonStyle kRaisedButton{true, engine::Color::White(), kBold, 44, 0.9f};
+
+// A round-cornered button: the icon ("Icon") above the caption ("Text") when it has both.
+engine::GameObject& MakeButton(const std::string& name, engine::Transform* parent,
+                               engine::Vector2 pos, engine::Vector2 size,
+                               const engine::Color& color, const std::string& caption,
+                               std::function<void()> onClick = nullptr,
+                               const std::string& icon = {}, engine::Vector2 anchor = kCentre,
+                               const ButtonStyle& style = {});
+
+// The popup frame on a panel's root: its opacity group and BaseUI. With `settleGroup` the group
+// starts as the popup is shown or hidden, so nothing flashes while a first fade-out runs.
+BaseUI& PopupRoot(engine::GameObject& root, bool isShow, bool isChangeControl, bool soundClose,
+                  bool settleGroup = false);
+
+// A workshop window in the middle of a dimmed screen: "Dim", "Edge" and "Window", returned.
+engine::Transform& FramedWindow(engine::GameObject& root, engine::Vector2 size);
+
+// A workshop window's red "X" button.
+engine::Button& CloseButton(engine::Transform* window, engine::Vector2 pos, float side = 90,
+                            int fontSize = 50,
+                            const engine::Color& textColor = engine::Color::White());
 
 }  // namespace kestra::scenes

@@ -14,10 +14,7 @@
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
 #include "farm/animal_auto_move.h"
 #include "farm/item_ui_machine.h"
 #include "farm/ui_machine.h"
@@ -35,39 +32,27 @@ using engine::PrimitiveShape;
 using engine::Vector2;
 using engine::Vector3;
 
+using namespace scenes;
+using namespace scenes::workshop;
+
 namespace {
 
-using scenes::AddMesh;
-using scenes::Part;
-
 // Warm low-poly palette.
-constexpr Color kWood{0.62f, 0.42f, 0.24f};
-constexpr Color kWoodDark{0.45f, 0.29f, 0.16f};
-constexpr Color kStraw{0.93f, 0.80f, 0.45f};
 constexpr Color kBrick{0.78f, 0.36f, 0.26f};
 constexpr Color kRoof{0.55f, 0.22f, 0.18f};
 constexpr Color kStone{0.72f, 0.68f, 0.62f};
 constexpr Color kSoot{0.25f, 0.22f, 0.2f};
 constexpr Color kSmoke{0.88f, 0.88f, 0.9f};
 constexpr Color kWhite{0.97f, 0.95f, 0.9f};
-constexpr Color kRed{0.86f, 0.2f, 0.16f};
-constexpr Color kOrange{0.96f, 0.6f, 0.16f};
 constexpr Color kBlack{0.15f, 0.13f, 0.12f};
 constexpr Color kPink{0.95f, 0.68f, 0.66f};
 constexpr Color kSleep{0.55f, 0.72f, 0.95f};
 constexpr Color kBarBack{0.25f, 0.2f, 0.16f};
 constexpr Color kBarFill{0.55f, 0.85f, 0.35f};
 // Interface.
-constexpr Color kDim{0, 0, 0, 0.45f};
-constexpr Color kPanel{0.99f, 0.94f, 0.82f};
-constexpr Color kPanelEdge{0.74f, 0.5f, 0.3f};
-constexpr Color kRow{0.96f, 0.86f, 0.68f};
 constexpr Color kRowLocked{0.8f, 0.76f, 0.7f};
-constexpr Color kGreen{0.42f, 0.75f, 0.3f};
-constexpr Color kBlue{0.3f, 0.62f, 0.9f};
 constexpr Color kGemPurple{0.62f, 0.42f, 0.9f};
 constexpr Color kGrey{0.6f, 0.58f, 0.55f};
-constexpr Color kTextDark{0.3f, 0.2f, 0.12f};
 
 // The timer above a pen or machine: a dark back and a fill bar following the Image's fill.
 GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
@@ -89,14 +74,6 @@ GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, fl
     imageOut = &image;
     bar.SetActive(false);
     return bar;
-}
-
-engine::BoxCollider& Zone(GameObject& obj, const Vector3& center, const Vector3& size) {
-    auto& box = obj.AddComponent<engine::BoxCollider>();
-    box.isTrigger = true;
-    box.center = center;
-    box.size = size;
-    return box;
 }
 
 std::string ProductIcon(int id) {
@@ -193,129 +170,74 @@ void BuildFence(engine::Transform& parent, const Vector2& size) {
 
 // --- interface --------------------------------------------------------------------------------
 
-GameObject& UIRect(const std::string& name, engine::Transform& parent, const Vector2& pos,
-                   const Vector2& size) {
-    GameObject& obj = engine::CreateUIObject(name, &parent);
-    auto* rt = obj.GetComponent<engine::RectTransform>();
-    rt->sizeDelta = size;
-    rt->SetAnchoredPosition(pos);
-    return obj;
-}
-
-GameObject& UIStretch(const std::string& name, engine::Transform& parent) {
-    GameObject& obj = engine::CreateUIObject(name, &parent);
-    auto* rt = obj.GetComponent<engine::RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    rt->SetAnchoredPosition({0, 0});
-    return obj;
-}
-
-engine::Image& UIImage(const std::string& name, engine::Transform& parent, const Vector2& pos,
-                       const Vector2& size, Color color, const std::string& sprite = {}) {
-    GameObject& obj = UIRect(name, parent, pos, size);
-    auto& img = obj.AddComponent<engine::Image>();
-    img.color = color;
-    img.sprite = sprite;
-    img.preserveAspect = !sprite.empty();
-    return img;
-}
-
-engine::Text& UIText(const std::string& name, engine::Transform& parent, const Vector2& pos,
-                     const Vector2& size, const std::string& text, int fontSize,
-                     Color color = kTextDark) {
-    GameObject& obj = UIRect(name, parent, pos, size);
-    auto& t = obj.AddComponent<engine::Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = color;
-    t.bestFit = true;
-    t.raycastTarget = false;
-    return t;
-}
-
-engine::Button& UIButton(const std::string& name, engine::Transform& parent, const Vector2& pos,
-                         const Vector2& size, Color color) {
-    engine::Image& img = UIImage(name, parent, pos, size, color);
-    return img.gameObject().AddComponent<engine::Button>();
-}
-
 ItemUIMachine& BuildMachineRow(engine::Transform& parent, int index, float y, BaseUI& popup) {
     const Vector2 rowSize{900, 250};
-    engine::Image& back = UIImage("Row" + std::to_string(index), parent, {0, y}, rowSize, kRow);
+    engine::Image& back = UIImage("Row" + std::to_string(index), &parent, {0, y}, rowSize, kCard);
     engine::Transform& row = back.transform();
     auto& item = row.gameObject().AddComponent<ItemUIMachine>();
     item.popupMachine = &popup;
-    item.colorEnough = Color(0.25f, 0.55f, 0.2f);
-    item.colorNotEnough = Color(0.85f, 0.2f, 0.15f);
+    item.colorEnough = kEnough;
+    item.colorNotEnough = kNotEnough;
 
     // Locked face.
-    GameObject& lock = UIStretch("Lock", row);
-    UIImage("Back", lock.transform(), {0, 0}, rowSize, kRowLocked);
+    GameObject& lock = UIStretch("Lock", &row);
+    UIImage("Back", &lock.transform(), {0, 0}, rowSize, kRowLocked);
     item.iconProductLock =
-        &UIImage("IconProductLock", lock.transform(), {-330, 0}, {170, 170}, {1, 1, 1, 0.6f});
-    UIImage("LockMark", lock.transform(), {-260, -60}, {80, 80}, kWhite, "icon_lock");
-    item.txtInfoUnlock = &UIText("TxtInfoUnlock", lock.transform(), {80, 0}, {520, 90}, "", 48);
+        &UIImage("IconProductLock", &lock.transform(), {-330, 0}, {170, 170}, {1, 1, 1, 0.6f});
+    UIImage("LockMark", &lock.transform(), {-260, -60}, {80, 80}, kWhite, "icon_lock", kCentre,
+            kHitIcon);
+    item.txtInfoUnlock =
+        &UILabel("TxtInfoUnlock", &lock.transform(), {80, 0}, {520, 90}, "", 48, kTextDark);
     item.objLock = &lock;
 
     // Unlocked face.
-    GameObject& unlock = UIStretch("Unlock", row);
-    item.iconProduct = &UIImage("IconProduct", unlock.transform(), {-350, 20}, {160, 160}, kWhite);
-    item.txtProduct = &UIText("TxtProduct", unlock.transform(), {-350, -95}, {200, 50}, "", 34);
+    GameObject& unlock = UIStretch("Unlock", &row);
+    item.iconProduct = &UIImage("IconProduct", &unlock.transform(), {-350, 20}, {160, 160}, kWhite);
+    item.txtProduct =
+        &UILabel("TxtProduct", &unlock.transform(), {-350, -95}, {200, 50}, "", 34, kTextDark);
     for (int m = 0; m < 3; ++m) {
         engine::Image& cell =
-            UIImage("Material" + std::to_string(m), unlock.transform(),
+            UIImage("Material" + std::to_string(m), &unlock.transform(),
                     {-170.0f + 130.0f * static_cast<float>(m), 0}, {120, 150}, kPanel);
-        UIImage("Icon", cell.transform(), {0, 20}, {90, 90}, kWhite);
-        UIText("Count", cell.transform(), {0, -55}, {120, 40}, "0/0", 30);
+        UIImage("Icon", &cell.transform(), {0, 20}, {90, 90}, kWhite);
+        UILabel("Count", &cell.transform(), {0, -55}, {120, 40}, "0/0", 30, kTextDark);
         item.listItemMaterial.push_back(&cell.gameObject());
     }
 
     const Vector2 btnPos{290, 0};
     const Vector2 btnSize{240, 110};
-    engine::Button& produce = UIButton("BtnProduce", unlock.transform(), btnPos, btnSize, kGreen);
-    scenes::KeyText(UIText("Label", produce.transform(), {0, 0}, btnSize, "Produce", 40, kWhite),
-                    "btn_produce");
+    engine::Button& produce = UIButton("BtnProduce", &unlock.transform(), btnPos, btnSize, kGreen);
+    KeyText(UILabel("Label", &produce.transform(), {0, 0}, btnSize, "Produce", 40, kWhite),
+            "btn_produce");
     item.btnProduce = &produce;
 
     engine::Button& inProduce =
-        UIButton("BtnInProduce", unlock.transform(), {btnPos.x, 40}, {240, 90}, kGrey);
-    engine::Image& progress = UIImage("Progress", inProduce.transform(), {0, 0}, {240, 90}, kBlue);
-    progress.type = engine::ImageType::Filled;
-    progress.fillMethod = engine::FillMethod::Horizontal;
-    UIText("Time", inProduce.transform(), {0, 0}, {230, 80}, "", 38, kWhite);
+        UIButton("BtnInProduce", &unlock.transform(), {btnPos.x, 40}, {240, 90}, kGrey);
+    engine::Image& progress = UIImage("Progress", &inProduce.transform(), {0, 0}, {240, 90}, kBlue);
+    HorizontalFill(progress);
+    UILabel("Time", &inProduce.transform(), {0, 0}, {230, 80}, "", 38, kWhite);
     item.btnInProduce = &inProduce;
 
-    engine::Button& wait = UIButton("BtnWait", unlock.transform(), btnPos, btnSize, kGrey);
-    scenes::KeyText(UIText("Label", wait.transform(), {0, 0}, btnSize, "Waiting", 40, kWhite),
-                    "btn_waiting");
+    engine::Button& wait = UIButton("BtnWait", &unlock.transform(), btnPos, btnSize, kGrey);
+    KeyText(UILabel("Label", &wait.transform(), {0, 0}, btnSize, "Waiting", 40, kWhite),
+            "btn_waiting");
     item.btnWait = &wait;
 
-    engine::Button& harvest = UIButton("BtnHarvest", unlock.transform(), btnPos, btnSize, kOrange);
-    scenes::KeyText(UIText("Label", harvest.transform(), {0, 0}, btnSize, "Collect", 40, kWhite),
-                    "btn_collect");
+    engine::Button& harvest = UIButton("BtnHarvest", &unlock.transform(), btnPos, btnSize, kOrange);
+    KeyText(UILabel("Label", &harvest.transform(), {0, 0}, btnSize, "Collect", 40, kWhite),
+            "btn_collect");
     item.btnHarvest = &harvest;
 
     engine::Button& gem =
-        UIButton("BtnUseGem", unlock.transform(), {btnPos.x, -60}, {240, 80}, kGemPurple);
-    UIText("Price", gem.transform(), {-30, 0}, {150, 70}, "1", 38, kWhite);
-    UIImage("Gem", gem.transform(), {70, 0}, {50, 50}, kWhite, "icon_gem");
+        UIButton("BtnUseGem", &unlock.transform(), {btnPos.x, -60}, {240, 80}, kGemPurple);
+    UILabel("Price", &gem.transform(), {-30, 0}, {150, 70}, "1", 38, kWhite);
+    UIImage("Gem", &gem.transform(), {70, 0}, {50, 50}, kWhite, "icon_gem", kCentre, kHitIcon);
     item.btnUseGem = &gem;
 
-    item.iconComplete =
-        &UIImage("IconComplete", unlock.transform(), {-280, 80}, {70, 70}, kWhite, "icon_tick");
+    item.iconComplete = &UIImage("IconComplete", &unlock.transform(), {-280, 80}, {70, 70}, kWhite,
+                                 "icon_tick", kCentre, kHitIcon);
     item.objUnlock = &unlock;
     return item;
-}
-
-BaseUI& PanelFrame(GameObject& root) {
-    root.AddComponent<engine::CanvasGroup>();
-    auto& popup = root.AddComponent<BaseUI>();
-    popup.isChangeControl = true;
-    popup.isShow = false;
-    popup.soundClose = true;
-    return popup;
 }
 
 }  // namespace
@@ -355,7 +277,7 @@ AnimalController& BuildAnimalPen(engine::Transform* parent, const AnimalPenSetti
         const Vector3 at{(t - 0.5f) * s.size.x * 0.6f, 0, (i % 2 == 0 ? 0.6f : -0.6f)};
         pen.listAnimal.push_back(&BuildAnimal(root.transform(), s.kind, i, at));
     }
-    pen.collider = &Zone(root, {0, 1, 0}, {s.size.x + 1.0f, 2.0f, s.size.y + 1.0f});
+    pen.collider = &AddTriggerZone(root, {0, 1, 0}, {s.size.x + 1.0f, 2.0f, s.size.y + 1.0f});
     return pen;
 }
 
@@ -410,8 +332,8 @@ MachineController& BuildMachine(engine::Transform* parent, const MachineSettings
         anchor.transform().SetLocalPosition({x, 0.92f, -1.45f});
         machine.listPosProduct.push_back(&anchor.transform());
     }
-    machine.collider =
-        &Zone(root, {0, 1.0f, -1.75f - s.zoneSize.y * 0.5f}, {s.zoneSize.x, 2.0f, s.zoneSize.y});
+    machine.collider = &AddTriggerZone(root, {0, 1.0f, -1.75f - s.zoneSize.y * 0.5f},
+                                       {s.zoneSize.x, 2.0f, s.zoneSize.y});
     return machine;
 }
 
@@ -420,21 +342,17 @@ MachineController& BuildMachine(engine::Transform* parent, const MachineSettings
 
 UIMachine& BuildMachinePanel(engine::Canvas& canvas, int rows) {
     engine::LifecycleHold hold;
-    GameObject& root = UIStretch("UIMachine", canvas.transform());
-    BaseUI& popup = PanelFrame(root);
+    GameObject& root = UIStretch("UIMachine", &canvas.transform());
+    BaseUI& popup = PopupRoot(root, false, true, true);
     auto& panel = root.AddComponent<UIMachine>();
     panel.popup = &popup;
 
-    UIImage("Dim", root.transform(), {0, 0}, {1080, 1920}, kDim);
     const float height = 260.0f * static_cast<float>(std::max(rows, 1)) + 260.0f;
-    UIImage("Edge", root.transform(), {0, 0}, {980, height + 20}, kPanelEdge);
-    engine::Image& window = UIImage("Window", root.transform(), {0, 0}, {960, height}, kPanel);
+    engine::Transform& window = FramedWindow(root, {960, height});
     panel.txtTitle =
-        &UIText("TxtTitle", window.transform(), {0, height * 0.5f - 80}, {600, 100}, "", 60);
+        &UILabel("TxtTitle", &window, {0, height * 0.5f - 80}, {600, 100}, "", 60, kTextDark);
 
-    engine::Button& close =
-        UIButton("BtnClose", window.transform(), {420, height * 0.5f - 60}, {90, 90}, kRed);
-    UIText("X", close.transform(), {0, 0}, {90, 90}, "X", 50, kWhite);
+    engine::Button& close = CloseButton(&window, {420, height * 0.5f - 60}, 90, 50, kWhite);
     UIMachine* panelPtr = &panel;
     BaseUI* popupPtr = &popup;
     close.onClick.AddPersistentListener([panelPtr, popupPtr] {
@@ -444,40 +362,36 @@ UIMachine& BuildMachinePanel(engine::Canvas& canvas, int rows) {
 
     for (int i = 0; i < rows; ++i) {
         const float y = height * 0.5f - 300.0f - 260.0f * static_cast<float>(i);
-        panel.ListProduce.push_back(&BuildMachineRow(window.transform(), i, y, popup));
+        panel.ListProduce.push_back(&BuildMachineRow(window, i, y, popup));
     }
     return panel;
 }
 
 UIBuyMoreProduct& BuildBuyMorePopup(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
-    GameObject& root = UIStretch("UIBuyMoreProduct", canvas.transform());
-    BaseUI& popup = PanelFrame(root);
+    GameObject& root = UIStretch("UIBuyMoreProduct", &canvas.transform());
+    BaseUI& popup = PopupRoot(root, false, true, true);
     auto& buy = root.AddComponent<UIBuyMoreProduct>();
     buy.popup = &popup;
 
-    UIImage("Dim", root.transform(), {0, 0}, {1080, 1920}, kDim);
-    UIImage("Edge", root.transform(), {0, 0}, {780, 720}, kPanelEdge);
-    engine::Image& window = UIImage("Window", root.transform(), {0, 0}, {760, 700}, kPanel);
-    scenes::KeyText(UIText("Title", window.transform(), {0, 270}, {600, 90}, "Not enough!", 56),
-                    "panel_buy_more_title");
-    buy.icon = &UIImage("Icon", window.transform(), {-60, 90}, {200, 200}, kWhite);
+    engine::Transform& window = FramedWindow(root, {760, 700});
+    KeyText(UILabel("Title", &window, {0, 270}, {600, 90}, "Not enough!", 56, kTextDark),
+            "panel_buy_more_title");
+    buy.icon = &UIImage("Icon", &window, {-60, 90}, {200, 200}, kWhite);
     buy.txtCountProduct =
-        &UIText("TxtCountProduct", window.transform(), {120, 90}, {200, 90}, "", 60);
+        &UILabel("TxtCountProduct", &window, {120, 90}, {200, 90}, "", 60, kTextDark);
 
-    engine::Button& gem =
-        UIButton("BtnGem", window.transform(), {-170, -180}, {300, 130}, kGemPurple);
-    buy.txtCountGem = &UIText("TxtCountGem", gem.transform(), {-30, 0}, {180, 100}, "", 54, kWhite);
-    UIImage("Gem", gem.transform(), {90, 0}, {70, 70}, kWhite, "icon_gem");
+    engine::Button& gem = UIButton("BtnGem", &window, {-170, -180}, {300, 130}, kGemPurple);
+    buy.txtCountGem =
+        &UILabel("TxtCountGem", &gem.transform(), {-30, 0}, {180, 100}, "", 54, kWhite);
+    UIImage("Gem", &gem.transform(), {90, 0}, {70, 70}, kWhite, "icon_gem", kCentre, kHitIcon);
     buy.btnGem = &gem;
 
-    engine::Button& ads = UIButton("BtnAds", window.transform(), {170, -180}, {300, 130}, kGreen);
-    scenes::KeyText(UIText("Label", ads.transform(), {0, 0}, {280, 110}, "Free", 54, kWhite),
-                    "btn_free");
+    engine::Button& ads = UIButton("BtnAds", &window, {170, -180}, {300, 130}, kGreen);
+    KeyText(UILabel("Label", &ads.transform(), {0, 0}, {280, 110}, "Free", 54, kWhite), "btn_free");
     buy.btnAds = &ads;
 
-    engine::Button& close = UIButton("BtnClose", window.transform(), {330, 300}, {80, 80}, kRed);
-    UIText("X", close.transform(), {0, 0}, {80, 80}, "X", 46, kWhite);
+    engine::Button& close = CloseButton(&window, {330, 300}, 80, 46, kWhite);
     BaseUI* popupPtr = &popup;
     close.onClick.AddPersistentListener([popupPtr] { popupPtr->HidePopup(true); });
     return buy;

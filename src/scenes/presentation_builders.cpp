@@ -12,8 +12,6 @@
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "presentation/audio_manager.h"
@@ -41,67 +39,14 @@ using engine::PrimitiveShape;
 using engine::Vector2;
 using engine::Vector3;
 
+using namespace scenes;
+using namespace scenes::farmhouse;
+
 namespace {
 
-const Color kCream = Color::FromHex("#fff4dc");
-const Color kWood = Color::FromHex("#c98b52");
-const Color kLeaf = Color::FromHex("#7cb45b");
-const Color kBerry = Color::FromHex("#e0714f");
-const Color kInk = Color::FromHex("#4a3426");
 const Color kGold = Color::FromHex("#f5c542");
-const Color kShade = Color(0, 0, 0, 0.35f);
 
 constexpr int kSoundTap = 2;
-
-engine::RectTransform& Rect(GameObject& obj) {
-    return *obj.GetComponent<engine::RectTransform>();
-}
-
-GameObject& Element(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size,
-                    Vector2 anchor = {0.5f, 0.5f}) {
-    GameObject& obj = engine::CreateUIObject(name, parent);
-    engine::RectTransform& rect = Rect(obj);
-    rect.anchorMin = anchor;
-    rect.anchorMax = anchor;
-    rect.sizeDelta = size;
-    rect.SetAnchoredPosition(pos);
-    return obj;
-}
-
-engine::Image& AddImage(GameObject& obj, const Color& color, const std::string& sprite = {}) {
-    auto& image = obj.AddComponent<engine::Image>();
-    image.color = color;
-    image.sprite = sprite;
-    return image;
-}
-
-engine::Text& AddLabel(GameObject& obj, const std::string& text, int fontSize, const Color& color) {
-    auto& label = obj.AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.color = color;
-    label.raycastTarget = false;
-    label.bestFit = true;
-    return label;
-}
-
-// A label that follows the keyed-text language; `fallback` shows until the first frame.
-engine::Text& KeyedLabel(const std::string& name, engine::Transform* parent, Vector2 pos,
-                         Vector2 size, const std::string& key, const std::string& fallback,
-                         int fontSize = 44) {
-    engine::Text& label = AddLabel(Element(name, parent, pos, size), fallback, fontSize, kInk);
-    scenes::KeyText(label, key);
-    return label;
-}
-
-engine::MeshPart Part(PrimitiveShape shape, const Color& color, Vector3 offset, Vector3 scale) {
-    engine::MeshPart part;
-    part.shape = shape;
-    part.color = color;
-    part.offset = offset;
-    part.scale = scale;
-    return part;
-}
 
 // A world-space burst effect that plays each time it is shown.
 ParticleSystem& Burst(GameObject& obj, int count, float lifetime, engine::FloatRange speed,
@@ -156,7 +101,7 @@ std::vector<std::vector<engine::MeshPart>> ProductParticleLooks(const GameData& 
 // A HUD particle stream: pours `color` sparks from the screen centre into `target`.
 GameObject& Stream(const std::string& name, engine::Canvas& canvas, const Color& color,
                    engine::RectTransform* target) {
-    GameObject& obj = Element(name, &canvas.transform(), Vector2(0, 0), Vector2(10, 10));
+    GameObject& obj = UIElement(name, &canvas.transform(), Vector2(0, 0), Vector2(10, 10));
     auto& ps = obj.AddComponent<ParticleSystem>();
     ps.playOnAwake = false;
     ps.looping = false;
@@ -189,19 +134,21 @@ UIMain* Hud() {
 engine::Button& Switch(const std::string& name, engine::Transform* parent, float y,
                        const std::string& key, const std::string& fallback,
                        std::vector<GameObject*>& looks) {
-    KeyedLabel(name + "Label", parent, Vector2(-170, y), Vector2(420, 90), key, fallback);
-    GameObject& obj = Element(name, parent, Vector2(240, y), Vector2(200, 100));
-    AddImage(obj, kCream, "button_round");
-    auto& button = obj.AddComponent<engine::Button>();
+    KeyText(UILabel(name + "Label", parent, Vector2(-170, y), Vector2(420, 90), fallback, 44, kInk),
+            key);
+    auto& button =
+        UIButton(name, parent, Vector2(240, y), Vector2(200, 100), kCream, "button_round");
+    GameObject& obj = button.gameObject();
     obj.AddComponent<SoundClick>().idSound = kSoundTap;
-    GameObject& off = Element("Off", &obj.transform(), Vector2(0, 0), Vector2(180, 84));
-    AddImage(off, Color::FromHex("#b9aca0"), "button_round").raycastTarget = false;
-    KeyedLabel("Text", &off.transform(), Vector2(0, 0), Vector2(160, 70), "settings_off", "OFF",
-               40);
-    GameObject& on = Element("On", &obj.transform(), Vector2(0, 0), Vector2(180, 84));
-    AddImage(on, kLeaf, "button_round").raycastTarget = false;
-    KeyedLabel("Text", &on.transform(), Vector2(0, 0), Vector2(160, 70), "settings_on", "ON", 40)
-        .color = Color::White();
+    GameObject& off = UIElement("Off", &obj.transform(), Vector2(0, 0), Vector2(180, 84));
+    AddImage(off, Color::FromHex("#b9aca0"), "button_round", kNoHit);
+    KeyText(UILabel("Text", &off.transform(), Vector2(0, 0), Vector2(160, 70), "OFF", 40, kInk),
+            "settings_off");
+    GameObject& on = UIElement("On", &obj.transform(), Vector2(0, 0), Vector2(180, 84));
+    AddImage(on, kLeaf, "button_round", kNoHit);
+    KeyText(
+        UILabel("Text", &on.transform(), Vector2(0, 0), Vector2(160, 70), "ON", 40, Color::White()),
+        "settings_on");
     looks = {&off, &on};
     return button;
 }
@@ -231,15 +178,15 @@ EffectManager& BuildEffectManager(engine::Canvas& canvas, engine::Transform* par
     // The icons that fly to the storage button and to the level counter.
     {
         GameObject& obj = Template("FxProductOnUi", at, true);
-        Rect(obj).sizeDelta = Vector2(100, 100);
-        AddImage(obj, Color::White()).raycastTarget = false;
+        RectOf(obj).sizeDelta = Vector2(100, 100);
+        AddImage(obj, Color::White(), {}, kNoHit);
         obj.AddComponent<ItemFlyOnUI>();
         fx.fxProductOnUi = &obj;
     }
     {
         GameObject& obj = Template("FxExpOnUi", at, true);
-        Rect(obj).sizeDelta = Vector2(90, 90);
-        AddImage(obj, Color::White(), "exp_star").raycastTarget = false;
+        RectOf(obj).sizeDelta = Vector2(90, 90);
+        AddImage(obj, Color::White(), "exp_star", kNoHit);
         obj.AddComponent<ItemFlyOnUI>();
         fx.fxExpOnUi = &obj;
     }
@@ -247,21 +194,21 @@ EffectManager& BuildEffectManager(engine::Canvas& canvas, engine::Transform* par
     {
         GameObject& obj = Template("FxTxtCount", at, false);
         obj.transform().SetLocalScale(Vector3(0.02f, 0.02f, 0.02f));
-        GameObject& text = Element("Text", &obj.transform(), Vector2(0, 0), Vector2(160, 80));
-        AddLabel(text, "+1", 56, Color::White()).bold = true;
+        engine::Text& text = UILabel("Text", &obj.transform(), Vector2(0, 0), Vector2(160, 80),
+                                     "+1", 56, Color::White(), kCentre, kBold);
         auto& count = obj.AddComponent<FxTxtCountFly>();
         count.posY = 50;
-        count.txt = text.GetComponent<engine::Text>();
+        count.txt = &text;
         fx.fxtxtCount = &obj;
     }
     // The rising amount: text first, icon second.
     {
         GameObject& obj = Template("FxRewardUI", at, true);
-        Rect(obj).sizeDelta = Vector2(300, 100);
-        GameObject& text = Element("Text", &obj.transform(), Vector2(-40, 0), Vector2(200, 90));
-        AddLabel(text, "+0", 64, Color::White()).bold = true;
-        GameObject& image = Element("Icon", &obj.transform(), Vector2(100, 0), Vector2(84, 84));
-        AddImage(image, Color::White(), "gold_coin").raycastTarget = false;
+        RectOf(obj).sizeDelta = Vector2(300, 100);
+        UILabel("Text", &obj.transform(), Vector2(-40, 0), Vector2(200, 90), "+0", 64,
+                Color::White(), kCentre, kBold);
+        UIImage("Icon", &obj.transform(), Vector2(100, 0), Vector2(84, 84), Color::White(),
+                "gold_coin", kCentre, kNoHit);
         fx.fxRewardUI = &obj;
     }
     fx.icon = {"gold_coin", "exp_star", "gem"};
@@ -359,36 +306,20 @@ AudioManager& BuildAudioManager(engine::Transform* parent) {
 
 UISetting& BuildSettingsPanel(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
-    GameObject& root = engine::CreateUIObject("UISetting", &canvas.transform());
-    engine::RectTransform& rect = Rect(root);
-    rect.anchorMin = Vector2(0, 0);
-    rect.anchorMax = Vector2(1, 1);
-    rect.sizeDelta = Vector2(0, 0);
-    rect.SetAnchoredPosition(Vector2(0, 0));
-    root.AddComponent<engine::CanvasGroup>();
-    auto& popup = root.AddComponent<BaseUI>();
-    popup.isChangeControl = true;
-    popup.isShow = false;
-    popup.soundClose = true;
+    GameObject& root = UIStretch("UISetting", &canvas.transform());
+    BaseUI& popup = PopupRoot(root, false, true, true);
 
     // A dim backdrop that also catches taps meant for the farm.
-    GameObject& dim = engine::CreateUIObject("Dim", &root.transform());
-    Rect(dim).anchorMin = Vector2(0, 0);
-    Rect(dim).anchorMax = Vector2(1, 1);
-    Rect(dim).sizeDelta = Vector2(0, 0);
-    AddImage(dim, Color(0, 0, 0, 0.45f));
+    UIBackdrop("Dim", &root.transform(), workshop::kDim);
 
-    AddImage(Element("PanelShadow", &root.transform(), Vector2(0, -12), Vector2(860, 900)), kShade,
-             "panel_round")
-        .raycastTarget = false;
-    GameObject& panel = Element("Panel", &root.transform(), Vector2(0, 0), Vector2(860, 900));
-    AddImage(panel, kCream, "panel_round");
+    GameObject& panel = UIPanel("Panel", &root.transform(), Vector2(0, 0), Vector2(860, 900),
+                                kCream, kCentre, true, 12);
     engine::Transform* p = &panel.transform();
-    GameObject& header = Element("Header", p, Vector2(0, 370), Vector2(620, 110));
-    AddImage(header, kWood, "button_round").raycastTarget = false;
-    KeyedLabel("Title", &header.transform(), Vector2(0, 0), Vector2(560, 100),
-               "panel_settings_title", "Settings", 54)
-        .color = Color::White();
+    GameObject& header = UIElement("Header", p, Vector2(0, 370), Vector2(620, 110));
+    AddImage(header, kWood, "button_round", kNoHit);
+    KeyText(UILabel("Title", &header.transform(), Vector2(0, 0), Vector2(560, 100), "Settings", 54,
+                    Color::White()),
+            "panel_settings_title");
 
     auto& ui = root.AddComponent<UISetting>();
     ui.btnMusic = &Switch("BtnMusic", p, 190, "settings_music", "Music", ui.objMusic);
@@ -396,20 +327,18 @@ UISetting& BuildSettingsPanel(engine::Canvas& canvas) {
     ui.btnVibration =
         &Switch("BtnVibration", p, -90, "settings_vibration", "Vibration", ui.objVibration);
 
-    GameObject& quit = Element("BtnQuit", p, Vector2(0, -270), Vector2(420, 120));
-    AddImage(quit, kBerry, "button_round");
-    ui.btnQuit = &quit.AddComponent<engine::Button>();
+    ui.btnQuit =
+        &UIButton("BtnQuit", p, Vector2(0, -270), Vector2(420, 120), kBerry, "button_round");
+    GameObject& quit = ui.btnQuit->gameObject();
     quit.AddComponent<SoundClick>().idSound = kSoundTap;
-    KeyedLabel("Text", &quit.transform(), Vector2(0, 0), Vector2(380, 100), "settings_quit", "Quit")
-        .color = Color::White();
+    KeyText(UILabel("Text", &quit.transform(), Vector2(0, 0), Vector2(380, 100), "Quit", 44,
+                    Color::White()),
+            "settings_quit");
 
-    GameObject& close = Element("BtnClose", p, Vector2(370, 390), Vector2(110, 110));
-    AddImage(close, kBerry, "button_round");
-    auto& closeButton = close.AddComponent<engine::Button>();
     BaseUI* frame = &popup;
-    closeButton.onClick.AddPersistentListener([frame] { frame->HidePopup(true); });
-    AddLabel(Element("Text", &close.transform(), Vector2(0, 0), Vector2(90, 90)), "X", 56,
-             Color::White());
+    engine::Button& close = UIButton("BtnClose", p, Vector2(370, 390), Vector2(110, 110), kBerry,
+                                     "button_round", kCentre, [frame] { frame->HidePopup(true); });
+    UILabel("Text", &close.transform(), Vector2(0, 0), Vector2(90, 90), "X", 56, Color::White());
     return ui;
 }
 

@@ -35,6 +35,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
+using namespace farmhouse;
 
 namespace {
 
@@ -46,81 +47,6 @@ std::string RoomTabIcon(int room) {
     if (room >= static_cast<int>(rooms.size()) || rooms[static_cast<size_t>(room)].listDeco.empty())
         return {};
     return rooms[static_cast<size_t>(room)].listDeco.front().icon.name;
-}
-
-const Color kCream = Color::FromHex("#fff4dc");
-const Color kWood = Color::FromHex("#c98b52");
-const Color kLeaf = Color::FromHex("#7cb45b");
-const Color kBerry = Color::FromHex("#e0714f");
-const Color kSky = Color::FromHex("#8fc7e8");
-const Color kInk = Color::FromHex("#4a3426");
-const Color kShade = Color(0, 0, 0, 0.35f);
-
-engine::RectTransform& Rect(GameObject& obj) {
-    return *obj.GetComponent<engine::RectTransform>();
-}
-
-// An element placed at `pos` from an anchor point (both anchors equal).
-GameObject& Element(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 pos,
-                    Vector2 size) {
-    GameObject& obj = engine::CreateUIObject(name, parent);
-    engine::RectTransform& rect = Rect(obj);
-    rect.anchorMin = anchor;
-    rect.anchorMax = anchor;
-    rect.sizeDelta = size;
-    rect.SetAnchoredPosition(pos);
-    return obj;
-}
-
-// An element covering its parent.
-GameObject& Stretch(const std::string& name, engine::Transform* parent) {
-    GameObject& obj = engine::CreateUIObject(name, parent);
-    engine::RectTransform& rect = Rect(obj);
-    rect.anchorMin = Vector2(0, 0);
-    rect.anchorMax = Vector2(1, 1);
-    rect.sizeDelta = Vector2(0, 0);
-    rect.SetAnchoredPosition(Vector2(0, 0));
-    return obj;
-}
-
-engine::Image& AddImage(GameObject& obj, const Color& color, const std::string& sprite = {}) {
-    auto& image = obj.AddComponent<engine::Image>();
-    image.color = color;
-    image.sprite = sprite;
-    return image;
-}
-
-// A rounded panel with its drop shadow.
-GameObject& Panel(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 pos,
-                  Vector2 size, const Color& color) {
-    GameObject& shadow = Element(name + "Shadow", parent, anchor, pos + Vector2(0, -10), size);
-    AddImage(shadow, kShade, "panel_round").raycastTarget = false;
-    GameObject& panel = Element(name, parent, anchor, pos, size);
-    AddImage(panel, color, "panel_round");
-    return panel;
-}
-
-engine::Text& Label(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size,
-                    const std::string& text, int fontSize = 40, Vector2 anchor = {0.5f, 0.5f}) {
-    GameObject& obj = Element(name, parent, anchor, pos, size);
-    auto& label = obj.AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.color = kInk;
-    label.raycastTarget = false;
-    label.bestFit = true;
-    return label;
-}
-
-GameObject& MakeButton(const std::string& name, engine::Transform* parent, Vector2 anchor,
-                       Vector2 pos, Vector2 size, const Color& color, const std::string& caption,
-                       std::function<void()> onClick = nullptr) {
-    GameObject& obj = Element(name, parent, anchor, pos, size);
-    AddImage(obj, color, "button_round");
-    auto& button = obj.AddComponent<engine::Button>();
-    if (onClick) button.onClick.AddPersistentListener(std::move(onClick));
-    if (!caption.empty()) Label("Text", &obj.transform(), Vector2(0, 0), size, caption, 40);
-    return obj;
 }
 
 }  // namespace
@@ -147,7 +73,7 @@ SceneController& BuildStateManagers() {
 
 UILoading& BuildLoadingScreen(engine::Canvas& canvas, const LoadingScreenSettings& settings) {
     engine::LifecycleHold hold;
-    GameObject& root = Stretch("UiLoading", &canvas.transform());
+    GameObject& root = UIStretch("UiLoading", &canvas.transform());
     root.AddComponent<engine::CanvasGroup>();
     // Shown by its frame first, then hidden at once by the screen itself: no fade at start-up.
     auto& popup = root.AddComponent<BaseUI>();
@@ -156,25 +82,19 @@ UILoading& BuildLoadingScreen(engine::Canvas& canvas, const LoadingScreenSetting
     loading.popup = &popup;
     loading.UiLoading = &root;
 
-    GameObject& bg = Stretch("BG", &root.transform());
+    GameObject& bg = UIStretch("BG", &root.transform());
     AddImage(bg, settings.backdrop, settings.backdropSprite);
     loading.BG = &bg;
 
-    GameObject& logo =
-        Element("Logo", &root.transform(), Vector2(0.5f, 0.5f), Vector2(0, 350), Vector2(640, 400));
-    AddImage(logo, Color::White(), settings.logoSprite).raycastTarget = false;
+    GameObject& logo = UIElement("Logo", &root.transform(), Vector2(0, 350), Vector2(640, 400));
+    AddImage(logo, Color::White(), settings.logoSprite, kNoHit);
     loading.logo = &logo.transform();
 
-    GameObject& bar = Panel("Bar", &root.transform(), Vector2(0.5f, 0.5f), Vector2(0, -400),
-                            Vector2(800, 60), kCream);
-    GameObject& fill = Stretch("Fill", &bar.transform());
-    auto& fillImage = AddImage(fill, kLeaf, "bar_fill");
-    fillImage.type = engine::ImageType::Filled;
-    fillImage.fillMethod = engine::FillMethod::Horizontal;
-    fillImage.SetFillAmount(0.0f);
+    GameObject& bar = UIPanel("Bar", &root.transform(), Vector2(0, -400), Vector2(800, 60), kCream);
+    engine::Image& fillImage = UIFill("Fill", &bar.transform(), kLeaf, "bar_fill");
     loading.imgFill = &fillImage;
-    loading.txtProgress =
-        &Label("TxtProgress", &root.transform(), Vector2(0, -490), Vector2(400, 80), "0%", 48);
+    loading.txtProgress = &UILabel("TxtProgress", &root.transform(), Vector2(0, -490),
+                                   Vector2(400, 80), "0%", 48, kInk);
 
     GameObject& cam = engine::CreateGameObject("LoadingCamera");
     cam.transform().SetPosition(settings.cameraPosition);
@@ -188,25 +108,24 @@ UILoading& BuildLoadingScreen(engine::Canvas& canvas, const LoadingScreenSetting
 engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
                                      const StartScreenSettings& settings) {
     engine::LifecycleHold hold;
-    GameObject& root = Stretch("StartScreen", &canvas.transform());
+    GameObject& root = UIStretch("StartScreen", &canvas.transform());
     // Drawn under the loading screen: the start screen is a sibling placed first.
     root.transform().SetSiblingIndex(0);
 
     // The game's name over its farmhouse picture.
     // Between the publisher buttons of the top corners and the start button.
-    GameObject& logo =
-        Element("Logo", &root.transform(), Vector2(0.5f, 0.5f), Vector2(0, 170), Vector2(820, 600));
-    AddImage(logo, Color::White(), "kestra_logo").raycastTarget = false;
-    engine::Text& title =
-        Label("Title", &root.transform(), Vector2(0, 560), Vector2(760, 150), "Kestra Farm", 100);
+    GameObject& logo = UIElement("Logo", &root.transform(), Vector2(0, 170), Vector2(820, 600));
+    AddImage(logo, Color::White(), "kestra_logo", kNoHit);
+    engine::Text& title = UILabel("Title", &root.transform(), Vector2(0, 560), Vector2(760, 150),
+                                  "Kestra Farm", 100, kInk);
     title.bold = true;
     title.color = Color::FromHex("#b5532f");
 
     UILoading* screen = &loading;
     GameObject* startRoot = &root;
     GameObject& start =
-        MakeButton("BtnStart", &root.transform(), Vector2(0.5f, 0.5f), Vector2(0, -300),
-                   Vector2(520, 180), kLeaf, "开始游戏", [screen] { screen->StartGame(); });
+        MakeButton("BtnStart", &root.transform(), Vector2(0, -300), Vector2(520, 180), kLeaf,
+                   "开始游戏", [screen] { screen->StartGame(); });
     start.GetComponent<engine::Image>()->sprite = settings.startSprite;
     start.transform().Find("Text")->gameObject().GetComponent<engine::Text>()->color =
         Color::White();
@@ -237,8 +156,8 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
         {"BtnAgeBt", BTN::AgeBt, "", "", {0, 1}, {110, -370}},
     };
     for (const PublisherButton& b : kButtons) {
-        GameObject& obj = MakeButton(b.objectName, &root.transform(), b.anchor, b.pos,
-                                     Vector2(180, 110), kWood, b.caption);
+        GameObject& obj = MakeButton(b.objectName, &root.transform(), b.pos, Vector2(180, 110),
+                                     kWood, b.caption, nullptr, {}, b.anchor);
         if (*b.key != '\0') KeyCaption(obj, b.key);
         auto& mgr = obj.AddComponent<ButtonMgr>();
         mgr.name = b.kind;
@@ -278,25 +197,26 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
 
     // The age badge: a picture for younger brackets, a text for adults.
     GameObject& age =
-        Element("BtnAge", &root.transform(), Vector2(0.5f, 0), Vector2(0, 120), Vector2(200, 120));
+        UIElement("BtnAge", &root.transform(), Vector2(0, 120), Vector2(200, 120), kBottom);
     auto& ageMgr = age.AddComponent<ButtonMgr>();
     ageMgr.name = BTN::AGE;
     auto& ageButton = age.AddComponent<engine::Button>();
     ButtonMgr* agePtr = &ageMgr;
     ageButton.onClick.AddPersistentListener([agePtr] { agePtr->ClickAge(); });
-    GameObject& ageImg = Stretch("img", &age.transform());
+    GameObject& ageImg = UIStretch("img", &age.transform());
     AddImage(ageImg, Color::White());
-    KeyText(Label("Text", &age.transform(), Vector2(0, 0), Vector2(200, 120), "适龄提示", 32),
-            "pub_age");
+    KeyText(
+        UILabel("Text", &age.transform(), Vector2(0, 0), Vector2(200, 120), "适龄提示", 32, kInk),
+        "pub_age");
 
     // The music switch.
-    GameObject& music = MakeButton("BtnMusic", &root.transform(), Vector2(0, 0), Vector2(110, 90),
-                                   Vector2(120, 120), kSky, "");
+    GameObject& music = MakeButton("BtnMusic", &root.transform(), Vector2(110, 90),
+                                   Vector2(120, 120), kSky, "", nullptr, {}, kBottomLeft);
     auto& musicMgr = music.AddComponent<MusicManager>();
-    GameObject& on = Stretch("music_on", &music.transform());
-    AddImage(on, Color::White(), "icon_music_on").raycastTarget = false;
-    GameObject& off = Stretch("music_off", &music.transform());
-    AddImage(off, Color::White(), "icon_music_off").raycastTarget = false;
+    GameObject& on = UIStretch("music_on", &music.transform());
+    AddImage(on, Color::White(), "icon_music_on", kNoHit);
+    GameObject& off = UIStretch("music_off", &music.transform());
+    AddImage(off, Color::White(), "icon_music_off", kNoHit);
     musicMgr.music_on = &on;
     musicMgr.music_off = &off;
     MusicManager* musicPtr = &musicMgr;
@@ -309,17 +229,17 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
 
 Health& BuildHealthScreen(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
-    GameObject& root = Stretch("Health", &canvas.transform());
+    GameObject& root = UIStretch("Health", &canvas.transform());
     auto& health = root.AddComponent<Health>();
-    GameObject& advice = Stretch("HealthAdvice", &root.transform());
+    GameObject& advice = UIStretch("HealthAdvice", &root.transform());
     AddImage(advice, kCream);
-    KeyText(
-        Label("Title", &advice.transform(), Vector2(0, 400), Vector2(900, 120), "健康游戏忠告", 64),
-        "health_title");
-    KeyText(Label("Body", &advice.transform(), Vector2(0, 0), Vector2(900, 600),
-                  "抵制不良游戏，拒绝盗版游戏。\n注意自我保护，谨防受骗上当。\n"
-                  "适度游戏益脑，沉迷游戏伤身。\n合理安排时间，享受健康生活。",
-                  44),
+    KeyText(UILabel("Title", &advice.transform(), Vector2(0, 400), Vector2(900, 120),
+                    "健康游戏忠告", 64, kInk),
+            "health_title");
+    KeyText(UILabel("Body", &advice.transform(), Vector2(0, 0), Vector2(900, 600),
+                    "抵制不良游戏，拒绝盗版游戏。\n注意自我保护，谨防受骗上当。\n"
+                    "适度游戏益脑，沉迷游戏伤身。\n合理安排时间，享受健康生活。",
+                    44, kInk),
             "health_advice");
     advice.SetActive(false);
     health.health = &advice;
@@ -331,7 +251,7 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     using Pelmore::DecoHouse::ItemUIDeco;
     using Pelmore::DecoHouse::UIDecoController;
     engine::LifecycleHold hold;
-    GameObject& root = Stretch("UIDeco", &canvas.transform());
+    GameObject& root = UIStretch("UIDeco", &canvas.transform());
     auto& group = root.AddComponent<engine::CanvasGroup>();
     group.alpha = 0.0f;
     group.interactable = false;
@@ -342,112 +262,105 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     UIDecoController* d = &deco;
 
     // Below the HUD's top bar, which stays over the room.
-    KeyCaption(MakeButton("BtnBack", &root.transform(), Vector2(0, 1), Vector2(100, -300),
-                          Vector2(160, 140), kBerry, "返回", [d] { d->BackToFarm(); }),
+    KeyCaption(MakeButton(
+                   "BtnBack", &root.transform(), Vector2(100, -300), Vector2(160, 140), kBerry,
+                   "返回", [d] { d->BackToFarm(); }, {}, kTopLeft),
                "hud_back_farm");
 
     // Idle income box.
-    GameObject& idle = Panel("IdleBox", &root.transform(), Vector2(0.5f, 1), Vector2(0, -300),
-                             Vector2(720, 240), kCream);
-    deco.txtRewardGem = &Label("TxtRewardGem", &idle.transform(), Vector2(-90, 60),
-                               Vector2(480, 70), "Reward: 0", 44);
-    deco.txtIncome = &Label("TxtIncome", &idle.transform(), Vector2(-90, 0), Vector2(480, 50),
-                            "(0.025/min)", 34);
-    GameObject& bar = Element("BarIdle", &idle.transform(), Vector2(0.5f, 0.5f), Vector2(-90, -60),
-                              Vector2(480, 40));
+    GameObject& idle =
+        UIPanel("IdleBox", &root.transform(), Vector2(0, -300), Vector2(720, 240), kCream, kTop);
+    deco.txtRewardGem = &UILabel("TxtRewardGem", &idle.transform(), Vector2(-90, 60),
+                                 Vector2(480, 70), "Reward: 0", 44, kInk);
+    deco.txtIncome = &UILabel("TxtIncome", &idle.transform(), Vector2(-90, 0), Vector2(480, 50),
+                              "(0.025/min)", 34, kInk);
+    GameObject& bar = UIElement("BarIdle", &idle.transform(), Vector2(-90, -60), Vector2(480, 40));
     AddImage(bar, kShade);
-    GameObject& fill = Stretch("FillIdle", &bar.transform());
-    auto& fillImage = AddImage(fill, kLeaf, "bar_fill");
-    fillImage.type = engine::ImageType::Filled;
-    fillImage.fillMethod = engine::FillMethod::Horizontal;
-    fillImage.SetFillAmount(0.0f);
+    engine::Image& fillImage = UIFill("FillIdle", &bar.transform(), kLeaf, "bar_fill");
     deco.imgFillIdle = &fillImage;
     deco.txtTimeIdle =
-        &Label("TxtTimeIdle", &bar.transform(), Vector2(0, 0), Vector2(480, 40), "", 30);
-    KeyCaption(MakeButton("BtnClaim", &idle.transform(), Vector2(0.5f, 0.5f), Vector2(250, 0),
-                          Vector2(180, 140), kLeaf, "领取", [d] { d->ClaimRewardIdle(); }),
+        &UILabel("TxtTimeIdle", &bar.transform(), Vector2(0, 0), Vector2(480, 40), "", 30, kInk);
+    KeyCaption(MakeButton("BtnClaim", &idle.transform(), Vector2(250, 0), Vector2(180, 140), kLeaf,
+                          "领取", [d] { d->ClaimRewardIdle(); }),
                "btn_claim");
 
     // The slide-up panel and its tab row, both anchored on the bottom edge.
-    GameObject& tabs = Element("GroupButtonDeco", &root.transform(), Vector2(0.5f, 0),
-                               Vector2(0, UIDecoController::kTabsClosedY), Vector2(1000, 140));
-    deco.tfGroupButtonDeco = &Rect(tabs);
+    GameObject& tabs =
+        UIElement("GroupButtonDeco", &root.transform(), Vector2(0, UIDecoController::kTabsClosedY),
+                  Vector2(1000, 140), kBottom);
+    deco.tfGroupButtonDeco = &RectOf(tabs);
     for (int i = 0; i < UIDecoController::kTabCount; ++i) {
         const float x = -400.0f + 200.0f * static_cast<float>(i);
-        GameObject& tab = Element("Tab" + std::to_string(i), &tabs.transform(), Vector2(0.5f, 0.5f),
-                                  Vector2(x, 0), Vector2(180, 130));
+        GameObject& tab = UIElement("Tab" + std::to_string(i), &tabs.transform(), Vector2(x, 0),
+                                    Vector2(180, 130));
         AddImage(tab, Color(1, 1, 1, 0));
         auto& button = tab.AddComponent<engine::Button>();
         button.onClick.AddPersistentListener([d, i] { d->BtnSelectDeco(i); });
-        GameObject& sel = Stretch("Select", &tab.transform());
-        AddImage(sel, kLeaf, "tab_room_" + std::to_string(i)).raycastTarget = false;
-        GameObject& unsel = Stretch("UnSelect", &tab.transform());
-        AddImage(unsel, kWood, "tab_room_" + std::to_string(i)).raycastTarget = false;
+        GameObject& sel = UIStretch("Select", &tab.transform());
+        AddImage(sel, kLeaf, "tab_room_" + std::to_string(i), kNoHit);
+        GameObject& unsel = UIStretch("UnSelect", &tab.transform());
+        AddImage(unsel, kWood, "tab_room_" + std::to_string(i), kNoHit);
         deco.btnSelect.push_back(&sel.transform());
         deco.btnUnSelect.push_back(&unsel.transform());
         // Each tab shows the room's first piece, so a player sees which room it opens.
         if (const std::string icon = RoomTabIcon(i); !icon.empty()) {
-            GameObject& pic = Element("Icon", &tab.transform(), Vector2(0.5f, 0.5f), Vector2(0, 0),
-                                      Vector2(110, 110));
-            AddImage(pic, Color::White(), icon).raycastTarget = false;
+            GameObject& pic = UIElement("Icon", &tab.transform(), Vector2(0, 0), Vector2(110, 110));
+            AddImage(pic, Color::White(), icon, kNoHit);
         }
     }
 
     // No separate shadow: it would have to slide with the panel.
     GameObject& popupDeco =
-        Element("PopupDeco", &root.transform(), Vector2(0.5f, 0),
-                Vector2(0, UIDecoController::kPanelClosedY), Vector2(1060, 1000));
+        UIElement("PopupDeco", &root.transform(), Vector2(0, UIDecoController::kPanelClosedY),
+                  Vector2(1060, 1000), kBottom);
     AddImage(popupDeco, kCream, "panel_round");
-    deco.tfPopupDeco = &Rect(popupDeco);
-    GameObject& open =
-        MakeButton("BtnOpen", &popupDeco.transform(), Vector2(0.5f, 1), Vector2(0, 40),
-                   Vector2(160, 90), kWood, "", [d] { d->OpenPopup(); });
-    GameObject& arrow =
-        Element("IconOpen", &open.transform(), Vector2(0.5f, 0.5f), Vector2(0, 0), Vector2(70, 70));
-    AddImage(arrow, Color::White(), "icon_arrow_up").raycastTarget = false;
+    deco.tfPopupDeco = &RectOf(popupDeco);
+    GameObject& open = MakeButton(
+        "BtnOpen", &popupDeco.transform(), Vector2(0, 40), Vector2(160, 90), kWood, "",
+        [d] { d->OpenPopup(); }, {}, kTop);
+    GameObject& arrow = UIElement("IconOpen", &open.transform(), Vector2(0, 0), Vector2(70, 70));
+    AddImage(arrow, Color::White(), "icon_arrow_up", kNoHit);
     deco.iconOpen = &arrow.transform();
-    deco.txtTitle = &Label("TxtTitle", &popupDeco.transform(), Vector2(0, -70), Vector2(800, 80),
-                           "", 52, Vector2(0.5f, 1));
+    deco.txtTitle = &UILabel("TxtTitle", &popupDeco.transform(), Vector2(0, -70), Vector2(800, 80),
+                             "", 52, kInk, kTop);
     // Centred 160 + 430 below the panel's top edge: the list starts under the title.
-    GameObject& content = Element("Content", &popupDeco.transform(), Vector2(0.5f, 1),
-                                  Vector2(0, -590), Vector2(1000, 860));
+    GameObject& content =
+        UIElement("Content", &popupDeco.transform(), Vector2(0, -590), Vector2(1000, 860), kTop);
     deco.tfContent = &content.transform();
 
     // The card template: hidden, outside the list, copied through the pool.
     GameObject& card =
-        Element("ItemDeco", &root.transform(), Vector2(0.5f, 1), Vector2(0, 0), Vector2(300, 400));
+        UIElement("ItemDeco", &root.transform(), Vector2(0, 0), Vector2(300, 400), kTop);
     AddImage(card, Color::White(), "card_deco");
     auto& item = card.AddComponent<ItemUIDeco>();
-    GameObject& icon =
-        Element("Icon", &card.transform(), Vector2(0.5f, 0.5f), Vector2(0, 60), Vector2(220, 220));
-    item.icon = &AddImage(icon, Color::White());
-    item.icon->raycastTarget = false;
+    GameObject& icon = UIElement("Icon", &card.transform(), Vector2(0, 60), Vector2(220, 220));
+    item.icon = &AddImage(icon, Color::White(), {}, kNoHit);
     GameObject& incomeBox =
-        Element("Income", &card.transform(), Vector2(0.5f, 1), Vector2(0, -30), Vector2(200, 50));
-    AddImage(incomeBox, kSky, "panel_round").raycastTarget = false;
-    item.txtIncome =
-        &Label("TxtIncome", &incomeBox.transform(), Vector2(0, 0), Vector2(200, 50), "", 32);
-    GameObject& unlock = Stretch("Unlock", &card.transform());
+        UIElement("Income", &card.transform(), Vector2(0, -30), Vector2(200, 50), kTop);
+    AddImage(incomeBox, kSky, "panel_round", kNoHit);
+    item.txtIncome = &UILabel("TxtIncome", &incomeBox.transform(), Vector2(0, 0), Vector2(200, 50),
+                              "", 32, kInk);
+    GameObject& unlock = UIStretch("Unlock", &card.transform());
     item.objUnlock = &unlock;
-    GameObject& lock = Stretch("Lock", &card.transform());
-    AddImage(lock, kShade).raycastTarget = false;
+    GameObject& lock = UIStretch("Lock", &card.transform());
+    AddImage(lock, kShade, {}, kNoHit);
     item.objLock = &lock;
     item.txtUnlock =
-        &Label("TxtUnlock", &lock.transform(), Vector2(0, -120), Vector2(280, 60), "", 30);
+        &UILabel("TxtUnlock", &lock.transform(), Vector2(0, -120), Vector2(280, 60), "", 30, kInk);
     const Vector2 buttonPos(0, 55);
     const Vector2 buttonSize(240, 90);
-    GameObject& buy = MakeButton("BtnBuy", &unlock.transform(), Vector2(0.5f, 0), buttonPos,
-                                 buttonSize, kLeaf, "");
+    GameObject& buy = MakeButton("BtnBuy", &unlock.transform(), buttonPos, buttonSize, kLeaf, "",
+                                 nullptr, {}, kBottom);
     item.btnBuy = &buy;
-    item.txtPrice = &Label("TxtPrice", &buy.transform(), Vector2(0, 0), buttonSize, "", 38);
-    GameObject& ads = MakeButton("BtnBuybyAds", &unlock.transform(), Vector2(0.5f, 0), buttonPos,
-                                 buttonSize, kBerry, "");
+    item.txtPrice = &UILabel("TxtPrice", &buy.transform(), Vector2(0, 0), buttonSize, "", 38, kInk);
+    GameObject& ads = MakeButton("BtnBuybyAds", &unlock.transform(), buttonPos, buttonSize, kBerry,
+                                 "", nullptr, {}, kBottom);
     item.btnBuybyAds = &ads;
-    item.txtAds = &Label("TxtAds", &ads.transform(), Vector2(20, 0), buttonSize, "", 38);
-    item.btnSelect = &MakeButton("BtnSelect", &unlock.transform(), Vector2(0.5f, 0), buttonPos,
-                                 buttonSize, kSky, "选择");
-    item.btnUsing = &MakeButton("BtnUsing", &unlock.transform(), Vector2(0.5f, 0), buttonPos,
-                                buttonSize, kWood, "使用中");
+    item.txtAds = &UILabel("TxtAds", &ads.transform(), Vector2(20, 0), buttonSize, "", 38, kInk);
+    item.btnSelect = &MakeButton("BtnSelect", &unlock.transform(), buttonPos, buttonSize, kSky,
+                                 "选择", nullptr, {}, kBottom);
+    item.btnUsing = &MakeButton("BtnUsing", &unlock.transform(), buttonPos, buttonSize, kWood,
+                                "使用中", nullptr, {}, kBottom);
     KeyCaption(*item.btnSelect, "btn_select");
     KeyCaption(*item.btnUsing, "btn_using");
     card.SetActive(false);

@@ -12,9 +12,7 @@
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "scenes/builder_kit.h"
 #include "trade/customer_controller.h"
@@ -36,17 +34,16 @@ using engine::MeshPart;
 using engine::PrimitiveShape;
 using engine::Vector2;
 using engine::Vector3;
+using namespace scenes;
+using namespace scenes::workshop;
 
 namespace {
 
 // Warm low-poly palette.
-constexpr Color kWood{0.62f, 0.42f, 0.24f};
-constexpr Color kWoodDark{0.45f, 0.29f, 0.16f};
 constexpr Color kBarnRed{0.72f, 0.24f, 0.18f};
 constexpr Color kRoof{0.5f, 0.2f, 0.16f};
 constexpr Color kCream{0.97f, 0.93f, 0.82f};
 constexpr Color kAwningRed{0.88f, 0.3f, 0.24f};
-constexpr Color kStraw{0.93f, 0.8f, 0.45f};
 constexpr Color kSkin{0.96f, 0.78f, 0.62f};
 constexpr Color kHair{0.35f, 0.22f, 0.12f};
 constexpr Color kTrousers{0.28f, 0.32f, 0.45f};
@@ -55,53 +52,10 @@ constexpr Color kReady{0.35f, 0.8f, 0.3f};
 constexpr Color kMarker{0.98f, 0.92f, 0.75f};
 // Interface.
 constexpr Color kWhite{1, 1, 1};
-constexpr Color kDim{0, 0, 0, 0.45f};
-constexpr Color kPanel{0.99f, 0.94f, 0.82f};
-constexpr Color kPanelEdge{0.74f, 0.5f, 0.3f};
-constexpr Color kCard{0.96f, 0.86f, 0.68f};
 constexpr Color kCover{0.25f, 0.2f, 0.16f, 0.85f};
-constexpr Color kGreen{0.42f, 0.75f, 0.3f};
-constexpr Color kRed{0.86f, 0.2f, 0.16f};
-constexpr Color kOrange{0.96f, 0.6f, 0.16f};
-constexpr Color kBlue{0.3f, 0.62f, 0.9f};
-constexpr Color kTextDark{0.3f, 0.2f, 0.12f};
-constexpr Color kNotEnough{0.85f, 0.2f, 0.15f};
-constexpr Color kEnough{0.25f, 0.55f, 0.2f};
 
 const char* const kGoldIcon = "gold_coin";
 const char* const kExpIcon = "exp_star";
-
-MeshPart Part(PrimitiveShape shape, Color color, Vector3 offset, Vector3 scale,
-              Vector3 rotation = {0, 0, 0}) {
-    MeshPart p;
-    p.shape = shape;
-    p.color = color;
-    p.offset = offset;
-    p.scale = scale;
-    p.rotationEuler = rotation;
-    return p;
-}
-
-engine::MeshRenderer& AddMesh(GameObject& obj, std::vector<MeshPart> parts, bool isStatic = false) {
-    auto& mesh = obj.AddComponent<engine::MeshRenderer>();
-    mesh.parts = std::move(parts);
-    mesh.isStatic = isStatic;
-    return mesh;
-}
-
-engine::BoxCollider& Zone(GameObject& obj, const Vector3& center, const Vector3& size) {
-    auto& box = obj.AddComponent<engine::BoxCollider>();
-    box.isTrigger = true;
-    box.center = center;
-    box.size = size;
-    return box;
-}
-
-GameObject& Child(const std::string& name, engine::Transform& parent, const Vector3& local) {
-    GameObject& obj = engine::CreateGameObject(name, &parent);
-    obj.transform().SetLocalPosition(local);
-    return obj;
-}
 
 // The flat ring on the ground that marks a building's zone.
 engine::Transform& GroundCircle(engine::Transform& parent, const Vector3& local, float radius) {
@@ -122,93 +76,30 @@ void Solid(GameObject& root, const Vector3& center, const Vector3& size) {
 
 // --- interface --------------------------------------------------------------------------------
 
-GameObject& UIRect(const std::string& name, engine::Transform& parent, const Vector2& pos,
-                   const Vector2& size) {
-    GameObject& obj = engine::CreateUIObject(name, &parent);
-    auto* rt = obj.GetComponent<engine::RectTransform>();
-    rt->sizeDelta = size;
-    rt->SetAnchoredPosition(pos);
-    return obj;
-}
-
-GameObject& UIStretch(const std::string& name, engine::Transform& parent) {
-    GameObject& obj = engine::CreateUIObject(name, &parent);
-    auto* rt = obj.GetComponent<engine::RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    rt->SetAnchoredPosition({0, 0});
-    return obj;
-}
-
-engine::Image& UIImage(const std::string& name, engine::Transform& parent, const Vector2& pos,
-                       const Vector2& size, Color color, const std::string& sprite = {}) {
-    GameObject& obj = UIRect(name, parent, pos, size);
-    auto& img = obj.AddComponent<engine::Image>();
-    img.color = color;
-    img.sprite = sprite;
-    img.preserveAspect = !sprite.empty();
-    return img;
-}
-
-engine::Text& UIText(const std::string& name, engine::Transform& parent, const Vector2& pos,
-                     const Vector2& size, const std::string& text, int fontSize,
-                     Color color = kTextDark) {
-    GameObject& obj = UIRect(name, parent, pos, size);
-    auto& t = obj.AddComponent<engine::Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = color;
-    t.bestFit = true;
-    t.raycastTarget = false;
-    return t;
-}
-
-engine::Button& UIButton(const std::string& name, engine::Transform& parent, const Vector2& pos,
-                         const Vector2& size, Color color) {
-    engine::Image& img = UIImage(name, parent, pos, size, color);
-    return img.gameObject().AddComponent<engine::Button>();
-}
-
-BaseUI& PanelFrame(GameObject& root, bool changeControl) {
-    root.AddComponent<engine::CanvasGroup>();
-    auto& popup = root.AddComponent<BaseUI>();
-    popup.isChangeControl = changeControl;
-    popup.isShow = false;
-    popup.soundClose = true;
-    return popup;
-}
-
-// A framed window in the middle of a dimmed screen.
+// A framed window with its keyed title.
 engine::Transform& Window(GameObject& root, const Vector2& size, const std::string& title,
                           const std::string& titleKey) {
-    UIImage("Dim", root.transform(), {0, 0}, {1080, 1920}, kDim);
-    UIImage("Edge", root.transform(), {0, 0}, size + Vector2(20, 20), kPanelEdge);
-    engine::Image& window = UIImage("Window", root.transform(), {0, 0}, size, kPanel);
-    scenes::KeyText(
-        UIText("Title", window.transform(), {0, size.y * 0.5f - 60}, {size.x - 200, 90}, title, 56),
-        titleKey);
-    return window.transform();
-}
-
-engine::Button& CloseButton(engine::Transform& window, const Vector2& pos) {
-    engine::Button& close = UIButton("BtnClose", window, pos, {90, 90}, kRed);
-    UIText("X", close.transform(), {0, 0}, {90, 90}, "X", 50, kWhite);
-    return close;
+    engine::Transform& window = FramedWindow(root, size);
+    KeyText(UILabel("Title", &window, {0, size.y * 0.5f - 60}, {size.x - 200, 90}, title, 56,
+                    kTextDark),
+            titleKey);
+    return window;
 }
 
 // A product row: icon at child 0, "have/need" text at child 1.
 GameObject& ProductRow(const std::string& name, engine::Transform& parent, const Vector2& pos,
                        const Vector2& size) {
-    GameObject& row = UIRect(name, parent, pos, size);
-    UIImage("Icon", row.transform(), {-size.x * 0.5f + size.y * 0.5f, 0}, {size.y, size.y}, kWhite);
-    UIText("Count", row.transform(), {size.y * 0.5f, 0}, {size.x - size.y, size.y}, "0/0", 36);
+    GameObject& row = UIElement(name, &parent, pos, size);
+    UIImage("Icon", &row.transform(), {-size.x * 0.5f + size.y * 0.5f, 0}, {size.y, size.y},
+            kWhite);
+    UILabel("Count", &row.transform(), {size.y * 0.5f, 0}, {size.x - size.y, size.y}, "0/0", 36,
+            kTextDark);
     return row;
 }
 
 ItemOder& BuildOrderCard(engine::Transform& parent, int index, const Vector2& pos, UIOder& board) {
     const Vector2 size{440, 500};
-    engine::Image& back = UIImage("ItemOder" + std::to_string(index), parent, pos, size, kCard);
+    engine::Image& back = UIImage("ItemOder" + std::to_string(index), &parent, pos, size, kCard);
     engine::Transform& card = back.transform();
     auto& item = card.gameObject().AddComponent<ItemOder>();
     item.UIOder = &board;
@@ -218,26 +109,26 @@ ItemOder& BuildOrderCard(engine::Transform& parent, int index, const Vector2& po
     item.spr_enough = "button_round";
     item.spr_notEnough = "bar_wait";
 
-    UIText("Name", card, {0, 210}, {400, 60}, "Order " + std::to_string(index + 1), 40);
+    UILabel("Name", &card, {0, 210}, {400, 60}, "Order " + std::to_string(index + 1), 40,
+            kTextDark);
     for (int r = 0; r < kMaxOrderLines; ++r) {
         GameObject& row = ProductRow("Product" + std::to_string(r), card,
                                      {0, 120.0f - 95.0f * static_cast<float>(r)}, {360, 85});
         item.listItemProducts.push_back(&row);
     }
-    UIImage("Gold", card, {-170, -150}, {56, 56}, kWhite, kGoldIcon);
-    item.txtGold = &UIText("TxtGold", card, {-80, -150}, {130, 56}, "0", 38);
-    UIImage("Exp", card, {40, -150}, {56, 56}, kWhite, kExpIcon);
-    item.txtExp = &UIText("TxtExp", card, {130, -150}, {130, 56}, "0", 38);
+    UIImage("Gold", &card, {-170, -150}, {56, 56}, kWhite, kGoldIcon, kCentre, kHitIcon);
+    item.txtGold = &UILabel("TxtGold", &card, {-80, -150}, {130, 56}, "0", 38, kTextDark);
+    UIImage("Exp", &card, {40, -150}, {56, 56}, kWhite, kExpIcon, kCentre, kHitIcon);
+    item.txtExp = &UILabel("TxtExp", &card, {130, -150}, {130, 56}, "0", 38, kTextDark);
 
-    engine::Button& claim = UIButton("BtnClaim", card, {0, -215}, {300, 70}, kGreen);
-    scenes::KeyText(UIText("Label", claim.transform(), {0, 0}, {280, 60}, "OK", 40, kWhite),
-                    "btn_ok");
+    engine::Button& claim = UIButton("BtnClaim", &card, {0, -215}, {300, 70}, kGreen);
+    KeyText(UILabel("Label", &claim.transform(), {0, 0}, {280, 60}, "OK", 40, kWhite), "btn_ok");
     item.btnClaim = &claim;
 
     // The cover sits last so it lies over the card and takes the pointer while it shows.
-    engine::Image& cover = UIImage("NextOder", card, {0, 0}, size, kCover);
-    UIImage("Hourglass", cover.transform(), {0, 60}, {110, 110}, kStraw);
-    UIText("Text", cover.transform(), {0, -70}, {400, 80}, "", 42, kWhite);
+    engine::Image& cover = UIImage("NextOder", &card, {0, 0}, size, kCover);
+    UIImage("Hourglass", &cover.transform(), {0, 60}, {110, 110}, kStraw);
+    UILabel("Text", &cover.transform(), {0, -70}, {400, 80}, "", 42, kWhite);
     cover.gameObject().SetActive(false);
     item.objNextOder = &cover.gameObject();
     return item;
@@ -246,15 +137,14 @@ ItemOder& BuildOrderCard(engine::Transform& parent, int index, const Vector2& po
 // The storage grid's row template: background, name, icon, stock, sell button.
 GameObject& StorageRowTemplate(engine::Transform& content) {
     const Vector2 size{210, 270};
-    engine::Image& back = UIImage("Item", content, {0, 0}, size, kPanelEdge);
+    engine::Image& back = UIImage("Item", &content, {0, 0}, size, kPanelEdge);
     engine::Transform& row = back.transform();
-    UIImage("Frame", row, {0, 0}, size - Vector2(8, 8), kCard);
-    UIText("Name", row, {0, 105}, {200, 50}, "", 32);
-    UIImage("Icon", row, {0, 20}, {120, 120}, kWhite);
-    UIText("Stock", row, {60, -45}, {90, 46}, "0", 34);
-    engine::Button& sell = UIButton("BtnSell", row, {0, -100}, {170, 56}, kOrange);
-    scenes::KeyText(UIText("Label", sell.transform(), {0, 0}, {160, 50}, "Sell", 34, kWhite),
-                    "btn_sell");
+    UIImage("Frame", &row, {0, 0}, size - Vector2(8, 8), kCard);
+    UILabel("Name", &row, {0, 105}, {200, 50}, "", 32, kTextDark);
+    UIImage("Icon", &row, {0, 20}, {120, 120}, kWhite);
+    UILabel("Stock", &row, {60, -45}, {90, 46}, "0", 34, kTextDark);
+    engine::Button& sell = UIButton("BtnSell", &row, {0, -100}, {170, 56}, kOrange);
+    KeyText(UILabel("Label", &sell.transform(), {0, 0}, {160, 50}, "Sell", 34, kWhite), "btn_sell");
     return back.gameObject();
 }
 
@@ -312,7 +202,7 @@ OderHouse& BuildOderHouse(engine::Transform* parent, const OderHouseSettings& s)
     const float zoneZ = -0.65f - s.zoneSize.y * 0.5f - 0.2f;
     house.objCircle = &GroundCircle(root.transform(), {0, 0, zoneZ}, s.zoneSize.x * 0.5f);
     house.posZoom = &Child("PosZoom", root.transform(), {0, 1.5f, 0}).transform();
-    Zone(root, {0, 1.0f, zoneZ}, {s.zoneSize.x, 2.0f, s.zoneSize.y});
+    AddTriggerZone(root, {0, 1.0f, zoneZ}, {s.zoneSize.x, 2.0f, s.zoneSize.y});
     return house;
 }
 
@@ -347,7 +237,7 @@ StorageHouse& BuildStorageHouse(engine::Transform* parent, const StorageHouseSet
     const float zoneZ = -1.5f - s.zoneSize.y * 0.5f - 0.2f;
     house.objCircle = &GroundCircle(root.transform(), {0, 0, zoneZ}, s.zoneSize.x * 0.5f);
     house.posZoom = &Child("PosZoom", root.transform(), {0, 1.5f, 0}).transform();
-    Zone(root, {0, 1.0f, zoneZ}, {s.zoneSize.x, 2.0f, s.zoneSize.y});
+    AddTriggerZone(root, {0, 1.0f, zoneZ}, {s.zoneSize.x, 2.0f, s.zoneSize.y});
     return house;
 }
 
@@ -421,7 +311,7 @@ CustomerController& BuildCustomerTemplate(engine::Transform* parent,
     customer.objNotiComplete = &ready;
 
     // The farmer's zone: he talks to a customer by walking up to it.
-    Zone(root, {0, 1.0f, 0}, {2.2f, 2.0f, 2.2f});
+    AddTriggerZone(root, {0, 1.0f, 0}, {2.2f, 2.0f, 2.2f});
     return customer;
 }
 
@@ -454,8 +344,8 @@ CustomerManager& BuildCustomerManager(engine::Transform* parent,
 
 UIOder& BuildOrderBoardPanel(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
-    GameObject& root = UIStretch("UIOder", canvas.transform());
-    BaseUI& popup = PanelFrame(root, true);
+    GameObject& root = UIStretch("UIOder", &canvas.transform());
+    BaseUI& popup = PopupRoot(root, false, true, true);
     auto& board = root.AddComponent<UIOder>();
     board.popup = &popup;
     // The tutorial order: six eggs and a loaf of bread.
@@ -475,7 +365,7 @@ UIOder& BuildOrderBoardPanel(engine::Canvas& canvas) {
     BaseUI* popupPtr = &popup;
     // However the board closes (its button or a delivery in the tutorial), the close-up ends.
     popup.eventHide.push_back([boardPtr] { boardPtr->OncloseUIOder(); });
-    CloseButton(window, {440, 790}).onClick.AddPersistentListener([popupPtr] {
+    CloseButton(&window, {440, 790}).onClick.AddPersistentListener([popupPtr] {
         popupPtr->HidePopup(true);
     });
     if (UIController::instance != nullptr) UIController::instance->UIOder = &board;
@@ -484,13 +374,13 @@ UIOder& BuildOrderBoardPanel(engine::Canvas& canvas) {
 
 UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
-    GameObject& root = UIStretch("UIStorageHouse", canvas.transform());
-    BaseUI& popup = PanelFrame(root, true);
+    GameObject& root = UIStretch("UIStorageHouse", &canvas.transform());
+    BaseUI& popup = PopupRoot(root, false, true, true);
     auto& storage = root.AddComponent<UIStorageHouse>();
     storage.popup = &popup;
 
     engine::Transform& window = Window(root, {1000, 1500}, "Storage", "panel_storage_title");
-    GameObject& content = UIRect("Content", window, {0, -40}, {920, 1300});
+    GameObject& content = UIElement("Content", &window, {0, -40}, {920, 1300});
     auto& grid = content.AddComponent<CardRowLayout>();
     grid.cellSize = {210, 270};
     grid.spacing = {18, 18};
@@ -499,39 +389,38 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
     storage.Item = &StorageRowTemplate(content.transform());
 
     // The sell popup over the list.
-    GameObject& sellRoot = UIStretch("PopupSell", root.transform());
-    BaseUI& sellPopup = PanelFrame(sellRoot, false);
+    GameObject& sellRoot = UIStretch("PopupSell", &root.transform());
+    BaseUI& sellPopup = PopupRoot(sellRoot, false, false, true);
     sellPopup.soundClose = false;
     storage.popupSell = &sellPopup;
     engine::Transform& sell = Window(sellRoot, {800, 760}, "Sell", "panel_sell_title");
-    storage.icon = &UIImage("Icon", sell, {0, 170}, {180, 180}, kWhite);
-    storage.txtCount = &UIText("TxtCount", sell, {0, 40}, {200, 70}, "1", 56);
-    engine::Image& barBack = UIImage("Bar", sell, {0, -50}, {560, 50}, kCard);
-    engine::Image& fill = UIImage("Fill", barBack.transform(), {0, 0}, {560, 50}, kGreen);
+    storage.icon = &UIImage("Icon", &sell, {0, 170}, {180, 180}, kWhite);
+    storage.txtCount = &UILabel("TxtCount", &sell, {0, 40}, {200, 70}, "1", 56, kTextDark);
+    engine::Image& barBack = UIImage("Bar", &sell, {0, -50}, {560, 50}, kCard);
+    engine::Image& fill = UIImage("Fill", &barBack.transform(), {0, 0}, {560, 50}, kGreen);
     fill.type = engine::ImageType::Filled;
     fill.fillMethod = engine::FillMethod::Horizontal;
     storage.imgFill = &fill;
     storage.txtCountFill =
-        &UIText("TxtCountFill", barBack.transform(), {0, 0}, {300, 46}, "1/1", 36);
-    storage.txtPrice = &UIText("TxtPrice", sell, {0, -130}, {500, 70}, "", 46);
+        &UILabel("TxtCountFill", &barBack.transform(), {0, 0}, {300, 46}, "1/1", 36, kTextDark);
+    storage.txtPrice = &UILabel("TxtPrice", &sell, {0, -130}, {500, 70}, "", 46, kTextDark);
 
     UIStorageHouse* s = &storage;
-    engine::Button& minus = UIButton("BtnMinus", sell, {-330, -50}, {80, 80}, kOrange);
-    UIText("Label", minus.transform(), {0, 0}, {80, 80}, "-", 60, kWhite);
+    engine::Button& minus = UIButton("BtnMinus", &sell, {-330, -50}, {80, 80}, kOrange);
+    UILabel("Label", &minus.transform(), {0, 0}, {80, 80}, "-", 60, kWhite);
     minus.onClick.AddPersistentListener([s] { s->BtnChangeCount(false); });
-    engine::Button& plus = UIButton("BtnPlus", sell, {330, -50}, {80, 80}, kOrange);
-    UIText("Label", plus.transform(), {0, 0}, {80, 80}, "+", 60, kWhite);
+    engine::Button& plus = UIButton("BtnPlus", &sell, {330, -50}, {80, 80}, kOrange);
+    UILabel("Label", &plus.transform(), {0, 0}, {80, 80}, "+", 60, kWhite);
     plus.onClick.AddPersistentListener([s] { s->BtnChangeCount(true); });
-    engine::Button& max = UIButton("BtnMax", sell, {-150, -260}, {240, 100}, kBlue);
-    scenes::KeyText(UIText("Label", max.transform(), {0, 0}, {220, 90}, "Max", 46, kWhite),
-                    "btn_max");
+    engine::Button& max = UIButton("BtnMax", &sell, {-150, -260}, {240, 100}, kBlue);
+    KeyText(UILabel("Label", &max.transform(), {0, 0}, {220, 90}, "Max", 46, kWhite), "btn_max");
     max.onClick.AddPersistentListener([s] { s->BtnMax(); });
-    engine::Button& sellBtn = UIButton("BtnSell", sell, {150, -260}, {240, 100}, kGreen);
-    scenes::KeyText(UIText("Label", sellBtn.transform(), {0, 0}, {220, 90}, "Sell", 46, kWhite),
-                    "btn_sell");
+    engine::Button& sellBtn = UIButton("BtnSell", &sell, {150, -260}, {240, 100}, kGreen);
+    KeyText(UILabel("Label", &sellBtn.transform(), {0, 0}, {220, 90}, "Sell", 46, kWhite),
+            "btn_sell");
     sellBtn.onClick.AddPersistentListener([s] { s->Sell(); });
     BaseUI* sellPtr = &sellPopup;
-    CloseButton(sell, {350, 330}).onClick.AddPersistentListener([sellPtr] {
+    CloseButton(&sell, {350, 330}).onClick.AddPersistentListener([sellPtr] {
         sellPtr->HidePopup(true);
     });
 
@@ -540,7 +429,7 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
         sellPtr->HidePopup(false);
         s->OnCloseUIStorage();
     });
-    CloseButton(window, {440, 690}).onClick.AddPersistentListener([popupPtr] {
+    CloseButton(&window, {440, 690}).onClick.AddPersistentListener([popupPtr] {
         popupPtr->HidePopup(true);
     });
     return storage;
@@ -548,36 +437,36 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
 
 UICustomer& BuildCustomerPanel(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
-    GameObject& root = UIStretch("UICustomer", canvas.transform());
-    BaseUI& popup = PanelFrame(root, true);
+    GameObject& root = UIStretch("UICustomer", &canvas.transform());
+    BaseUI& popup = PopupRoot(root, false, true, true);
     auto& panel = root.AddComponent<UICustomer>();
     panel.popup = &popup;
     panel.colorNotEnough = kNotEnough;
     panel.colorEnough = kEnough;
 
     // A speech box in the lower part of the screen, under the customer's close-up.
-    engine::Image& edge = UIImage("Edge", root.transform(), {0, -560}, {1000, 640}, kPanelEdge);
-    engine::Image& box = UIImage("Box", edge.transform(), {0, 0}, {980, 620}, kPanel);
+    engine::Image& edge = UIImage("Edge", &root.transform(), {0, -560}, {1000, 640}, kPanelEdge);
+    engine::Image& box = UIImage("Box", &edge.transform(), {0, 0}, {980, 620}, kPanel);
     engine::Transform& window = box.transform();
-    panel.txtName = &UIText("TxtName", window, {-200, 250}, {520, 70}, "", 48);
-    scenes::KeyText(UIText("Want", window, {-200, 180}, {520, 60}, "", 36), "label_want");
+    panel.txtName = &UILabel("TxtName", &window, {-200, 250}, {520, 70}, "", 48, kTextDark);
+    KeyText(UILabel("Want", &window, {-200, 180}, {520, 60}, "", 36, kTextDark), "label_want");
     for (int r = 0; r < kMaxOrderLines; ++r) {
         GameObject& row = ProductRow("Product" + std::to_string(r), window,
                                      {-220, 130.0f - 100.0f * static_cast<float>(r)}, {380, 90});
         row.SetActive(false);
         panel.listProduct.push_back(&row);
     }
-    UIImage("Coin", window, {150, 130}, {70, 70}, kWhite, kGoldIcon);
-    panel.txtCoin = &UIText("TxtCoin", window, {290, 130}, {200, 70}, "0", 46);
-    UIImage("Exp", window, {150, 40}, {70, 70}, kWhite, kExpIcon);
-    panel.txtExp = &UIText("TxtExp", window, {290, 40}, {200, 70}, "0", 46);
+    UIImage("Coin", &window, {150, 130}, {70, 70}, kWhite, kGoldIcon, kCentre, kHitIcon);
+    panel.txtCoin = &UILabel("TxtCoin", &window, {290, 130}, {200, 70}, "0", 46, kTextDark);
+    UIImage("Exp", &window, {150, 40}, {70, 70}, kWhite, kExpIcon, kCentre, kHitIcon);
+    panel.txtExp = &UILabel("TxtExp", &window, {290, 40}, {200, 70}, "0", 46, kTextDark);
 
-    engine::Button& sell = UIButton("BtnSell", window, {220, -200}, {320, 120}, kGreen);
-    UIText("Caption", sell.transform(), {0, 0}, {300, 110}, "出售", 50, kWhite);
+    engine::Button& sell = UIButton("BtnSell", &window, {220, -200}, {320, 120}, kGreen);
+    UILabel("Caption", &sell.transform(), {0, 0}, {300, 110}, "出售", 50, kWhite);
     panel.btnSell = &sell;
-    engine::Button& refuse = UIButton("BtnRefuse", window, {-220, -200}, {320, 120}, kRed);
-    scenes::KeyText(UIText("Caption", refuse.transform(), {0, 0}, {300, 110}, "X", 50, kWhite),
-                    "btn_refuse");
+    engine::Button& refuse = UIButton("BtnRefuse", &window, {-220, -200}, {320, 120}, kRed);
+    KeyText(UILabel("Caption", &refuse.transform(), {0, 0}, {300, 110}, "X", 50, kWhite),
+            "btn_refuse");
     panel.btnRefuse = &refuse;
     return panel;
 }

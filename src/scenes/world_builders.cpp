@@ -31,17 +31,15 @@
 
 namespace kestra {
 
-namespace {
+using namespace scenes;
 
-using scenes::AddMesh;
-using scenes::Part;
+namespace {
 
 using engine::Color;
 using engine::GameObject;
 using engine::MeshPart;
 using engine::MeshRenderer;
 using engine::PrimitiveShape;
-using engine::RectTransform;
 using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
@@ -65,40 +63,8 @@ const Color kButtonMain = Color::FromHex("#7cb342");
 const Color kButtonGem = Color::FromHex("#8e6bbf");
 const Color kButtonAds = Color::FromHex("#f39c12");
 
-GameObject& Child(const char* name, Transform& parent, const Vector3& localPos) {
-    GameObject& obj = engine::CreateGameObject(name, &parent);
-    obj.transform().SetLocalPosition(localPos);
-    return obj;
-}
-
-RectTransform& Rect(GameObject& obj) {
-    return *obj.GetComponent<RectTransform>();
-}
-
-// Covers its parent's whole rectangle.
-void Stretch(RectTransform& rt) {
-    rt.anchorMin = Vector2(0, 0);
-    rt.anchorMax = Vector2(1, 1);
-    rt.sizeDelta = Vector2(0, 0);
-}
-
-engine::Image& AddImage(GameObject& obj, const std::string& sprite, Color color,
-                        bool raycast = true) {
-    auto& img = obj.AddComponent<engine::Image>();
-    img.sprite = sprite;
-    img.color = color;
-    img.raycastTarget = raycast;
-    return img;
-}
-
-engine::Text& AddLabel(GameObject& obj, int fontSize) {
-    auto& t = obj.AddComponent<engine::Text>();
-    t.fontSize = fontSize;
-    t.bold = true;
-    t.raycastTarget = false;
-    t.alignment = engine::TextAnchor::MiddleCenter;
-    return t;
-}
+// Counts and world labels keep the font size they are given.
+constexpr LabelStyle kFixedBold{true, false};
 
 // Where each of the eleven buttons sits: the deed in the middle, gems on the left,
 // advertisements on the right, so a set shown together never overlaps.
@@ -124,14 +90,6 @@ constexpr ButtonLook kButtons[UIAction::kButtonCount] = {
     {"BtnReduceTimeFruitAds", "icon_ads", Slot::Ads},
 };
 
-engine::Text& AddCountText(GameObject& button, const char* name, float y) {
-    GameObject& obj = engine::CreateUIObject(name, &button.transform());
-    RectTransform& rt = Rect(obj);
-    rt.sizeDelta = Vector2(220, 60);
-    rt.SetAnchoredPosition(Vector2(0, y));
-    return AddLabel(obj, 44);
-}
-
 engine::VirtualCamera& AddVirtualCamera(const char* name, Transform& parent, int priority,
                                         Transform* follow, const Vector3& offset, bool shown) {
     GameObject& obj = engine::CreateGameObject(name, &parent);
@@ -155,8 +113,7 @@ Vector3 OffsetFor(float pitchDegrees, float distance) {
 // are texts on plain objects, scaled so one text unit is a hundredth of a world unit.
 engine::Text& AddWorldLabel(GameObject& obj, int fontSize, Color color) {
     obj.transform().SetLocalScale(Vector3(0.01f, 0.01f, 0.01f));
-    engine::Text& t = AddLabel(obj, fontSize);
-    t.color = color;
+    engine::Text& t = AddLabel(obj, "", fontSize, color, kFixedBold);
     obj.AddComponent<RotateToCamera>();
     return t;
 }
@@ -258,20 +215,17 @@ PlayerController& BuildFarmer(Transform* parent, const FarmerSettings& settings)
 
 Joystick& BuildJoystick(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
-    GameObject& root = engine::CreateUIObject("Joystick", &canvas.transform());
-    Stretch(Rect(root));
+    GameObject& root = UIStretch("Joystick", &canvas.transform());
 
     // Neither part takes the pointer: a press on a button must still reach the button.
-    GameObject& base = engine::CreateUIObject("Center", &root.transform());
-    Rect(base).sizeDelta = Vector2(260, 260);
-    AddImage(base, "joystick_base", Color(1, 1, 1, 0.45f), false);
-    GameObject& knob = engine::CreateUIObject("Knob", &root.transform());
-    Rect(knob).sizeDelta = Vector2(120, 120);
-    AddImage(knob, "joystick_knob", Color(1, 1, 1, 0.85f), false);
+    engine::Image& base = UIImage("Center", &root.transform(), Vector2(0, 0), Vector2(260, 260),
+                                  Color(1, 1, 1, 0.45f), "joystick_base", kCentre, kNoHit);
+    engine::Image& knob = UIImage("Knob", &root.transform(), Vector2(0, 0), Vector2(120, 120),
+                                  Color(1, 1, 1, 0.85f), "joystick_knob", kCentre, kNoHit);
 
     auto& joy = root.AddComponent<Joystick>();
-    joy.center = &Rect(base);
-    joy.knob = &Rect(knob);
+    joy.center = base.rectTransform();
+    joy.knob = knob.rectTransform();
     joy.range = 0.5f;
     joy.fixedJoystick = false;
     return joy;
@@ -279,38 +233,28 @@ Joystick& BuildJoystick(engine::Canvas& canvas) {
 
 UIAction& BuildActionPanel(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
-    GameObject& root = engine::CreateUIObject("UIAction", &canvas.transform());
-    RectTransform& rootRect = Rect(root);
-    rootRect.anchorMin = Vector2(0, 0);
-    rootRect.anchorMax = Vector2(1, 0);
-    rootRect.pivot = Vector2(0.5f, 0);
-    rootRect.sizeDelta = Vector2(0, 520);
-    root.AddComponent<engine::CanvasGroup>();
-    auto& popup = root.AddComponent<BaseUI>();
-    popup.isShow = false;
+    // Along the bottom edge.
+    GameObject& root = UIStretch("UIAction", &canvas.transform(), Vector2(0, 0), Vector2(1, 0),
+                                 Vector2(0, 520), kBottom);
+    BaseUI& popup = PopupRoot(root, false, false, false);
 
     auto& panel = root.AddComponent<UIAction>();
     panel.popup = &popup;
     for (const ButtonLook& look : kButtons) {
-        GameObject& obj = engine::CreateUIObject(look.name, &root.transform());
-        RectTransform& rt = Rect(obj);
-        rt.anchorMin = rt.anchorMax = Vector2(0.5f, 0);
-        rt.sizeDelta = Vector2(240, 240);
         const float x =
             look.slot == Slot::Main ? 0.0f : (look.slot == Slot::Gem ? -300.0f : 300.0f);
-        rt.SetAnchoredPosition(Vector2(x, 280));
         const Color color = look.slot == Slot::Main
                                 ? kButtonMain
                                 : (look.slot == Slot::Gem ? kButtonGem : kButtonAds);
-        AddImage(obj, "ui_button_round", color);
-        auto& button = obj.AddComponent<engine::Button>();
+        auto& button = UIButton(look.name, &root.transform(), Vector2(x, 280), Vector2(240, 240),
+                                color, "ui_button_round", kBottom);
+        GameObject& obj = button.gameObject();
 
-        GameObject& icon = engine::CreateUIObject("Icon", &obj.transform());
-        Rect(icon).sizeDelta = Vector2(150, 150);
-        Rect(icon).SetAnchoredPosition(Vector2(0, 15));
-        AddImage(icon, look.icon, Color::White(), false);
-        AddCountText(obj, "CountFeed", -80);
-        AddCountText(obj, "Count", -80);
+        UIImage("Icon", &obj.transform(), Vector2(0, 15), Vector2(150, 150), Color::White(),
+                look.icon, kCentre, kNoHit);
+        for (const char* count : {"CountFeed", "Count"})
+            UILabel(count, &obj.transform(), Vector2(0, -80), Vector2(220, 60), "", 44,
+                    Color::White(), kCentre, kFixedBold);
 
         obj.SetActive(false);
         panel.listBtnAction.push_back(&button);
@@ -320,20 +264,13 @@ UIAction& BuildActionPanel(engine::Canvas& canvas) {
 
 UITree& BuildTreePanel(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
-    GameObject& root = engine::CreateUIObject("UITree", &canvas.transform());
-    Stretch(Rect(root));
-    auto& group = root.AddComponent<engine::CanvasGroup>();
-    group.alpha = 0.0f;
-    auto& popup = root.AddComponent<BaseUI>();
-    popup.isShow = false;
+    GameObject& root = UIStretch("UITree", &canvas.transform());
+    BaseUI& popup = PopupRoot(root, false, false, false);
+    popup.canvasGroup->alpha = 0.0f;
 
     // A tapping hand over the lower screen: tap the tree to shake the fruit down.
-    GameObject& hand = engine::CreateUIObject("Hand", &root.transform());
-    RectTransform& rt = Rect(hand);
-    rt.anchorMin = rt.anchorMax = Vector2(0.5f, 0);
-    rt.sizeDelta = Vector2(200, 200);
-    rt.SetAnchoredPosition(Vector2(0, 420));
-    AddImage(hand, "icon_tap", Color::White(), false);
+    UIImage("Hand", &root.transform(), Vector2(0, 420), Vector2(200, 200), Color::White(),
+            "icon_tap", kBottom, kNoHit);
 
     auto& tree = root.AddComponent<UITree>();
     tree.Popup = &popup;
@@ -382,10 +319,8 @@ UnlockItem& BuildUnlockPlot(Transform* parent, const PlotSettings& settings) {
     GameObject& root = engine::CreateGameObject(settings.name, parent);
     root.transform().SetPosition(settings.position);
 
-    auto& zone = root.AddComponent<engine::BoxCollider>();
-    zone.isTrigger = true;
-    zone.center = Vector3(0, 1, 0);
-    zone.size = Vector3(settings.size.x, 2.0f, settings.size.y);
+    auto& zone =
+        AddTriggerZone(root, Vector3(0, 1, 0), Vector3(settings.size.x, 2.0f, settings.size.y));
 
     // Child 0: a low fence round the footprint while the plot is for sale.
     const float hx = settings.size.x * 0.5f;
