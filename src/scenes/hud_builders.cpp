@@ -197,12 +197,17 @@ UILevelUp& BuildLevelUpPopup(engine::Canvas& canvas) {
 
     GameObject& rewards =
         UIElement("Rewards", &panel.transform(), Vector2(0, -390), Vector2(600, 130), kTop);
-    GameObject& gold = UIElement("Gold", &rewards.transform(), Vector2(-120, 0), Vector2(130, 130));
-    UIImage("Icon", &gold.transform(), Vector2(0, 0), Vector2(120, 120), Color::White(),
-            "icon_gold", kCentre, kIcon);
-    GameObject& gem = UIElement("Gem", &rewards.transform(), Vector2(120, 0), Vector2(130, 130));
-    UIImage("Icon", &gem.transform(), Vector2(0, 0), Vector2(120, 120), Color::White(), "icon_gem",
-            kCentre, kIcon);
+    // Each reward shows its icon and the amount the level pays ("+50"), written on opening.
+    auto reward = [&rewards](const char* name, float x, const char* icon) -> GameObject& {
+        GameObject& entry = UIElement(name, &rewards.transform(), Vector2(x, 0), Vector2(280, 130));
+        UIImage("Icon", &entry.transform(), Vector2(-75, 0), Vector2(110, 110), Color::White(),
+                icon, kCentre, kIcon);
+        UILabel("Amount", &entry.transform(), Vector2(65, 0), Vector2(160, 90), "", 56, kInk,
+                kCentre, LabelStyle{true, true, engine::TextAnchor::MiddleLeft});
+        return entry;
+    };
+    GameObject& gold = reward("Gold", -150, "icon_gold");
+    GameObject& gem = reward("Gem", 150, "icon_gem");
 
     // The card template: picture (child 0), frame (child 1), caption (child 2).
     GameObject& card =

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/currency_manager.h"
 #include "core/data_manager.h"
 #include "core/player_pref_save.h"
 #include "core/ui_controller.h"
@@ -22,6 +23,14 @@ constexpr int kEntryGold = 0;
 constexpr int kEntryGem = 1;
 constexpr int kEntryCard = 2;
 constexpr int kSoundLevelUp = 22;
+
+// A reward entry says how much it paid ("+50") when it carries a label.
+void ShowRewardEntry(engine::GameObject* entry, int amount) {
+    if (entry == nullptr) return;
+    entry->SetActive(true);
+    if (auto* label = entry->GetComponentInChildren<engine::Text>(true))
+        label->text = "+" + CurrencyManager::Convert(amount);
+}
 
 const levelUp* CurrentRow() {
     if (DataManager::instance == nullptr) return nullptr;
@@ -66,11 +75,11 @@ void UILevelUp::SetLevelUp(const std::any&) {
         return i < static_cast<int>(listItemNew.size()) ? listItemNew[i] : nullptr;
     };
     if (row->rewardGold != 0) {
-        if (engine::GameObject* e = entry(kEntryGold)) e->SetActive(true);
+        ShowRewardEntry(entry(kEntryGold), row->rewardGold);
         if (UIController::instance != nullptr) UIController::instance->ChangeGold(row->rewardGold);
     }
     if (row->rewardGem != 0) {
-        if (engine::GameObject* e = entry(kEntryGem)) e->SetActive(true);
+        ShowRewardEntry(entry(kEntryGem), row->rewardGem);
         if (UIController::instance != nullptr) UIController::instance->ChangeGem(row->rewardGem);
     }
     // The row may have been replaced by a reward listener; read it again.

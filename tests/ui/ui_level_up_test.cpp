@@ -60,6 +60,9 @@ TEST_F(LevelUpScreen, PaysTheRowsRewardsAndListsItsPicturesAndUnlockedProducts) 
     EXPECT_TRUE(Shown(0));
     EXPECT_TRUE(Shown(1));
     EXPECT_FALSE(Shown(2));  // the card template stays hidden
+    // The entries say what they paid.
+    EXPECT_EQ(hud.levelUp->listItemNew[0]->GetComponentInChildren<engine::Text>()->text, "+60");
+    EXPECT_EQ(hud.levelUp->listItemNew[1]->GetComponentInChildren<engine::Text>()->text, "+1");
     EXPECT_EQ(hud.levelUp->txtLevel->text, "3");
     // The row's pictures share the row's caption; then the products, each with its name.
     const std::vector<Card> expected = {{"order_house", "New building"},
