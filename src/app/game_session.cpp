@@ -27,7 +27,6 @@
 #include "engine/ui/canvas_group.h"
 #include "host/health.h"
 #include "host/video_overlay.h"
-#include "scenes/builder_kit.h"
 #include "scenes/game_scenes.h"
 #include "scenes/interface_icons.h"
 #include "scenes/scene_names.h"
@@ -52,7 +51,7 @@ struct GameSession::Screen {
     engine::render::Renderer renderer;
     std::unique_ptr<engine::glfw::OpenAlAudioDevice> audio;
     // The looks' meshes stay for the atlas's lifetime: it keeps pointers to them.
-    std::vector<std::vector<engine::MeshPart>> iconParts;
+    std::vector<scenes::InterfaceIcon> icons;
 
     ~Screen() {
         if (audio) engine::SetAudioDevice(nullptr);
@@ -216,19 +215,10 @@ bool GameSession::OpenWindow(bool visible, std::string& why) {
         why = "renderer: " + why;
         return false;
     }
-    // Every look becomes an icon (products and decor are named by their look), and so does
-    // each picture of the interface.
-    const std::vector<scenes::InterfaceIcon> interface = scenes::InterfaceIcons(data_);
-    screen->iconParts.reserve(data_.looks.size() + interface.size());
+    screen->icons = scenes::AtlasIcons(data_);
     std::vector<engine::render::IconLook> icons;
-    for (const ModelLook& look : data_.looks) {
-        screen->iconParts.push_back(scenes::LookParts(look, 1.0f));
-        icons.push_back({look.name, &screen->iconParts.back(), scenes::IsFlatLook(look)});
-    }
-    for (const scenes::InterfaceIcon& icon : interface) {
-        screen->iconParts.push_back(icon.parts);
-        icons.push_back({icon.sprite, &screen->iconParts.back(), icon.flat});
-    }
+    for (const scenes::InterfaceIcon& icon : screen->icons)
+        icons.push_back({icon.sprite, &icon.parts, icon.flat});
     screen->renderer.RenderIconAtlas(icons);
     if (visible) {
         screen->audio = engine::glfw::OpenAlAudioDevice::Open();

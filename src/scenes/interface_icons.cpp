@@ -1,6 +1,7 @@
 #include "scenes/interface_icons.h"
 
 #include <cmath>
+#include <utility>
 
 #include "scenes/builder_kit.h"
 
@@ -225,6 +226,15 @@ std::vector<InterfaceIcon> InterfaceIcons(const GameData& data) {
     icons.push_back({"My/Textrues/8", AgeShield(Color::FromHex("#4caf50"), 1), true});
     icons.push_back({"My/Textrues/12", AgeShield(Color::FromHex("#3f8fd6"), 2), true});
     icons.push_back({"My/Textrues/16", AgeShield(Color::FromHex("#f08a24"), 3), true});
+    return icons;
+}
+
+std::vector<InterfaceIcon> AtlasIcons(const GameData& data) {
+    std::vector<InterfaceIcon> icons;
+    for (const ModelLook& look : data.looks)
+        icons.push_back({look.name, LookParts(look, 1.0f), IsFlatLook(look)});
+    for (InterfaceIcon& icon : InterfaceIcons(data))
+        icons.push_back(std::move(icon));
     return icons;
 }
 

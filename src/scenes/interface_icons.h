@@ -21,6 +21,10 @@ struct InterfaceIcon {
 // data's looks, symbols are built here.
 std::vector<InterfaceIcon> InterfaceIcons(const GameData& data);
 
+// Every picture of the icon atlas: each data look (products and decor are named by their look),
+// then the interface's own.
+std::vector<InterfaceIcon> AtlasIcons(const GameData& data);
+
 // Looks that are flat pictures standing in the x-y plane (the coin, the star): their icons are
 // seen from the front rather than from above.
 bool IsFlatLook(const ModelLook& look);

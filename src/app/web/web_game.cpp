@@ -8,7 +8,6 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas_group.h"
 #include "host/health.h"
-#include "scenes/builder_kit.h"
 #include "scenes/game_scenes.h"
 #include "scenes/interface_icons.h"
 #include "scenes/scene_names.h"
@@ -39,19 +38,11 @@ bool WebGame::Start(const std::string& dataDir, int width, int height, std::stri
         error = "renderer: " + error;
         return false;
     }
-    // Every look becomes an icon (products and decor are named by their look), and so does each
-    // picture of the interface: the same atlas the desktop window draws.
-    const std::vector<scenes::InterfaceIcon> interface = scenes::InterfaceIcons(data_);
-    iconParts_.reserve(data_.looks.size() + interface.size());
+    // The same atlas the desktop window draws.
+    icons_ = scenes::AtlasIcons(data_);
     std::vector<engine::render::IconLook> icons;
-    for (const ModelLook& look : data_.looks) {
-        iconParts_.push_back(scenes::LookParts(look, 1.0f));
-        icons.push_back({look.name, &iconParts_.back(), scenes::IsFlatLook(look)});
-    }
-    for (const scenes::InterfaceIcon& icon : interface) {
-        iconParts_.push_back(icon.parts);
-        icons.push_back({icon.sprite, &iconParts_.back(), icon.flat});
-    }
+    for (const scenes::InterfaceIcon& icon : icons_)
+        icons.push_back({icon.sprite, &icon.parts, icon.flat});
     renderer_.RenderIconAtlas(icons);
 
     runtime_ = std::make_unique<engine::Runtime>();

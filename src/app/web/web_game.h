@@ -8,6 +8,7 @@
 #include "core/data_tables.h"
 #include "engine/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "scenes/interface_icons.h"
 
 namespace kestra::engine {
 class GameObject;
@@ -52,7 +53,7 @@ class WebGame {
     std::unique_ptr<engine::Runtime> runtime_;
     engine::render::Renderer renderer_;
     // The looks' meshes stay for the atlas's lifetime: it keeps pointers to them.
-    std::vector<std::vector<engine::MeshPart>> iconParts_;
+    std::vector<scenes::InterfaceIcon> icons_;
 };
 
 }  // namespace kestra::app
