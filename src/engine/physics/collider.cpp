@@ -17,6 +17,7 @@ const WorldShape& Collider::worldShape() const {
         state_.version = version;
         state_.params = params;
         state_.shapeValid = true;
+        ++state_.shapeRevision;
     }
     return state_.shape;
 }

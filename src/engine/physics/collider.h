@@ -55,20 +55,30 @@ class Collider : public Component {
         State() = default;
         State(const State&) {}
         State& operator=(const State&) { return *this; }
+        // Fields read every step come first; the volume itself is read far less.
         uint64_t serial = 0;  // registration number, 0 while not registered
         int slot = -1;        // place in the world's collider list
         int contacts = 0;     // recorded trigger contacts this collider is part of
-        // Cached volume and the keys it was computed for.
-        WorldShape shape;
-        Params params{};
+        // Keys the cached volume was computed for.
         unsigned version = 0;
         bool shapeValid = false;
+        // Pair search: what the last search saw, so an unchanged collider keeps its pairs.
+        bool paired = false;
+        bool pairTrigger = false;
+        unsigned shapeRevision = 0;  // bumped each time the volume is computed again
+        unsigned pairRevision = 0;
+        uint64_t changedPass = 0;  // the step that found it changed
+        // Broad phase: the world's hash item and the volume revision it holds.
+        int hashItem = -1;
+        unsigned hashRevision = 0;
+        Params params{};
         // Cached body this collider belongs to (its own, or a Rigidbody/CharacterController
         // up the hierarchy); colliders of one body never report each other.
         uint64_t ownerEpoch = 0;
         unsigned ownerVersion = 0;
         const GameObject* bodyOwner = nullptr;
         Rigidbody* rigidbody = nullptr;
+        WorldShape shape;
     };
     mutable State state_;
 };

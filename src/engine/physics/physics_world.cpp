@@ -67,6 +67,8 @@ void PhysicsWorld::Register(Collider& c) {
     c.state_.slot = static_cast<int>(colliders_.size());
     c.state_.contacts = 0;
     c.state_.shapeValid = false;
+    c.state_.paired = false;
+    c.state_.ownerEpoch = 0;
     colliders_.push_back(&c);
     ++liveColliders_;
     ++colliderEpoch_;
@@ -80,6 +82,11 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (c.state_.slot >= 0 && static_cast<size_t>(c.state_.slot) < colliders_.size())
         colliders_[static_cast<size_t>(c.state_.slot)] = nullptr;
     c.state_.slot = -1;
+    if (c.state_.hashItem >= 0) {
+        hash_.Remove(c.state_.hashItem);
+        hashColliders_[static_cast<size_t>(c.state_.hashItem)] = nullptr;
+        c.state_.hashItem = -1;
+    }
     collidersDirty_ = true;
     --liveColliders_;
     ++colliderEpoch_;
@@ -146,7 +153,11 @@ void PhysicsWorld::CompactLists() {
 const GameObject* PhysicsWorld::BodyOwner(const Collider& c) const {
     Collider::State& s = c.state_;
     const unsigned version = c.transform().version();
-    if (s.ownerEpoch == bodyEpoch_ && s.ownerVersion == version) return s.bodyOwner;
+    // A collider on the body's own object keeps it however the object moves; the body going
+    // away changes the epoch.
+    if (s.ownerEpoch == bodyEpoch_ &&
+        (s.ownerVersion == version || (s.bodyOwner != nullptr && s.bodyOwner == &c.gameObject())))
+        return s.bodyOwner;
     s.bodyOwner = nullptr;
     s.rigidbody = nullptr;
     for (Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
@@ -194,18 +205,13 @@ void PhysicsWorld::MoveBodies(float dt) {
         }
         return;
     }
-    // The solid colliders as they stand at the start of the step, for the sweeps below.
-    solidHash_.Clear();
-    solidItems_.clear();
-    for (Collider* c : colliders_) {
-        if (c == nullptr || c->isTrigger) continue;
-        solidItems_.push_back(c);
-        solidHash_.Add(c->bounds());
-    }
-    solidHash_.Build();
+    // The colliders as they stand at the start of the step, for the sweeps below.
+    SyncHash(colliders_, true);
     solidHashValid_ = true;
+    bodiesSynced_ = true;
 
-    const std::vector<Rigidbody*> bodies = bodies_;
+    std::vector<Rigidbody*>& bodies = moving_;
+    bodies.assign(bodies_.begin(), bodies_.end());
     for (Rigidbody* body : bodies) {
         if (body == nullptr || body->slot_ < 0) continue;
         Vector3 accel = body->pendingAcceleration_;
@@ -246,8 +252,17 @@ void PhysicsWorld::CollectSolids(const Bounds& region, const GameObject* self,
         if (b.Intersects(region)) out.push_back(b);
     };
     if (solidHashValid_) {
-        solidHash_.Query(region,
-                         [&](int item) { consider(solidItems_[static_cast<size_t>(item)]); });
+        hash_.Query(region, [&](int item) {
+            const size_t i = static_cast<size_t>(item);
+            if (hashTrigger_[i]) return;
+            const GameObject* owner = hashOwner_[i];
+            if (self != nullptr && owner == self) return;
+            // A collider of no body cannot have moved since the hash took its volume.
+            if (owner == nullptr)
+                out.push_back(hash_.bounds(item));
+            else
+                consider(hashColliders_[i]);
+        });
     } else {
         for (const Collider* c : colliders_)
             consider(c);
@@ -330,43 +345,125 @@ void PhysicsWorld::FixedStep(float dt) {
     if (stepping_) return;
     stepping_ = true;
     CompactLists();
+    ++pass_;
+    allChanged_ = pairBodyEpoch_ != bodyEpoch_;
+    pairBodyEpoch_ = bodyEpoch_;
+    changed_.clear();
+    bodiesSynced_ = false;
     MoveBodies(dt);
     FindContacts();
     Dispatch();
     stepping_ = false;
 }
 
-void PhysicsWorld::FindContacts() {
-    items_.clear();
-    triggerHash_.Clear();
-    for (Collider* c : colliders_) {
+void PhysicsWorld::SyncHash(const std::vector<Collider*>& list, bool owners) {
+    if (owners) carried_.clear();
+    for (Collider* c : list) {
         if (c == nullptr) continue;
-        items_.push_back(c);
-        triggerHash_.Add(c->bounds(), c->isTrigger);
-    }
-    triggerHash_.Build();
-    found_.clear();
-    triggerHash_.ForEachPair([this](int i, int j) {
-        Collider* a = items_[static_cast<size_t>(i)];
-        Collider* b = items_[static_cast<size_t>(j)];
-        if (&a->gameObject() == &b->gameObject()) return;
-        // Volumes were refreshed just above and nothing moved since.
-        if (!a->state_.shape.Overlaps(b->state_.shape)) return;
-        if (SameBody(*this, *a, *b)) return;
-        Contact k;
-        k.a = a->state_.serial;
-        k.b = b->state_.serial;
-        k.ca = a;
-        k.cb = b;
-        if (k.a > k.b) {
-            std::swap(k.a, k.b);
-            std::swap(k.ca, k.cb);
+        const Bounds& b = c->bounds();
+        Collider::State& s = c->state_;
+        if (s.hashItem < 0) {
+            s.hashItem = hash_.Add(b);
+            const size_t item = static_cast<size_t>(s.hashItem);
+            if (hashColliders_.size() <= item) {
+                hashColliders_.resize(item + 1, nullptr);
+                hashTrigger_.resize(item + 1, 0);
+                hashOwner_.resize(item + 1, nullptr);
+                hashChanged_.resize(item + 1, 0);
+            }
+            hashColliders_[item] = c;
+        } else if (s.hashRevision != s.shapeRevision) {
+            hash_.Update(s.hashItem, b);
         }
-        found_.push_back(k);
-    });
-    std::sort(found_.begin(), found_.end());
+        s.hashRevision = s.shapeRevision;
+        const size_t item = static_cast<size_t>(s.hashItem);
+        hashTrigger_[item] = c->isTrigger ? 1 : 0;
+        if (owners) {
+            const GameObject* owner = BodyOwner(*c);
+            hashOwner_[item] = owner;
+            if (owner != nullptr) carried_.push_back(c);
+        }
+        // Two unchanged colliders overlap now exactly when they did at the last search, so
+        // only changed ones look for partners. A change of body membership anywhere can join
+        // or part any pair: then every collider searches again.
+        if (s.changedPass != pass_ &&
+            (allChanged_ || !s.paired || s.pairRevision != s.shapeRevision ||
+             s.pairTrigger != c->isTrigger)) {
+            s.changedPass = pass_;
+            hashChanged_[item] = pass_;
+            changed_.push_back(c);
+        }
+        s.paired = true;
+        s.pairRevision = s.shapeRevision;
+        s.pairTrigger = c->isTrigger;
+    }
+}
+
+void PhysicsWorld::FindContacts() {
+    // After the bodies' sweeps only colliders of a body can have moved.
+    if (bodiesSynced_)
+        SyncHash(carried_, false);
+    else
+        SyncHash(colliders_, false);
+    fresh_.clear();
+    for (Collider* a : changed_) {
+        const int32_t itemA = a->state_.hashItem;
+        hash_.Query(a->state_.shape.bounds, [&](int item) {
+            const size_t i = static_cast<size_t>(item);
+            if (item == itemA) return;
+            // A pair of two changed colliders is taken from the search of the lower item.
+            if (hashChanged_[i] == pass_ && item < itemA) return;
+            if (!a->isTrigger && !hashTrigger_[i]) return;
+            Collider* b = hashColliders_[i];
+            if (&a->gameObject() == &b->gameObject()) return;
+            // Volumes were refreshed just above and nothing moved since.
+            if (!a->state_.shape.Overlaps(b->state_.shape)) return;
+            if (SameBody(*this, *a, *b)) return;
+            Contact k;
+            k.a = a->state_.serial;
+            k.b = b->state_.serial;
+            k.ca = a;
+            k.cb = b;
+            k.itemA = itemA;
+            k.itemB = item;
+            if (k.a > k.b) {
+                std::swap(k.a, k.b);
+                std::swap(k.ca, k.cb);
+                std::swap(k.itemA, k.itemB);
+            }
+            fresh_.push_back(k);
+        });
+    }
+    std::sort(fresh_.begin(), fresh_.end());
+
+    // This step's pairs: last step's pairs of two unchanged colliders, and the fresh ones.
+    found_.clear();
+    {
+        auto kept = [this](const Contact& k) {
+            return !k.dead && hashChanged_[static_cast<size_t>(k.itemA)] != pass_ &&
+                   hashChanged_[static_cast<size_t>(k.itemB)] != pass_;
+        };
+        size_t i = 0;
+        size_t j = 0;
+        while (i < contacts_.size() || j < fresh_.size()) {
+            if (i < contacts_.size() && !kept(contacts_[i])) {
+                ++i;
+                continue;
+            }
+            if (j >= fresh_.size() || (i < contacts_.size() && contacts_[i] < fresh_[j])) {
+                Contact k = contacts_[i++];
+                k.heardA = false;
+                k.heardB = false;
+                found_.push_back(k);
+            } else {
+                found_.push_back(fresh_[j++]);
+            }
+        }
+    }
 
     // Merge with last step's contacts: new pairs enter, kept pairs stay, missing pairs exit.
+    // Each live contact counts once on both its colliders; an exit takes the count off when
+    // it is sent.
     std::vector<Contact>& merged = merged_;
     merged.clear();
     events_.clear();
@@ -383,8 +480,11 @@ void PhysicsWorld::FindContacts() {
             events_.push_back({merged.size(), Phase::Exit});
             merged.push_back(k);
         } else if (i >= contacts_.size() || found_[j] < contacts_[i]) {
+            Contact& k = found_[j++];
+            ++k.ca->state_.contacts;
+            ++k.cb->state_.contacts;
             events_.push_back({merged.size(), Phase::Enter});
-            merged.push_back(found_[j++]);
+            merged.push_back(k);
         } else {
             events_.push_back({merged.size(), Phase::Stay});
             Contact k = found_[j++];
@@ -395,13 +495,6 @@ void PhysicsWorld::FindContacts() {
         }
     }
     contacts_.swap(merged);
-    for (Collider* c : colliders_) {
-        if (c != nullptr) c->state_.contacts = 0;
-    }
-    for (const Contact& k : contacts_) {
-        ++k.ca->state_.contacts;
-        ++k.cb->state_.contacts;
-    }
 }
 
 void PhysicsWorld::Dispatch() {

@@ -44,10 +44,7 @@ class PhysicsWorld : public System {
     float groundHeight = 0.0f;
 
     // Broad-phase cell edge in world units; a few units suits farm objects.
-    void SetCellSize(float size) {
-        triggerHash_.SetCellSize(size);
-        solidHash_.SetCellSize(size);
-    }
+    void SetCellSize(float size) { hash_.SetCellSize(size); }
 
     void FixedStep(float dt) override;
 
@@ -91,6 +88,9 @@ class PhysicsWorld : public System {
         uint64_t b = 0;
         Collider* ca = nullptr;
         Collider* cb = nullptr;
+        // Their broad-phase items, fixed while both stay registered.
+        int32_t itemA = -1;
+        int32_t itemB = -1;
         bool dead = false;     // ended by an exit already sent
         bool exiting = false;  // parted this step; its exit is still to be sent
         // Which sides have heard the enter: an exit only goes to a side that heard it.
@@ -105,6 +105,10 @@ class PhysicsWorld : public System {
     };
 
     void CompactLists();
+    // Brings the broad phase up to date with the volumes of `list` and notes which of them
+    // changed since the last pair search; `owners` also refreshes the sweeps' body filter and
+    // gathers the colliders that belong to a body.
+    void SyncHash(const std::vector<Collider*>& list, bool owners);
     void MoveBodies(float dt);
     void FindContacts();
     void Dispatch();
@@ -125,14 +129,28 @@ class PhysicsWorld : public System {
     // Bumped when colliders come and go, so each body gathers its solid colliders again.
     uint64_t colliderEpoch_ = 1;
     bool stepping_ = false;
-    // Solid colliders at the start of the step, for the bodies' sweeps.
-    SpatialHash solidHash_;
-    std::vector<Collider*> solidItems_;
+    // Every live collider, kept between steps: only colliders whose volume changed are filed
+    // again. Item handles map back to colliders through hashColliders_.
+    SpatialHash hash_;
+    std::vector<Collider*> hashColliders_;
+    // Per hash item, for the sweeps without a visit to the collider: its trigger flag and body.
+    std::vector<uint8_t> hashTrigger_;
+    std::vector<const GameObject*> hashOwner_;
+    std::vector<uint64_t> hashChanged_;  // the step that found the item's collider changed
+    // The bodies' sweeps may use the hash while it holds the volumes of the step's start.
     bool solidHashValid_ = false;
-    // Every collider after the bodies moved, for trigger pairs.
-    SpatialHash triggerHash_;
-    std::vector<Collider*> items_;
+    // Set when the step's bodies went through the hash; then only colliders that belong to a
+    // body (carried_, gathered by that pass) can have moved since.
+    bool bodiesSynced_ = false;
+    std::vector<Collider*> carried_;
+    // Pair search: colliders that changed since the last search, and the step count.
+    std::vector<Collider*> changed_;
+    uint64_t pass_ = 0;
+    bool allChanged_ = false;
+    uint64_t pairBodyEpoch_ = 0;  // body membership the kept pairs were filtered with
+    std::vector<Rigidbody*> moving_;
     std::vector<Contact> contacts_;  // sorted, from the last step
+    std::vector<Contact> fresh_;     // pairs with a changed collider, this step
     std::vector<Contact> found_;
     std::vector<Contact> merged_;
     std::vector<Event> events_;

@@ -291,45 +291,153 @@ TEST(WorldShapeTest, ExactPairTests) {
     }
 }
 
-TEST(SpatialHashTest, FindsEveryIntersectingPairOnceAcrossCellBorders) {
-    SpatialHash hash(4.0f);
-    Random::Seed(7);
-    std::vector<Bounds> boxes;
-    for (int i = 0; i < 400; ++i) {
-        const Vector3 c(Random::Range(-30.0f, 30.0f), 0, Random::Range(-30.0f, 30.0f));
-        const Vector3 e(Random::Range(0.1f, 2.5f), 1, Random::Range(0.1f, 2.5f));
-        boxes.push_back(Bounds::FromCenterExtents(c, e));
-    }
-    // Straddlers of cell corners and one box too large for the cells.
-    boxes.push_back({Vector3(3.9f, 0, 3.9f), Vector3(4.1f, 1, 4.1f)});
-    boxes.push_back({Vector3(4.0f, 0, 4.0f), Vector3(4.2f, 1, 4.2f)});
-    boxes.push_back({Vector3(-40, 0, -2), Vector3(40, 1, 2)});
-    for (const Bounds& b : boxes)
-        hash.Add(b);
-    hash.Build();
-
+// Every intersecting pair once, and every item a query touches once, checked against all pairs.
+void ExpectHashMatches(const SpatialHash& hash, const std::vector<Bounds>& boxes,
+                       const std::vector<bool>& live, const char* when) {
     std::vector<std::pair<int, int>> found;
     hash.ForEachPair([&](int a, int b) { found.emplace_back(a, b); });
     std::vector<std::pair<int, int>> expected;
     for (int a = 0; a < static_cast<int>(boxes.size()); ++a) {
         for (int b = a + 1; b < static_cast<int>(boxes.size()); ++b) {
-            if (boxes[static_cast<size_t>(a)].Intersects(boxes[static_cast<size_t>(b)]))
+            if (live[static_cast<size_t>(a)] && live[static_cast<size_t>(b)] &&
+                boxes[static_cast<size_t>(a)].Intersects(boxes[static_cast<size_t>(b)]))
                 expected.emplace_back(a, b);
         }
     }
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, expected);
+    EXPECT_EQ(found, expected) << when;
 
-    std::vector<int> hits;
-    const Bounds query{Vector3(3, 0, 3), Vector3(5, 1, 5)};
-    hash.Query(query, [&](int item) { hits.push_back(item); });
-    std::sort(hits.begin(), hits.end());
-    std::vector<int> want;
-    for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
-        if (boxes[static_cast<size_t>(i)].Intersects(query)) want.push_back(i);
+    const std::vector<Bounds> queries = {{Vector3(3, 0, 3), Vector3(5, 1, 5)},
+                                         {Vector3(-100, 0, -1), Vector3(100, 1, 1)}};
+    for (const Bounds& query : queries) {
+        std::vector<int> hits;
+        hash.Query(query, [&](int item) { hits.push_back(item); });
+        std::sort(hits.begin(), hits.end());
+        std::vector<int> want;
+        for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
+            if (live[static_cast<size_t>(i)] && boxes[static_cast<size_t>(i)].Intersects(query))
+                want.push_back(i);
+        }
+        EXPECT_EQ(hits, want) << when;
     }
-    EXPECT_EQ(hits, want);
 }
+
+TEST(SpatialHashTest, FindsEveryIntersectingPairOnceAsItemsMoveAndLeave) {
+    SpatialHash hash(4.0f);
+    Random::Seed(7);
+    auto randomBox = []() {
+        const Vector3 c(Random::Range(-30.0f, 30.0f), 0, Random::Range(-30.0f, 30.0f));
+        const Vector3 e(Random::Range(0.1f, 2.5f), 1, Random::Range(0.1f, 2.5f));
+        return Bounds::FromCenterExtents(c, e);
+    };
+    std::vector<Bounds> boxes;
+    for (int i = 0; i < 400; ++i)
+        boxes.push_back(randomBox());
+    // Straddlers of cell corners and one box too large for the cells.
+    boxes.push_back({Vector3(3.9f, 0, 3.9f), Vector3(4.1f, 1, 4.1f)});
+    boxes.push_back({Vector3(4.0f, 0, 4.0f), Vector3(4.2f, 1, 4.2f)});
+    boxes.push_back({Vector3(-40, 0, -2), Vector3(40, 1, 2)});
+    for (const Bounds& b : boxes)
+        EXPECT_EQ(hash.Add(b), static_cast<int>(&b - boxes.data()));
+    std::vector<bool> live(boxes.size(), true);
+    ExpectHashMatches(hash, boxes, live, "filed");
+
+    // Nudges within a cell, jumps across the map, growth into a large item and back, removals.
+    for (int i = 0; i < 400; i += 3) {
+        Bounds& b = boxes[static_cast<size_t>(i)];
+        if (i % 2 == 0) {
+            b.min.x += 0.05f;
+            b.max.x += 0.05f;
+        } else {
+            b = randomBox();
+        }
+        hash.Update(i, b);
+    }
+    boxes[10] = {Vector3(-50, 0, 0), Vector3(50, 1, 1)};
+    hash.Update(10, boxes[10]);
+    boxes[402] = {Vector3(-1, 0, -1), Vector3(1, 1, 1)};
+    hash.Update(402, boxes[402]);
+    for (int i : {5, 401, 6}) {
+        hash.Remove(i);
+        live[static_cast<size_t>(i)] = false;
+    }
+    ExpectHashMatches(hash, boxes, live, "after moves and removals");
+
+    // A removed item's handle is given out again; a new cell edge files everything again.
+    boxes[6] = {Vector3(3.5f, 0, 3.5f), Vector3(4.5f, 1, 4.5f)};
+    EXPECT_EQ(hash.Add(boxes[6]), 6);
+    live[6] = true;
+    hash.SetCellSize(1.5f);
+    ExpectHashMatches(hash, boxes, live, "after a new cell size");
+    EXPECT_EQ(hash.itemCount(), static_cast<int>(boxes.size()) - 2);
+}
+
+// Colliders that stand still keep their pairs between steps; each way one of a standing pair
+// can change must still be seen.
+enum class Change {
+    MoveZoneAway,
+    GrowFarmer,
+    ZoneStopsBeingATrigger,
+    PostJoinsZonesBody,
+    PostRidesAMovingBody
+};
+
+class StandingPairTest : public PhysicsWorldTest, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(StandingPairTest, ChangeOfAStillColliderEndsOrStartsItsPair) {
+    GameObject& zone = Box("Zone", Vector3(0), true, Vector3(2));
+    GameObject& farmer = Box("Farmer", Vector3(3, 0, 0), false);
+    GameObject& post = Box("Post", Vector3(0.5f, 0, 0), false);
+    EXPECT_EQ(Step(), (Log{"Zone:Enter(Post)", "Post:Enter(Zone)"}));
+    EXPECT_EQ(Step(), (Log{"Zone:Stay(Post)", "Post:Stay(Zone)"}));
+    switch (GetParam()) {
+        case Change::MoveZoneAway:
+            zone.transform().SetPosition(Vector3(0, 0, 10));
+            EXPECT_EQ(Step(), (Log{"Zone:Exit(Post)", "Post:Exit(Zone)"}));
+            zone.transform().SetPosition(Vector3(2.5f, 0, 0));
+            EXPECT_EQ(Step(), (Log{"Zone:Enter(Farmer)", "Farmer:Enter(Zone)"}));
+            break;
+        case Change::GrowFarmer:
+            farmer.GetComponent<BoxCollider>()->size = Vector3(4);
+            EXPECT_EQ(Step(), (Log{"Zone:Enter(Farmer)", "Farmer:Enter(Zone)", "Zone:Stay(Post)",
+                                   "Post:Stay(Zone)"}));
+            break;
+        case Change::ZoneStopsBeingATrigger:
+            zone.GetComponent<BoxCollider>()->isTrigger = false;
+            EXPECT_EQ(Step(), (Log{"Zone:Exit(Post)", "Post:Exit(Zone)"}));
+            zone.GetComponent<BoxCollider>()->isTrigger = true;
+            EXPECT_EQ(Step(), (Log{"Zone:Enter(Post)", "Post:Enter(Zone)"}));
+            break;
+        case Change::PostJoinsZonesBody:
+            zone.AddComponent<Rigidbody>().isKinematic = true;
+            EXPECT_EQ(Step(), (Log{"Zone:Stay(Post)", "Post:Stay(Zone)"}));
+            // Only the post's transform changes: colliders of one body never report each other.
+            post.transform().SetParent(&zone.transform());
+            EXPECT_EQ(Step(), (Log{"Zone:Exit(Post)", "Post:Exit(Zone)"}));
+            EXPECT_EQ(Step(), Log{});
+            break;
+        case Change::PostRidesAMovingBody: {
+            PhysicsWorld::Get().groundPlane = false;
+            GameObject& cart = CreateGameObject("Cart");
+            cart.transform().SetPosition(Vector3(0, 0, -20));
+            auto& body = cart.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            EXPECT_EQ(Step(), (Log{"Zone:Stay(Post)", "Post:Stay(Zone)"}));
+            // One unit a step: the post's far edge leaves the zone on the second step.
+            post.transform().SetParent(&cart.transform());
+            body.velocity = Vector3(0, 0, 1 / Runtime::kFixedDeltaTime);
+            EXPECT_EQ(Step(), (Log{"Zone:Stay(Post)", "Post:Stay(Zone)"}));
+            EXPECT_EQ(Step(), (Log{"Zone:Exit(Post)", "Post:Exit(Zone)"}));
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, StandingPairTest,
+                         ::testing::Values(Change::MoveZoneAway, Change::GrowFarmer,
+                                           Change::ZoneStopsBeingATrigger,
+                                           Change::PostJoinsZonesBody,
+                                           Change::PostRidesAMovingBody));
 
 TEST_F(PhysicsWorldTest, PairAcrossCellBorderIsReportedOnce) {
     PhysicsWorld::Get().SetCellSize(4.0f);
