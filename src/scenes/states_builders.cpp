@@ -2,6 +2,7 @@
 
 #include "core/data_manager.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -368,6 +369,231 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     return deco;
 }
 
+namespace {
+
+using engine::MeshPart;
+using engine::PrimitiveShape;
+
+// The decor room's own colours: honey floor boards, sage wainscot under striped cream paper.
+const Color kBoardLight = Color::FromHex("#d8a068");
+const Color kBoardDark = Color::FromHex("#cb9059");
+const Color kWallpaper = Color::FromHex("#f7e8cc");
+const Color kWallStripe = Color::FromHex("#efdbb7");
+const Color kWainscot = Color::FromHex("#a9bf91");
+const Color kWainscotGroove = Color::FromHex("#93ab7c");
+const Color kTrim = Color::FromHex("#fff6e4");
+const Color kCurtainFold = Color::FromHex("#c95e40");
+const Color kDoorPanel = Color::FromHex("#b57a47");
+const Color kPane = Color::FromHex("#a3d6f2");
+const Color kGlare = Color::FromHex("#e2f3fb");
+const Color kPot = Color::FromHex("#d9774e");
+const Color kPotRim = Color::FromHex("#bf6140");
+const Color kLeafDark = Color::FromHex("#5f9945");
+const Color kRugEdge = Color::FromHex("#c8644a");
+const Color kRugField = Color::FromHex("#f3dcb2");
+const Color kRugBand = Color::FromHex("#d98a5f");
+const Color kRugMiddle = Color::FromHex("#f0c987");
+
+// The room's inner shell: floor boards run from the open front (z = -7) to the back wall's
+// face (z = 4.9); the side walls' faces stand at x = -5.9 and 5.9.
+constexpr float kFront = -7.0f;
+constexpr float kBack = 4.9f;
+constexpr float kSide = 5.9f;
+
+MeshPart Box(const Color& color, Vector3 at, Vector3 size, Vector3 rotation = {0, 0, 0}) {
+    return Part(PrimitiveShape::Box, color, at, size, rotation);
+}
+
+// A wall's inner face: its middle at floor level, the way it runs and the way into the room.
+struct WallFace {
+    Vector3 middle;
+    Vector3 along;
+    Vector3 inward;
+    float length;
+};
+
+// A box on the face: `u` along it, `y` its middle's height, `out` where it starts off the face.
+MeshPart OnWall(const WallFace& w, const Color& color, float u, float y, Vector2 size, float depth,
+                float out = 0) {
+    const Vector3 at = w.middle + w.along * u + Vector3(0, y, 0) + w.inward * (out + depth * 0.5f);
+    const Vector3 span(std::fabs(w.along.x) * size.x + std::fabs(w.inward.x) * depth, size.y,
+                       std::fabs(w.along.z) * size.x + std::fabs(w.inward.z) * depth);
+    return Box(color, at, span);
+}
+
+// Staggered boards in two close tones on a dark bed that shows in the joints.
+void AddFloor(std::vector<MeshPart>& parts) {
+    parts.push_back(Box(kWoodDark, {0, -0.2f, (kFront + kBack) * 0.5f},
+                        {kSide * 2 + 0.4f, 0.3f, kBack - kFront + 0.4f}));
+    const float joints[] = {1.5f, -2.5f, 3.0f, -0.5f, 2.2f, -3.8f,
+                            0.6f, -1.6f, 3.4f, -3.0f, 0.0f, 2.6f};
+    const float width = kSide * 2 / 12.0f;
+    for (int i = 0; i < 12; ++i) {
+        const float x = -kSide + width * (static_cast<float>(i) + 0.5f);
+        const float joint = joints[i];
+        const bool light = i % 2 == 0;
+        parts.push_back(Box(light ? kBoardLight : kBoardDark,
+                            {x, -0.06f, (kFront + joint - 0.03f) * 0.5f},
+                            {width - 0.05f, 0.12f, joint - 0.03f - kFront}));
+        parts.push_back(Box(light ? kBoardDark : kBoardLight,
+                            {x, -0.06f, (joint + 0.03f + kBack) * 0.5f},
+                            {width - 0.05f, 0.12f, kBack - joint - 0.03f}));
+    }
+}
+
+// Papered wall above a grooved wainscot, a rail between them and a skirting board at the floor.
+void AddWallTrim(std::vector<MeshPart>& parts, const WallFace& w, bool stripes) {
+    const float half = w.length * 0.5f;
+    if (stripes) {
+        for (float u = -half + 0.4f; u < half; u += 0.8f)
+            parts.push_back(OnWall(w, kWallStripe, u, 3.25f, {0.16f, 3.5f}, 0.01f));
+    }
+    parts.push_back(OnWall(w, kWainscot, 0, 0.75f, {w.length, 1.5f}, 0.05f));
+    for (float u = -half + 0.45f; u < half; u += 0.9f)
+        parts.push_back(OnWall(w, kWainscotGroove, u, 0.8f, {0.05f, 1.2f}, 0.015f, 0.05f));
+    parts.push_back(OnWall(w, kTrim, 0, 1.5f, {w.length, 0.12f}, 0.1f));
+    parts.push_back(OnWall(w, kTrim, 0, 0.13f, {w.length, 0.26f}, 0.08f));
+}
+
+// A paned window with a sill, the sky behind it and a curtain on either side.
+void AddWindow(std::vector<MeshPart>& parts, const WallFace& w, float u) {
+    const float y = 2.75f;
+    parts.push_back(OnWall(w, kTrim, u, y, {2.3f, 1.9f}, 0.06f));
+    parts.push_back(OnWall(w, kPane, u, y, {2.0f, 1.6f}, 0.01f, 0.06f));
+    // A glint on two of the panes.
+    for (const Vector2& at : {Vector2(-0.55f, 0.4f), Vector2(0.45f, -0.35f)}) {
+        Vector3 p = w.middle + w.along * (u + at.x) + Vector3(0, y + at.y, 0) + w.inward * 0.075f;
+        parts.push_back(Box(kGlare, p, {0.1f, 0.55f, 0.01f}, {0, 0, -35}));
+    }
+    parts.push_back(OnWall(w, kTrim, u, y, {0.08f, 1.6f}, 0.03f, 0.07f));
+    parts.push_back(OnWall(w, kTrim, u, y, {2.0f, 0.08f}, 0.03f, 0.07f));
+    parts.push_back(OnWall(w, kWood, u, y - 1.0f, {2.6f, 0.12f}, 0.28f));
+    parts.push_back(OnWall(w, kWoodDark, u, 3.95f, {3.4f, 0.07f}, 0.07f, 0.16f));
+    for (float side : {-1.0f, 1.0f}) {
+        const float c = u + side * 1.35f;
+        parts.push_back(OnWall(w, kBerry, c, 2.75f, {0.55f, 2.4f}, 0.08f, 0.12f));
+        parts.push_back(
+            OnWall(w, kCurtainFold, c - side * 0.1f, 2.75f, {0.14f, 2.4f}, 0.02f, 0.2f));
+        parts.push_back(OnWall(w, kHoney, c, 2.2f, {0.6f, 0.09f}, 0.12f, 0.1f));
+        parts.push_back(
+            Part(PrimitiveShape::Sphere, kWoodDark,
+                 w.middle + w.along * (u + side * 1.75f) + Vector3(0, 3.95f, 0) + w.inward * 0.2f,
+                 {0.14f, 0.14f, 0.14f}));
+    }
+}
+
+// A panelled door in a dark frame.
+void AddDoor(std::vector<MeshPart>& parts, const WallFace& w, float u) {
+    parts.push_back(OnWall(w, kWoodDark, u, 1.42f, {1.5f, 2.84f}, 0.14f));
+    parts.push_back(OnWall(w, kWood, u, 1.32f, {1.2f, 2.6f}, 0.04f, 0.14f));
+    for (float side : {-1.0f, 1.0f}) {
+        parts.push_back(
+            OnWall(w, kDoorPanel, u + side * 0.27f, 1.95f, {0.4f, 0.85f}, 0.02f, 0.18f));
+        parts.push_back(
+            OnWall(w, kDoorPanel, u + side * 0.27f, 0.72f, {0.4f, 0.95f}, 0.02f, 0.18f));
+    }
+    parts.push_back(Part(PrimitiveShape::Sphere, kHoney,
+                         w.middle + w.along * (u + 0.45f) + Vector3(0, 1.3f, 0) + w.inward * 0.22f,
+                         {0.13f, 0.13f, 0.13f}));
+}
+
+// A round wall clock at three o'clock, on the back wall.
+void AddClock(std::vector<MeshPart>& parts, Vector2 at) {
+    const Vector3 c(at.x, at.y, kBack);
+    parts.push_back(Part(PrimitiveShape::Cylinder, kWoodDark, c + Vector3(0, 0, -0.04f),
+                         {0.8f, 0.08f, 0.8f}, {90, 0, 0}));
+    parts.push_back(Part(PrimitiveShape::Cylinder, kTrim, c + Vector3(0, 0, -0.09f),
+                         {0.64f, 0.02f, 0.64f}, {90, 0, 0}));
+    parts.push_back(Box(kInk, c + Vector3(0.08f, 0, -0.105f), {0.18f, 0.05f, 0.01f}));
+    parts.push_back(Box(kInk, c + Vector3(0, 0.11f, -0.11f), {0.035f, 0.25f, 0.01f}));
+    parts.push_back(
+        Part(PrimitiveShape::Sphere, kBerry, c + Vector3(0, 0, -0.11f), {0.06f, 0.06f, 0.02f}));
+}
+
+// A wall shelf with books and a little potted plant.
+void AddShelf(std::vector<MeshPart>& parts, Vector2 at) {
+    const float z = kBack - 0.18f;
+    parts.push_back(Box(kWood, {at.x, at.y, z}, {1.5f, 0.08f, 0.36f}));
+    for (float side : {-0.5f, 0.5f})
+        parts.push_back(
+            Box(kWoodDark, {at.x + side, at.y - 0.14f, kBack - 0.06f}, {0.07f, 0.22f, 0.12f}));
+    const Color books[] = {kLeaf, kSky, kHoney, kBerry};
+    float x = at.x - 0.62f;
+    for (int i = 0; i < 4; ++i) {
+        const float h = 0.38f + 0.06f * static_cast<float>(i % 3);
+        parts.push_back(Box(books[i], {x, at.y + 0.04f + h * 0.5f, z}, {0.12f, h, 0.28f}));
+        x += 0.14f;
+    }
+    parts.push_back(Box(kWoodDark, {x + 0.08f, at.y + 0.2f, z}, {0.1f, 0.34f, 0.26f}, {0, 0, -18}));
+    parts.push_back(Part(PrimitiveShape::Cylinder, kPot, {at.x + 0.45f, at.y + 0.17f, z},
+                         {0.26f, 0.26f, 0.26f}));
+    parts.push_back(
+        Part(PrimitiveShape::Sphere, kLeaf, {at.x + 0.45f, at.y + 0.42f, z}, {0.36f, 0.3f, 0.3f}));
+}
+
+// A big leafy plant in a terracotta pot.
+void AddPlant(std::vector<MeshPart>& parts, Vector3 at) {
+    parts.push_back(
+        Part(PrimitiveShape::Cylinder, kPot, at + Vector3(0, 0.32f, 0), {0.62f, 0.64f, 0.62f}));
+    parts.push_back(
+        Part(PrimitiveShape::Cylinder, kPotRim, at + Vector3(0, 0.64f, 0), {0.72f, 0.12f, 0.72f}));
+    parts.push_back(
+        Part(PrimitiveShape::Sphere, kLeafDark, at + Vector3(0, 1.1f, 0), {0.95f, 0.85f, 0.95f}));
+    parts.push_back(Part(PrimitiveShape::Sphere, kLeaf, at + Vector3(0.12f, 1.55f, -0.08f),
+                         {0.7f, 0.7f, 0.7f}));
+    parts.push_back(Part(PrimitiveShape::Sphere, kLeaf, at + Vector3(-0.25f, 1.25f, -0.2f),
+                         {0.5f, 0.5f, 0.5f}));
+}
+
+// A bordered rug under the middle spot.
+void AddRug(std::vector<MeshPart>& parts, Vector3 at) {
+    parts.push_back(Box(kRugEdge, at + Vector3(0, 0.01f, 0), {4.6f, 0.02f, 3.2f}));
+    parts.push_back(Box(kRugField, at + Vector3(0, 0.02f, 0), {4.2f, 0.02f, 2.8f}));
+    parts.push_back(Box(kRugBand, at + Vector3(0, 0.03f, 0), {3.4f, 0.02f, 2.0f}));
+    parts.push_back(Box(kRugMiddle, at + Vector3(0, 0.04f, 0), {3.0f, 0.02f, 1.6f}));
+}
+
+// A doormat before the door.
+void AddMat(std::vector<MeshPart>& parts, Vector3 at) {
+    parts.push_back(Box(kWoodDark, at + Vector3(0, 0.01f, 0), {1.3f, 0.02f, 0.7f}));
+    parts.push_back(Box(kLeaf, at + Vector3(0, 0.02f, 0), {1.1f, 0.02f, 0.5f}));
+}
+
+// Everything of the room that never moves. Nothing stands where the bought pieces go: the bench,
+// table and bed spots, the picture's place on the back wall and the lamp's corner. The side
+// walls never come into either camera's view, so the door is on the back wall.
+std::vector<MeshPart> RoomParts() {
+    std::vector<MeshPart> parts;
+    AddFloor(parts);
+    const float depth = kBack - kFront;
+    parts.push_back(Box(kWallpaper, {0, 2.5f, kBack + 0.1f}, {kSide * 2 + 0.4f, 5, 0.2f}));
+    for (float side : {-1.0f, 1.0f})
+        parts.push_back(Box(kWallpaper, {side * (kSide + 0.1f), 2.5f, kFront + depth * 0.5f},
+                            {0.2f, 5, depth}));
+    // Dark caps along the cut tops of the walls.
+    parts.push_back(Box(kWoodDark, {0, 5.05f, kBack + 0.1f}, {kSide * 2 + 0.6f, 0.16f, 0.36f}));
+    for (float side : {-1.0f, 1.0f})
+        parts.push_back(Box(kWoodDark, {side * (kSide + 0.1f), 5.05f, kFront + depth * 0.5f + 0.1f},
+                            {0.36f, 0.16f, depth + 0.2f}));
+
+    const WallFace back{{0, 0, kBack}, {1, 0, 0}, {0, 0, -1}, kSide * 2};
+    AddWallTrim(parts, back, true);
+    for (float side : {-1.0f, 1.0f})
+        AddWallTrim(parts,
+                    {{side * kSide, 0, kFront + depth * 0.5f}, {0, 0, 1}, {-side, 0, 0}, depth},
+                    false);
+    AddWindow(parts, back, -3.2f);
+    AddDoor(parts, back, 2.35f);
+    AddClock(parts, {2.35f, 3.75f});
+    AddShelf(parts, {4.1f, 2.7f});
+    AddPlant(parts, {-4.85f, 0, 4.45f});
+    AddRug(parts, {0, 0, 0.5f});
+    AddMat(parts, {2.35f, 0, 4.3f});
+    return parts;
+}
+
+}  // namespace
+
 Pelmore::DecoHouse::ManagerDecorRoom& BuildDecorRoom(engine::Transform* parent,
                                                      const DecorRoomSettings& settings) {
     using Pelmore::DecoHouse::ItemDecoOnRoom;
@@ -392,16 +618,7 @@ Pelmore::DecoHouse::ManagerDecorRoom& BuildDecorRoom(engine::Transform* parent,
     manager.camClose = &camClose;
 
     GameObject& shell = engine::CreateGameObject("Room", &root.transform());
-    auto& looks = shell.AddComponent<engine::MeshRenderer>();
-    looks.isStatic = true;
-    using engine::PrimitiveShape;
-    looks.parts = {
-        Part(PrimitiveShape::Box, Color::FromHex("#d9a66b"), {0, -0.1f, 0}, {12, 0.2f, 10}),
-        Part(PrimitiveShape::Box, Color::FromHex("#f3e0c0"), {0, 2.5f, 5}, {12, 5, 0.2f}),
-        Part(PrimitiveShape::Box, Color::FromHex("#efd2a8"), {-6, 2.5f, 0}, {0.2f, 5, 10}),
-        Part(PrimitiveShape::Box, Color::FromHex("#efd2a8"), {6, 2.5f, 0}, {0.2f, 5, 10}),
-        Part(PrimitiveShape::Box, Color::FromHex("#b5764a"), {0, 0.02f, 0}, {6, 0.05f, 4}),
-    };
+    AddMesh(shell, RoomParts(), true);
 
     // Floor spots and the back wall: bed, table, sofa, wall picture, lamp.
     const Vector3 kAnchors[] = {

@@ -1,6 +1,9 @@
 #include "scenes/trade_builders.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/data_tables.h"
 #include "core/ui_controller.h"
@@ -76,30 +79,62 @@ void Solid(GameObject& root, const Vector3& center, const Vector3& size) {
 
 // --- interface --------------------------------------------------------------------------------
 
-// A framed window with its keyed title.
+// The rounded look of the HUD's panels on a framed window's rim and face.
+void RoundFrame(GameObject& root, engine::Transform& window) {
+    for (engine::Transform* part : {root.transform().Find("Edge"), &window}) {
+        if (auto* image =
+                part != nullptr ? part->gameObject().GetComponent<engine::Image>() : nullptr)
+            image->sprite = "panel_round";
+    }
+}
+
+// A rounded framed window with its keyed title on a wooden header.
 engine::Transform& Window(GameObject& root, const Vector2& size, const std::string& title,
                           const std::string& titleKey) {
     engine::Transform& window = FramedWindow(root, size);
-    KeyText(UILabel("Title", &window, {0, size.y * 0.5f - 60}, {size.x - 200, 90}, title, 56,
-                    kTextDark),
+    RoundFrame(root, window);
+    const Vector2 header{std::min(620.0f, size.x - 300), 104};
+    UIImage("Header", &window, {0, -74}, header, kWood, "button_round", kTop, kNoHit);
+    KeyText(UILabel("Title", &window, {0, -74}, header - Vector2(40, 14), title, 54, kWhite, kTop,
+                    kBold),
             titleKey);
     return window;
 }
 
-// A product row: icon at child 0, "have/need" text at child 1.
+// A raised rounded button with a white caption under the name the game and tests know it by.
+engine::Button& RaisedButton(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                             const Vector2& size, const Color& color, const std::string& caption,
+                             const std::string& captionName, int fontSize,
+                             std::function<void()> onClick = nullptr) {
+    GameObject& obj = MakeButton(name, &parent, pos, size, color, "", std::move(onClick), {},
+                                 kCentre, kRaisedButton);
+    UILabel(captionName, &obj.transform(), {0, 0}, size * 0.88f, caption, fontSize, kWhite, kCentre,
+            kBold);
+    return *obj.GetComponent<engine::Button>();
+}
+
+// The round raised "X" in a window's top right corner.
+void WindowClose(engine::Transform& window, std::function<void()> onClick) {
+    MakeButton("BtnClose", &window, {-70, -70}, {104, 104}, farmhouse::kBerry, "X",
+               std::move(onClick), {}, kTopRight, kRaisedButton);
+}
+
+// A product row on its pale pill: icon at child 0, "have/need" text at child 1.
 GameObject& ProductRow(const std::string& name, engine::Transform& parent, const Vector2& pos,
                        const Vector2& size) {
     GameObject& row = UIElement(name, &parent, pos, size);
-    UIImage("Icon", &row.transform(), {-size.x * 0.5f + size.y * 0.5f, 0}, {size.y, size.y},
+    AddImage(row, kPanel, "bar", kNoHit);
+    UIImage("Icon", &row.transform(), {-size.x * 0.5f + size.y * 0.6f, 0}, {size.y, size.y},
             kWhite);
-    UILabel("Count", &row.transform(), {size.y * 0.5f, 0}, {size.x - size.y, size.y}, "0/0", 36,
-            kTextDark);
+    UILabel("Count", &row.transform(), {size.y * 0.5f, 0}, {size.x - size.y * 1.2f, size.y}, "0/0",
+            40, kTextDark, kCentre, kBold);
     return row;
 }
 
 ItemOder& BuildOrderCard(engine::Transform& parent, int index, const Vector2& pos, UIOder& board) {
     const Vector2 size{440, 500};
-    engine::Image& back = UIImage("ItemOder" + std::to_string(index), &parent, pos, size, kCard);
+    engine::Image& back =
+        UIImage("ItemOder" + std::to_string(index), &parent, pos, size, kCard, "panel_round");
     engine::Transform& card = back.transform();
     auto& item = card.gameObject().AddComponent<ItemOder>();
     item.UIOder = &board;
@@ -116,17 +151,20 @@ ItemOder& BuildOrderCard(engine::Transform& parent, int index, const Vector2& po
                                      {0, 120.0f - 95.0f * static_cast<float>(r)}, {360, 85});
         item.listItemProducts.push_back(&row);
     }
+    UIImage("RewardPill", &card, {0, -150}, {400, 66}, kPanel, "bar", kCentre, kNoHit);
     UIImage("Gold", &card, {-170, -150}, {56, 56}, kWhite, kGoldIcon, kCentre, kHitIcon);
     item.txtGold = &UILabel("TxtGold", &card, {-80, -150}, {130, 56}, "0", 38, kTextDark);
     UIImage("Exp", &card, {40, -150}, {56, 56}, kWhite, kExpIcon, kCentre, kHitIcon);
     item.txtExp = &UILabel("TxtExp", &card, {130, -150}, {130, 56}, "0", 38, kTextDark);
 
-    engine::Button& claim = UIButton("BtnClaim", &card, {0, -215}, {300, 70}, kGreen);
-    KeyText(UILabel("Label", &claim.transform(), {0, 0}, {280, 60}, "OK", 40, kWhite), "btn_ok");
+    engine::Button& claim =
+        RaisedButton("BtnClaim", card, {0, -205}, {320, 76}, farmhouse::kLeaf, "OK", "Label", 40);
+    KeyCaption(claim.gameObject(), "btn_ok", "Label");
+    claim.GetComponent<engine::Image>()->sprite = item.spr_notEnough;
     item.btnClaim = &claim;
 
     // The cover sits last so it lies over the card and takes the pointer while it shows.
-    engine::Image& cover = UIImage("NextOder", &card, {0, 0}, size, kCover);
+    engine::Image& cover = UIImage("NextOder", &card, {0, 0}, size, kCover, "panel_round");
     UIImage("Hourglass", &cover.transform(), {0, 60}, {110, 110}, kStraw);
     UILabel("Text", &cover.transform(), {0, -70}, {400, 80}, "", 42, kWhite);
     cover.gameObject().SetActive(false);
@@ -137,13 +175,15 @@ ItemOder& BuildOrderCard(engine::Transform& parent, int index, const Vector2& po
 // The storage grid's row template: background, name, icon, stock, sell button.
 GameObject& StorageRowTemplate(engine::Transform& content) {
     const Vector2 size{210, 270};
-    engine::Image& back = UIImage("Item", &content, {0, 0}, size, kPanelEdge);
+    engine::Image& back = UIImage("Item", &content, {0, 0}, size, kPanelEdge, "panel_round");
     engine::Transform& row = back.transform();
-    UIImage("Frame", &row, {0, 0}, size - Vector2(8, 8), kCard);
+    UIImage("Frame", &row, {0, 0}, size - Vector2(12, 12), kCard, "panel_round");
     UILabel("Name", &row, {0, 105}, {200, 50}, "", 32, kTextDark);
     UIImage("Icon", &row, {0, 20}, {120, 120}, kWhite);
     UILabel("Stock", &row, {60, -45}, {90, 46}, "0", 34, kTextDark);
-    engine::Button& sell = UIButton("BtnSell", &row, {0, -100}, {170, 56}, kOrange);
+    // No raised shadow here: the row's parts are found by their place in it.
+    engine::Button& sell =
+        UIButton("BtnSell", &row, {0, -98}, {176, 60}, farmhouse::kHoney, "button_round");
     KeyText(UILabel("Label", &sell.transform(), {0, 0}, {160, 50}, "Sell", 34, kWhite), "btn_sell");
     return back.gameObject();
 }
@@ -365,9 +405,7 @@ UIOder& BuildOrderBoardPanel(engine::Canvas& canvas) {
     BaseUI* popupPtr = &popup;
     // However the board closes (its button or a delivery in the tutorial), the close-up ends.
     popup.eventHide.push_back([boardPtr] { boardPtr->OncloseUIOder(); });
-    CloseButton(&window, {440, 790}).onClick.AddPersistentListener([popupPtr] {
-        popupPtr->HidePopup(true);
-    });
+    WindowClose(window, [popupPtr] { popupPtr->HidePopup(true); });
     if (UIController::instance != nullptr) UIController::instance->UIOder = &board;
     return board;
 }
@@ -396,8 +434,9 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
     engine::Transform& sell = Window(sellRoot, {800, 760}, "Sell", "panel_sell_title");
     storage.icon = &UIImage("Icon", &sell, {0, 170}, {180, 180}, kWhite);
     storage.txtCount = &UILabel("TxtCount", &sell, {0, 40}, {200, 70}, "1", 56, kTextDark);
-    engine::Image& barBack = UIImage("Bar", &sell, {0, -50}, {560, 50}, kCard);
-    engine::Image& fill = UIImage("Fill", &barBack.transform(), {0, 0}, {560, 50}, kGreen);
+    engine::Image& barBack = UIImage("Bar", &sell, {0, -50}, {540, 56}, kCard, "bar");
+    engine::Image& fill =
+        UIImage("Fill", &barBack.transform(), {0, 0}, {540, 56}, farmhouse::kLeaf, "bar");
     fill.type = engine::ImageType::Filled;
     fill.fillMethod = engine::FillMethod::Horizontal;
     storage.imgFill = &fill;
@@ -406,32 +445,26 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
     storage.txtPrice = &UILabel("TxtPrice", &sell, {0, -130}, {500, 70}, "", 46, kTextDark);
 
     UIStorageHouse* s = &storage;
-    engine::Button& minus = UIButton("BtnMinus", &sell, {-330, -50}, {80, 80}, kOrange);
-    UILabel("Label", &minus.transform(), {0, 0}, {80, 80}, "-", 60, kWhite);
-    minus.onClick.AddPersistentListener([s] { s->BtnChangeCount(false); });
-    engine::Button& plus = UIButton("BtnPlus", &sell, {330, -50}, {80, 80}, kOrange);
-    UILabel("Label", &plus.transform(), {0, 0}, {80, 80}, "+", 60, kWhite);
-    plus.onClick.AddPersistentListener([s] { s->BtnChangeCount(true); });
-    engine::Button& max = UIButton("BtnMax", &sell, {-150, -260}, {240, 100}, kBlue);
-    KeyText(UILabel("Label", &max.transform(), {0, 0}, {220, 90}, "Max", 46, kWhite), "btn_max");
-    max.onClick.AddPersistentListener([s] { s->BtnMax(); });
-    engine::Button& sellBtn = UIButton("BtnSell", &sell, {150, -260}, {240, 100}, kGreen);
-    KeyText(UILabel("Label", &sellBtn.transform(), {0, 0}, {220, 90}, "Sell", 46, kWhite),
-            "btn_sell");
-    sellBtn.onClick.AddPersistentListener([s] { s->Sell(); });
+    RaisedButton("BtnMinus", sell, {-335, -50}, {96, 96}, farmhouse::kHoney, "-", "Label", 60,
+                 [s] { s->BtnChangeCount(false); });
+    RaisedButton("BtnPlus", sell, {335, -50}, {96, 96}, farmhouse::kHoney, "+", "Label", 60,
+                 [s] { s->BtnChangeCount(true); });
+    engine::Button& max = RaisedButton("BtnMax", sell, {-160, -255}, {270, 110}, kBlue, "Max",
+                                       "Label", 46, [s] { s->BtnMax(); });
+    KeyCaption(max.gameObject(), "btn_max", "Label");
+    engine::Button& sellBtn =
+        RaisedButton("BtnSell", sell, {160, -255}, {270, 110}, farmhouse::kLeaf, "Sell", "Label",
+                     46, [s] { s->Sell(); });
+    KeyCaption(sellBtn.gameObject(), "btn_sell", "Label");
     BaseUI* sellPtr = &sellPopup;
-    CloseButton(&sell, {350, 330}).onClick.AddPersistentListener([sellPtr] {
-        sellPtr->HidePopup(true);
-    });
+    WindowClose(sell, [sellPtr] { sellPtr->HidePopup(true); });
 
     BaseUI* popupPtr = &popup;
     popup.eventHide.push_back([s, sellPtr] {
         sellPtr->HidePopup(false);
         s->OnCloseUIStorage();
     });
-    CloseButton(&window, {440, 690}).onClick.AddPersistentListener([popupPtr] {
-        popupPtr->HidePopup(true);
-    });
+    WindowClose(window, [popupPtr] { popupPtr->HidePopup(true); });
     return storage;
 }
 
@@ -444,29 +477,42 @@ UICustomer& BuildCustomerPanel(engine::Canvas& canvas) {
     panel.colorNotEnough = kNotEnough;
     panel.colorEnough = kEnough;
 
-    // A speech box in the lower part of the screen, under the customer's close-up.
-    engine::Image& edge = UIImage("Edge", &root.transform(), {0, -560}, {1000, 640}, kPanelEdge);
-    engine::Image& box = UIImage("Box", &edge.transform(), {0, 0}, {980, 620}, kPanel);
-    engine::Transform& window = box.transform();
-    panel.txtName = &UILabel("TxtName", &window, {-200, 250}, {520, 70}, "", 48, kTextDark);
-    KeyText(UILabel("Want", &window, {-200, 180}, {520, 60}, "", 36, kTextDark), "label_want");
+    // A speech box in the lower part of the screen, under the customer's close-up: a wooden rim
+    // round a cream face, the customer's name on a tag over its top edge, what they want on the
+    // left, what they pay on the right and the two answers under them.
+    GameObject& edge = UIPanel("Edge", &root.transform(), {0, -560}, {1000, 660}, kPanelEdge);
+    engine::Transform& window =
+        UIImage("Box", &edge.transform(), {0, 0}, {972, 632}, kPanel, "panel_round").transform();
+    UIPanel("NameTag", &window, {-215, 6}, {470, 100}, farmhouse::kHoney, kTop, false, 6);
+    panel.txtName = &UILabel("TxtName", &window, {-215, 6}, {430, 84}, "", 50, kWhite, kTop, kBold);
+
+    UIImage("WantCard", &window, {-236, 34}, {440, 340}, kCard, "card", kCentre, kNoHit);
+    KeyText(UILabel("Want", &window, {-236, 170}, {400, 54}, "", 36, kTextDark), "label_want");
     for (int r = 0; r < kMaxOrderLines; ++r) {
         GameObject& row = ProductRow("Product" + std::to_string(r), window,
-                                     {-220, 130.0f - 100.0f * static_cast<float>(r)}, {380, 90});
+                                     {-236, 96.0f - 90.0f * static_cast<float>(r)}, {360, 84});
         row.SetActive(false);
         panel.listProduct.push_back(&row);
     }
-    UIImage("Coin", &window, {150, 130}, {70, 70}, kWhite, kGoldIcon, kCentre, kHitIcon);
-    panel.txtCoin = &UILabel("TxtCoin", &window, {290, 130}, {200, 70}, "0", 46, kTextDark);
-    UIImage("Exp", &window, {150, 40}, {70, 70}, kWhite, kExpIcon, kCentre, kHitIcon);
-    panel.txtExp = &UILabel("TxtExp", &window, {290, 40}, {200, 70}, "0", 46, kTextDark);
 
-    engine::Button& sell = UIButton("BtnSell", &window, {220, -200}, {320, 120}, kGreen);
-    UILabel("Caption", &sell.transform(), {0, 0}, {300, 110}, "出售", 50, kWhite);
-    panel.btnSell = &sell;
-    engine::Button& refuse = UIButton("BtnRefuse", &window, {-220, -200}, {320, 120}, kRed);
-    KeyText(UILabel("Caption", &refuse.transform(), {0, 0}, {300, 110}, "X", 50, kWhite),
-            "btn_refuse");
+    UIImage("RewardCard", &window, {236, 34}, {440, 340}, kCard, "card", kCentre, kNoHit);
+    KeyText(UILabel("Reward", &window, {236, 170}, {400, 54}, "Reward", 36, kTextDark),
+            "label_reward");
+    UIImage("CoinPill", &window, {236, 96}, {360, 84}, kPanel, "bar", kCentre, kNoHit);
+    UIImage("Coin", &window, {120, 96}, {70, 70}, kWhite, kGoldIcon, kCentre, kHitIcon);
+    panel.txtCoin =
+        &UILabel("TxtCoin", &window, {266, 96}, {200, 76}, "0", 48, kTextDark, kCentre, kBold);
+    UIImage("ExpPill", &window, {236, 6}, {360, 84}, kPanel, "bar", kCentre, kNoHit);
+    UIImage("Exp", &window, {120, 6}, {70, 70}, kWhite, kExpIcon, kCentre, kHitIcon);
+    panel.txtExp =
+        &UILabel("TxtExp", &window, {266, 6}, {200, 76}, "0", 48, kTextDark, kCentre, kBold);
+
+    // The caption stays the button's first child: the panel writes "出售" or "等下" into it.
+    panel.btnSell = &RaisedButton("BtnSell", window, {236, -226}, {420, 124}, farmhouse::kLeaf,
+                                  "出售", "Caption", 52);
+    engine::Button& refuse = RaisedButton("BtnRefuse", window, {-236, -226}, {420, 124},
+                                          farmhouse::kBerry, "X", "Caption", 52);
+    KeyCaption(refuse.gameObject(), "btn_refuse", "Caption");
     panel.btnRefuse = &refuse;
     return panel;
 }
