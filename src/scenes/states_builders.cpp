@@ -620,9 +620,11 @@ Pelmore::DecoHouse::ManagerDecorRoom& BuildDecorRoom(engine::Transform* parent,
     GameObject& shell = engine::CreateGameObject("Room", &root.transform());
     AddMesh(shell, RoomParts(), true);
 
-    // Floor spots and the back wall: bed, table, sofa, wall picture, lamp.
+    // One floor spot per room tab: living room and bedroom by the back wall, the kitchen in the
+    // middle, the garden and bathroom pieces in front. The front spots sit close enough to the
+    // middle for the near camera's narrow view to hold them.
     const Vector3 kAnchors[] = {
-        {-3.5f, 0, 2.5f}, {0, 0, 0.5f}, {3.5f, 0, 2.5f}, {0, 2.8f, 4.8f}, {-4.5f, 0, -2.5f},
+        {-3.5f, 0, 2.5f}, {0, 0, 0.5f}, {3.5f, 0, 2.5f}, {2.6f, 0, -1.5f}, {-2.6f, 0, -1.5f},
     };
     int room = 0;
     for (const Vector3& spot : kAnchors) {
