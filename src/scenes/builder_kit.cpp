@@ -1,6 +1,7 @@
 #include "scenes/builder_kit.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "engine/game_object.h"
@@ -22,6 +23,37 @@ using engine::MeshPart;
 using engine::PrimitiveShape;
 using engine::Vector2;
 using engine::Vector3;
+
+namespace {
+
+// Shows and hides a raised button's shadow with the button: the shadow is a sibling drawn
+// before it, so hiding the button alone would leave the shadow darkening whatever shows there.
+class ButtonShadow : public engine::Component {
+    KESTRA_COMPONENT(ButtonShadow)
+  public:
+    void Follow(GameObject& shadow) {
+        shadow_ = &shadow;
+        life_ = shadow.lifeToken();
+    }
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(shadow_);
+        life_ = shadow_ != nullptr ? shadow_->lifeToken() : std::weak_ptr<void>();
+    }
+    void OnEnable() override { Show(true); }
+    void OnDisable() override { Show(false); }
+
+  private:
+    void Show(bool shown) {
+        // Whole trees go down together: the shadow may already be gone.
+        if (shadow_ == nullptr || life_.expired() || shadow_->destroyed()) return;
+        if (gameObject().destroyed()) return;
+        shadow_->SetActive(shown);
+    }
+    GameObject* shadow_ = nullptr;
+    std::weak_ptr<void> life_;
+};
+
+}  // namespace
 
 MeshPart Part(PrimitiveShape shape, engine::Color color, Vector3 offset, Vector3 scale,
               Vector3 rotation) {
@@ -199,13 +231,16 @@ GameObject& MakeButton(const std::string& name, engine::Transform* parent, Vecto
                        Vector2 size, const Color& color, const std::string& caption,
                        std::function<void()> onClick, const std::string& icon, Vector2 anchor,
                        const ButtonStyle& style) {
+    GameObject* shadow = nullptr;
     if (style.shadow) {
-        UIImage(name + "Shadow", parent, pos + Vector2(0, -8), size, farmhouse::kShade,
-                "button_round", anchor, kNoHit);
+        shadow = &UIImage(name + "Shadow", parent, pos + Vector2(0, -8), size, farmhouse::kShade,
+                          "button_round", anchor, kNoHit)
+                      .gameObject();
     }
     GameObject& obj =
         UIButton(name, parent, pos, size, color, "button_round", anchor, std::move(onClick))
             .gameObject();
+    if (shadow != nullptr) obj.AddComponent<ButtonShadow>().Follow(*shadow);
     if (!icon.empty()) {
         const float side = std::min(size.x, size.y) * 0.62f;
         const Vector2 at = caption.empty() ? Vector2(0, 0) : Vector2(0, size.y * 0.12f);
@@ -240,15 +275,37 @@ BaseUI& PopupRoot(GameObject& root, bool isShow, bool isChangeControl, bool soun
 
 engine::Transform& FramedWindow(GameObject& root, Vector2 size) {
     UIImage("Dim", &root.transform(), {0, 0}, {1080, 1920}, workshop::kDim);
-    UIImage("Edge", &root.transform(), {0, 0}, size + Vector2(20, 20), workshop::kPanelEdge);
-    return UIImage("Window", &root.transform(), {0, 0}, size, workshop::kPanel).transform();
+    UIImage("Edge", &root.transform(), {0, 0}, size + Vector2(20, 20), workshop::kPanelEdge,
+            "panel_round");
+    return UIImage("Window", &root.transform(), {0, 0}, size, workshop::kPanel, "panel_round")
+        .transform();
 }
 
-engine::Button& CloseButton(engine::Transform* window, Vector2 pos, float side, int fontSize,
-                            const Color& textColor) {
-    engine::Button& close = UIButton("BtnClose", window, pos, {side, side}, workshop::kRed);
-    UILabel("X", &close.transform(), {0, 0}, {side, side}, "X", fontSize, textColor);
-    return close;
+engine::Text& WindowTitle(engine::Transform& window, const std::string& name,
+                          const std::string& text) {
+    const float width = window.gameObject().GetComponent<engine::RectTransform>()->sizeDelta.x;
+    // Clear of the close button in the corner.
+    const Vector2 header{std::min(620.0f, width - 300), 104};
+    UIImage("Header", &window, {0, -74}, header, workshop::kWood, "button_round", kTop, kNoHit);
+    return UILabel(name, &window, {0, -74}, header - Vector2(40, 14), text, 54, Color::White(),
+                   kTop, kBold);
+}
+
+engine::Button& CloseButton(engine::Transform& window, std::function<void()> onClick) {
+    GameObject& close = MakeButton("BtnClose", &window, {-70, -70}, {104, 104}, farmhouse::kBerry,
+                                   "X", std::move(onClick), {}, kTopRight, kRaisedButton);
+    return *close.GetComponent<engine::Button>();
+}
+
+engine::Button& RaisedButton(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                             const Vector2& size, const Color& color, const std::string& caption,
+                             const std::string& captionName, int fontSize,
+                             std::function<void()> onClick) {
+    GameObject& obj = MakeButton(name, &parent, pos, size, color, "", std::move(onClick), {},
+                                 kCentre, kRaisedButton);
+    UILabel(captionName, &obj.transform(), {0, 0}, size * 0.88f, caption, fontSize, Color::White(),
+            kCentre, kBold);
+    return *obj.GetComponent<engine::Button>();
 }
 
 }  // namespace kestra::scenes

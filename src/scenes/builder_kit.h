@@ -182,7 +182,7 @@ engine::Button& UIButton(const std::string& name, engine::Transform* parent, eng
 
 // How a rounded button with a caption and an icon looks.
 struct ButtonStyle {
-    // A "<name>Shadow" sibling drawn first, 8 units lower.
+    // A "<name>Shadow" sibling drawn first, 8 units lower, shown and hidden with the button.
     bool shadow = false;
     engine::Color captionColor = farmhouse::kInk;
     LabelStyle caption{};
@@ -207,12 +207,22 @@ engine::GameObject& MakeButton(const std::string& name, engine::Transform* paren
 BaseUI& PopupRoot(engine::GameObject& root, bool isShow, bool isChangeControl, bool soundClose,
                   bool settleGroup = false);
 
-// A workshop window in the middle of a dimmed screen: "Dim", "Edge" and "Window", returned.
+// A workshop window in the middle of a dimmed screen: "Dim", the wooden rim "Edge" and the cream
+// face "Window", returned, both rounded like the HUD's panels.
 engine::Transform& FramedWindow(engine::GameObject& root, engine::Vector2 size);
 
-// A workshop window's red "X" button.
-engine::Button& CloseButton(engine::Transform* window, engine::Vector2 pos, float side = 90,
-                            int fontSize = 50,
-                            const engine::Color& textColor = engine::Color::White());
+// A framed window's title: a white bold label `name` on a wooden "Header" along its top.
+engine::Text& WindowTitle(engine::Transform& window, const std::string& name,
+                          const std::string& text);
+
+// The round raised red "X" in a workshop window's top right corner.
+engine::Button& CloseButton(engine::Transform& window, std::function<void()> onClick = nullptr);
+
+// A raised rounded button whose first child is its white bold caption, named `captionName`.
+engine::Button& RaisedButton(const std::string& name, engine::Transform& parent,
+                             const engine::Vector2& pos, const engine::Vector2& size,
+                             const engine::Color& color, const std::string& caption,
+                             const std::string& captionName, int fontSize,
+                             std::function<void()> onClick = nullptr);
 
 }  // namespace kestra::scenes

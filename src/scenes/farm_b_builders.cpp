@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "farm/animal_auto_move.h"
 #include "farm/item_ui_machine.h"
 #include "farm/ui_machine.h"
@@ -51,8 +52,10 @@ constexpr Color kBarBack{0.25f, 0.2f, 0.16f};
 constexpr Color kBarFill{0.55f, 0.85f, 0.35f};
 // Interface.
 constexpr Color kRowLocked{0.8f, 0.76f, 0.7f};
+constexpr Color kTileLocked{0.9f, 0.87f, 0.82f};
 constexpr Color kGemPurple{0.62f, 0.42f, 0.9f};
 constexpr Color kGrey{0.6f, 0.58f, 0.55f};
+constexpr Color kPure = Color::White();
 
 // The timer above a pen or machine: a dark back and a fill bar following the Image's fill.
 GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
@@ -170,75 +173,138 @@ void BuildFence(engine::Transform& parent, const Vector2& size) {
 
 // --- interface --------------------------------------------------------------------------------
 
+// A product picture on its tile, lifted to leave room for a name under it.
+engine::Image& ProductTile(engine::Transform& face, const std::string& name, const Vector2& pos,
+                           const Color& tile, const Color& tint, float lift) {
+    UIImage(name + "Tile", &face, pos, {180, 210}, tile, "panel_round", kCentre, kNoHit);
+    return UIImage(name, &face, pos + Vector2(0, lift), {140, 140}, tint);
+}
+
+// The running production's time on a progress pill: the fill at child 0, the time at child 1.
+engine::Button& ProgressPill(engine::Transform& face, const Vector2& pos, const Vector2& size) {
+    engine::Button& pill = UIButton("BtnInProduce", &face, pos, size, kBarBack, "bar_track");
+    UIFill("Progress", &pill.transform(), kBlue, "bar", kNoHit);
+    UILabel("Time", &pill.transform(), {0, 0}, size - Vector2(24, 8), "", 36, kPure, kCentre,
+            kBold);
+    return pill;
+}
+
+// A raised gem button: its price label at child 0, the gem after it.
+engine::Button& GemButton(const std::string& name, engine::Transform& parent, const Vector2& pos,
+                          const Vector2& size, int fontSize, const std::string& priceName = "Price",
+                          engine::Text** priceOut = nullptr) {
+    GameObject& obj =
+        MakeButton(name, &parent, pos, size, kGemPurple, "", nullptr, {}, kCentre, kRaisedButton);
+    const float gem = size.y * 0.8f;
+    engine::Text& price =
+        UILabel(priceName, &obj.transform(), {-gem * 0.4f, 0}, {size.x - gem * 1.6f, size.y * 0.8f},
+                "1", fontSize, kPure, kCentre, kBold);
+    if (priceOut != nullptr) *priceOut = &price;
+    UIImage("Gem", &obj.transform(), {size.x * 0.5f - gem * 0.7f, 0}, {gem, gem}, kPure, "icon_gem",
+            kCentre, kHitIcon);
+    return *obj.GetComponent<engine::Button>();
+}
+
 ItemUIMachine& BuildMachineRow(engine::Transform& parent, int index, float y, BaseUI& popup) {
     const Vector2 rowSize{900, 250};
-    engine::Image& back = UIImage("Row" + std::to_string(index), &parent, {0, y}, rowSize, kCard);
+    engine::Image& back = UIImage("Row" + std::to_string(index), &parent, {0, y}, rowSize, kCard,
+                                  "panel_round", kTop);
     engine::Transform& row = back.transform();
     auto& item = row.gameObject().AddComponent<ItemUIMachine>();
     item.popupMachine = &popup;
     item.colorEnough = kEnough;
     item.colorNotEnough = kNotEnough;
 
-    // Locked face.
+    // Locked face: a grey well in the card, the product faded behind its lock, the level on a
+    // pill.
     GameObject& lock = UIStretch("Lock", &row);
-    UIImage("Back", &lock.transform(), {0, 0}, rowSize, kRowLocked);
-    item.iconProductLock =
-        &UIImage("IconProductLock", &lock.transform(), {-330, 0}, {170, 170}, {1, 1, 1, 0.6f});
-    UIImage("LockMark", &lock.transform(), {-260, -60}, {80, 80}, kWhite, "icon_lock", kCentre,
+    UIImage("Back", &lock.transform(), {0, 0}, rowSize - Vector2(20, 20), kRowLocked, "card");
+    item.iconProductLock = &ProductTile(lock.transform(), "IconProductLock", {-336, 0}, kTileLocked,
+                                        {1, 1, 1, 0.55f}, 6);
+    UIImage("LockMark", &lock.transform(), {-276, -36}, {84, 84}, kPure, "icon_lock", kCentre,
             kHitIcon);
-    item.txtInfoUnlock =
-        &UILabel("TxtInfoUnlock", &lock.transform(), {80, 0}, {520, 90}, "", 48, kTextDark);
+    UIImage("InfoPill", &lock.transform(), {90, 0}, {520, 100}, kPanel, "bar", kCentre, kNoHit);
+    item.txtInfoUnlock = &UILabel("TxtInfoUnlock", &lock.transform(), {90, 0}, {460, 84}, "", 48,
+                                  kTextDark, kCentre, kBold);
     item.objLock = &lock;
 
-    // Unlocked face.
+    // Unlocked face: the product, its materials as tiles with have/need, the state's controls.
     GameObject& unlock = UIStretch("Unlock", &row);
-    item.iconProduct = &UIImage("IconProduct", &unlock.transform(), {-350, 20}, {160, 160}, kWhite);
+    engine::Transform& face = unlock.transform();
+    item.iconProduct = &ProductTile(face, "IconProduct", {-336, 0}, kPanel, kPure, 22);
     item.txtProduct =
-        &UILabel("TxtProduct", &unlock.transform(), {-350, -95}, {200, 50}, "", 34, kTextDark);
+        &UILabel("TxtProduct", &face, {-336, -74}, {164, 44}, "", 32, kTextDark, kCentre, kBold);
     for (int m = 0; m < 3; ++m) {
-        engine::Image& cell =
-            UIImage("Material" + std::to_string(m), &unlock.transform(),
-                    {-170.0f + 130.0f * static_cast<float>(m), 0}, {120, 150}, kPanel);
-        UIImage("Icon", &cell.transform(), {0, 20}, {90, 90}, kWhite);
-        UILabel("Count", &cell.transform(), {0, -55}, {120, 40}, "0/0", 30, kTextDark);
+        // The icon and the count stay the tile's first two children.
+        engine::Image& cell = UIImage("Material" + std::to_string(m), &face,
+                                      {-168.0f + 126.0f * static_cast<float>(m), 0}, {116, 160},
+                                      kPanel, "panel_round");
+        UIImage("Icon", &cell.transform(), {0, 20}, {88, 88}, kPure);
+        UILabel("Count", &cell.transform(), {0, -52}, {104, 40}, "0/0", 30, kTextDark, kCentre,
+                kBold);
         item.listItemMaterial.push_back(&cell.gameObject());
     }
 
-    const Vector2 btnPos{290, 0};
+    const Vector2 btnPos{306, 0};
     const Vector2 btnSize{240, 110};
-    engine::Button& produce = UIButton("BtnProduce", &unlock.transform(), btnPos, btnSize, kGreen);
-    KeyText(UILabel("Label", &produce.transform(), {0, 0}, btnSize, "Produce", 40, kWhite),
-            "btn_produce");
+    engine::Button& produce =
+        RaisedButton("BtnProduce", face, btnPos, btnSize, farmhouse::kLeaf, "Produce", "Label", 44);
+    KeyCaption(produce.gameObject(), "btn_produce", "Label");
     item.btnProduce = &produce;
 
-    engine::Button& inProduce =
-        UIButton("BtnInProduce", &unlock.transform(), {btnPos.x, 40}, {240, 90}, kGrey);
-    engine::Image& progress = UIImage("Progress", &inProduce.transform(), {0, 0}, {240, 90}, kBlue);
-    HorizontalFill(progress);
-    UILabel("Time", &inProduce.transform(), {0, 0}, {230, 80}, "", 38, kWhite);
-    item.btnInProduce = &inProduce;
+    item.btnInProduce = &ProgressPill(face, {btnPos.x, 50}, {240, 68});
 
-    engine::Button& wait = UIButton("BtnWait", &unlock.transform(), btnPos, btnSize, kGrey);
-    KeyText(UILabel("Label", &wait.transform(), {0, 0}, btnSize, "Waiting", 40, kWhite),
-            "btn_waiting");
+    engine::Button& wait =
+        RaisedButton("BtnWait", face, btnPos, btnSize, kGrey, "Waiting", "Label", 44);
+    KeyCaption(wait.gameObject(), "btn_waiting", "Label");
     item.btnWait = &wait;
 
-    engine::Button& harvest = UIButton("BtnHarvest", &unlock.transform(), btnPos, btnSize, kOrange);
-    KeyText(UILabel("Label", &harvest.transform(), {0, 0}, btnSize, "Collect", 40, kWhite),
-            "btn_collect");
+    engine::Button& harvest = RaisedButton("BtnHarvest", face, btnPos, btnSize, farmhouse::kHoney,
+                                           "Collect", "Label", 44);
+    KeyCaption(harvest.gameObject(), "btn_collect", "Label");
     item.btnHarvest = &harvest;
 
-    engine::Button& gem =
-        UIButton("BtnUseGem", &unlock.transform(), {btnPos.x, -60}, {240, 80}, kGemPurple);
-    UILabel("Price", &gem.transform(), {-30, 0}, {150, 70}, "1", 38, kWhite);
-    UIImage("Gem", &gem.transform(), {70, 0}, {50, 50}, kWhite, "icon_gem", kCentre, kHitIcon);
-    item.btnUseGem = &gem;
+    item.btnUseGem = &GemButton("BtnUseGem", face, {btnPos.x, -44}, {240, 84}, 40);
 
-    item.iconComplete = &UIImage("IconComplete", &unlock.transform(), {-280, 80}, {70, 70}, kWhite,
-                                 "icon_tick", kCentre, kHitIcon);
+    item.iconComplete = &UIImage("IconComplete", &face, {-262, 88}, {64, 64}, kPure, "icon_tick",
+                                 kCentre, kHitIcon);
     item.objUnlock = &unlock;
     return item;
 }
+
+// The machine window's rows: the first one's centre below the window's top, and the step.
+constexpr float kMachineRowTop = 300.0f;
+constexpr float kMachineRowStep = 260.0f;
+
+// Room for the title on top, `rows` rows and a margin under them.
+float MachineWindowHeight(int rows) {
+    return kMachineRowStep * static_cast<float>(std::max(rows, 1)) + 215.0f;
+}
+
+// Fits the machine window to the rows shown: the panel holds a row for the most slots a machine
+// may have, and most machines have fewer.
+class FitMachineWindow : public engine::Component {
+    KESTRA_COMPONENT(FitMachineWindow)
+  public:
+    UIMachine* panel = nullptr;
+    engine::RectTransform* window = nullptr;
+    engine::RectTransform* edge = nullptr;
+
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(panel);
+        map(window);
+        map(edge);
+    }
+    void LateUpdate(float) override {
+        if (panel == nullptr || window == nullptr) return;
+        int shown = 0;
+        for (const ItemUIMachine* row : panel->ListProduce)
+            if (row != nullptr && row->gameObject().activeSelf()) ++shown;
+        const float height = MachineWindowHeight(shown);
+        window->sizeDelta.y = height;
+        if (edge != nullptr) edge->sizeDelta.y = height + 20;
+    }
+};
 
 }  // namespace
 
@@ -347,23 +413,25 @@ UIMachine& BuildMachinePanel(engine::Canvas& canvas, int rows) {
     auto& panel = root.AddComponent<UIMachine>();
     panel.popup = &popup;
 
-    const float height = 260.0f * static_cast<float>(std::max(rows, 1)) + 260.0f;
-    engine::Transform& window = FramedWindow(root, {960, height});
-    panel.txtTitle =
-        &UILabel("TxtTitle", &window, {0, height * 0.5f - 80}, {600, 100}, "", 60, kTextDark);
+    engine::Transform& window = FramedWindow(root, {960, MachineWindowHeight(rows)});
+    panel.txtTitle = &WindowTitle(window, "TxtTitle", "");
 
-    engine::Button& close = CloseButton(&window, {420, height * 0.5f - 60}, 90, 50, kWhite);
     UIMachine* panelPtr = &panel;
     BaseUI* popupPtr = &popup;
-    close.onClick.AddPersistentListener([panelPtr, popupPtr] {
+    CloseButton(window, [panelPtr, popupPtr] {
         popupPtr->HidePopup(true);
         panelPtr->Close();
     });
 
     for (int i = 0; i < rows; ++i) {
-        const float y = height * 0.5f - 300.0f - 260.0f * static_cast<float>(i);
+        const float y = -kMachineRowTop - kMachineRowStep * static_cast<float>(i);
         panel.ListProduce.push_back(&BuildMachineRow(window, i, y, popup));
     }
+    auto& fit = root.AddComponent<FitMachineWindow>();
+    fit.panel = &panel;
+    fit.window = &RectOf(window.gameObject());
+    if (engine::Transform* edge = root.transform().Find("Edge"))
+        fit.edge = &RectOf(edge->gameObject());
     return panel;
 }
 
@@ -375,25 +443,29 @@ UIBuyMoreProduct& BuildBuyMorePopup(engine::Canvas& canvas) {
     buy.popup = &popup;
 
     engine::Transform& window = FramedWindow(root, {760, 700});
-    KeyText(UILabel("Title", &window, {0, 270}, {600, 90}, "Not enough!", 56, kTextDark),
-            "panel_buy_more_title");
-    buy.icon = &UIImage("Icon", &window, {-60, 90}, {200, 200}, kWhite);
-    buy.txtCountProduct =
-        &UILabel("TxtCountProduct", &window, {120, 90}, {200, 90}, "", 60, kTextDark);
+    KeyText(WindowTitle(window, "Title", "Not enough!"), "panel_buy_more_title");
+    // What is missing: the product on its tile and the amount bought on a pill, on one card.
+    const float productY = 60;
+    UIImage("ProductCard", &window, {0, productY}, {580, 270}, kCard, "panel_round", kCentre,
+            kNoHit);
+    UIImage("IconTile", &window, {-130, productY}, {220, 220}, kPanel, "panel_round", kCentre,
+            kNoHit);
+    // The popup gives the picture its sprite's own size; the scale makes that fill the tile.
+    buy.icon = &UIImage("Icon", &window, {-130, productY}, {100, 100}, kPure);
+    buy.icon->transform().SetLocalScale({1.7f, 1.7f, 1.0f});
+    UIImage("CountPill", &window, {130, productY}, {220, 100}, kPanel, "bar", kCentre, kNoHit);
+    buy.txtCountProduct = &UILabel("TxtCountProduct", &window, {130, productY}, {190, 84}, "", 60,
+                                   kTextDark, kCentre, kBold);
 
-    engine::Button& gem = UIButton("BtnGem", &window, {-170, -180}, {300, 130}, kGemPurple);
-    buy.txtCountGem =
-        &UILabel("TxtCountGem", &gem.transform(), {-30, 0}, {180, 100}, "", 54, kWhite);
-    UIImage("Gem", &gem.transform(), {90, 0}, {70, 70}, kWhite, "icon_gem", kCentre, kHitIcon);
-    buy.btnGem = &gem;
-
-    engine::Button& ads = UIButton("BtnAds", &window, {170, -180}, {300, 130}, kGreen);
-    KeyText(UILabel("Label", &ads.transform(), {0, 0}, {280, 110}, "Free", 54, kWhite), "btn_free");
+    buy.btnGem =
+        &GemButton("BtnGem", window, {-165, -205}, {290, 124}, 54, "TxtCountGem", &buy.txtCountGem);
+    engine::Button& ads = RaisedButton("BtnAds", window, {165, -205}, {290, 124}, farmhouse::kLeaf,
+                                       "Free", "Label", 54);
+    KeyCaption(ads.gameObject(), "btn_free", "Label");
     buy.btnAds = &ads;
 
-    engine::Button& close = CloseButton(&window, {330, 300}, 80, 46, kWhite);
     BaseUI* popupPtr = &popup;
-    close.onClick.AddPersistentListener([popupPtr] { popupPtr->HidePopup(true); });
+    CloseButton(window, [popupPtr] { popupPtr->HidePopup(true); });
     return buy;
 }
 

@@ -1,6 +1,5 @@
 #include "scenes/trade_builders.h"
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -79,44 +78,12 @@ void Solid(GameObject& root, const Vector3& center, const Vector3& size) {
 
 // --- interface --------------------------------------------------------------------------------
 
-// The rounded look of the HUD's panels on a framed window's rim and face.
-void RoundFrame(GameObject& root, engine::Transform& window) {
-    for (engine::Transform* part : {root.transform().Find("Edge"), &window}) {
-        if (auto* image =
-                part != nullptr ? part->gameObject().GetComponent<engine::Image>() : nullptr)
-            image->sprite = "panel_round";
-    }
-}
-
-// A rounded framed window with its keyed title on a wooden header.
+// A framed window with its keyed title on a wooden header.
 engine::Transform& Window(GameObject& root, const Vector2& size, const std::string& title,
                           const std::string& titleKey) {
     engine::Transform& window = FramedWindow(root, size);
-    RoundFrame(root, window);
-    const Vector2 header{std::min(620.0f, size.x - 300), 104};
-    UIImage("Header", &window, {0, -74}, header, kWood, "button_round", kTop, kNoHit);
-    KeyText(UILabel("Title", &window, {0, -74}, header - Vector2(40, 14), title, 54, kWhite, kTop,
-                    kBold),
-            titleKey);
+    KeyText(WindowTitle(window, "Title", title), titleKey);
     return window;
-}
-
-// A raised rounded button with a white caption under the name the game and tests know it by.
-engine::Button& RaisedButton(const std::string& name, engine::Transform& parent, const Vector2& pos,
-                             const Vector2& size, const Color& color, const std::string& caption,
-                             const std::string& captionName, int fontSize,
-                             std::function<void()> onClick = nullptr) {
-    GameObject& obj = MakeButton(name, &parent, pos, size, color, "", std::move(onClick), {},
-                                 kCentre, kRaisedButton);
-    UILabel(captionName, &obj.transform(), {0, 0}, size * 0.88f, caption, fontSize, kWhite, kCentre,
-            kBold);
-    return *obj.GetComponent<engine::Button>();
-}
-
-// The round raised "X" in a window's top right corner.
-void WindowClose(engine::Transform& window, std::function<void()> onClick) {
-    MakeButton("BtnClose", &window, {-70, -70}, {104, 104}, farmhouse::kBerry, "X",
-               std::move(onClick), {}, kTopRight, kRaisedButton);
 }
 
 // A product row on its pale pill: icon at child 0, "have/need" text at child 1.
@@ -151,14 +118,16 @@ ItemOder& BuildOrderCard(engine::Transform& parent, int index, const Vector2& po
                                      {0, 120.0f - 95.0f * static_cast<float>(r)}, {360, 85});
         item.listItemProducts.push_back(&row);
     }
-    UIImage("RewardPill", &card, {0, -150}, {400, 66}, kPanel, "bar", kCentre, kNoHit);
-    UIImage("Gold", &card, {-170, -150}, {56, 56}, kWhite, kGoldIcon, kCentre, kHitIcon);
-    item.txtGold = &UILabel("TxtGold", &card, {-80, -150}, {130, 56}, "0", 38, kTextDark);
-    UIImage("Exp", &card, {40, -150}, {56, 56}, kWhite, kExpIcon, kCentre, kHitIcon);
-    item.txtExp = &UILabel("TxtExp", &card, {130, -150}, {130, 56}, "0", 38, kTextDark);
+    // The reward pill sits clear of the claim button and its shadow under it.
+    const float rewardY = -110;
+    UIImage("RewardPill", &card, {0, rewardY}, {400, 64}, kPanel, "bar", kCentre, kNoHit);
+    UIImage("Gold", &card, {-170, rewardY}, {56, 56}, kWhite, kGoldIcon, kCentre, kHitIcon);
+    item.txtGold = &UILabel("TxtGold", &card, {-80, rewardY}, {130, 56}, "0", 38, kTextDark);
+    UIImage("Exp", &card, {40, rewardY}, {56, 56}, kWhite, kExpIcon, kCentre, kHitIcon);
+    item.txtExp = &UILabel("TxtExp", &card, {130, rewardY}, {130, 56}, "0", 38, kTextDark);
 
     engine::Button& claim =
-        RaisedButton("BtnClaim", card, {0, -205}, {320, 76}, farmhouse::kLeaf, "OK", "Label", 40);
+        RaisedButton("BtnClaim", card, {0, -196}, {320, 72}, farmhouse::kLeaf, "OK", "Label", 40);
     KeyCaption(claim.gameObject(), "btn_ok", "Label");
     claim.GetComponent<engine::Image>()->sprite = item.spr_notEnough;
     item.btnClaim = &claim;
@@ -396,7 +365,7 @@ UIOder& BuildOrderBoardPanel(engine::Canvas& canvas) {
     engine::Transform& window = Window(root, {1000, 1700}, "Orders", "panel_orders_title");
     for (int i = 0; i < kMaxOrdersOnBoard; ++i) {
         const float x = i % 2 == 0 ? -235.0f : 235.0f;
-        const float y = 470.0f - 530.0f * static_cast<float>(i / 2);
+        const float y = 440.0f - 530.0f * static_cast<float>(i / 2);
         ItemOder& card = BuildOrderCard(window, i, {x, y}, board);
         card.gameObject().SetActive(false);
         board.listItemOder.push_back(&card.gameObject());
@@ -405,7 +374,7 @@ UIOder& BuildOrderBoardPanel(engine::Canvas& canvas) {
     BaseUI* popupPtr = &popup;
     // However the board closes (its button or a delivery in the tutorial), the close-up ends.
     popup.eventHide.push_back([boardPtr] { boardPtr->OncloseUIOder(); });
-    WindowClose(window, [popupPtr] { popupPtr->HidePopup(true); });
+    CloseButton(window, [popupPtr] { popupPtr->HidePopup(true); });
     if (UIController::instance != nullptr) UIController::instance->UIOder = &board;
     return board;
 }
@@ -457,14 +426,14 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
                      46, [s] { s->Sell(); });
     KeyCaption(sellBtn.gameObject(), "btn_sell", "Label");
     BaseUI* sellPtr = &sellPopup;
-    WindowClose(sell, [sellPtr] { sellPtr->HidePopup(true); });
+    CloseButton(sell, [sellPtr] { sellPtr->HidePopup(true); });
 
     BaseUI* popupPtr = &popup;
     popup.eventHide.push_back([s, sellPtr] {
         sellPtr->HidePopup(false);
         s->OnCloseUIStorage();
     });
-    WindowClose(window, [popupPtr] { popupPtr->HidePopup(true); });
+    CloseButton(window, [popupPtr] { popupPtr->HidePopup(true); });
     return storage;
 }
 
