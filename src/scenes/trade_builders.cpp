@@ -111,8 +111,13 @@ ItemOder& BuildOrderCard(engine::Transform& parent, int index, const Vector2& po
     item.spr_enough = "button_round";
     item.spr_notEnough = "bar_wait";
 
-    UILabel("Name", &card, {0, 210}, {400, 60}, "Order " + std::to_string(index + 1), 40,
-            kTextDark);
+    // "Order 1" in the player's language: the keyed word ends just left of the middle, the
+    // card's number starts just right of it.
+    KeyText(UILabel("Name", &card, {-96, 210}, {208, 60}, "Order", 40, kTextDark, kCentre,
+                    LabelStyle{false, true, engine::TextAnchor::MiddleRight}),
+            "order_card");
+    UILabel("Number", &card, {108, 210}, {184, 60}, std::to_string(index + 1), 40, kTextDark,
+            kCentre, LabelStyle{false, true, engine::TextAnchor::MiddleLeft});
     for (int r = 0; r < kMaxOrderLines; ++r) {
         GameObject& row = ProductRow("Product" + std::to_string(r), card,
                                      {0, 120.0f - 95.0f * static_cast<float>(r)}, {360, 85});
