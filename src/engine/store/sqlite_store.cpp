@@ -180,7 +180,7 @@ void SqliteStore::LoadEntries() {
                        Quoted(key) + "; ignored");
             continue;
         }
-        entries_[key] = std::move(entry);
+        Preload(std::move(entry));
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
@@ -199,56 +199,7 @@ void SqliteStore::Close() {
     lockFd_ = -1;
 }
 
-bool SqliteStore::HasKey(std::string_view key) const {
-    return entries_.find(key) != entries_.end();
-}
-
-int SqliteStore::GetInt(std::string_view key, int defaultValue) const {
-    auto it = entries_.find(key);
-    return it != entries_.end() && it->second.kind == Kind::Int ? it->second.intValue
-                                                                : defaultValue;
-}
-
-float SqliteStore::GetFloat(std::string_view key, float defaultValue) const {
-    auto it = entries_.find(key);
-    return it != entries_.end() && it->second.kind == Kind::Float ? it->second.floatValue
-                                                                  : defaultValue;
-}
-
-std::string SqliteStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    auto it = entries_.find(key);
-    if (it != entries_.end() && it->second.kind == Kind::String) return it->second.stringValue;
-    return std::string(defaultValue);
-}
-
-SqliteStore::Entry& SqliteStore::Slot(std::string_view key, Kind kind) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) it = entries_.emplace(std::string(key), Entry{}).first;
-    it->second = Entry{};
-    it->second.key = it->first;
-    it->second.kind = kind;
-    return it->second;
-}
-
-void SqliteStore::SetInt(std::string_view key, int value) {
-    Entry& entry = Slot(key, Kind::Int);
-    entry.intValue = value;
-    Write(entry);
-}
-
-void SqliteStore::SetFloat(std::string_view key, float value) {
-    Entry& entry = Slot(key, Kind::Float);
-    entry.floatValue = value;
-    Write(entry);
-}
-
-void SqliteStore::SetString(std::string_view key, std::string_view value) {
-    Entry& entry = Slot(key, Kind::String);
-    entry.stringValue = std::string(value);
-    Write(entry);
-}
-
-void SqliteStore::Write(const Entry& entry) {
+void SqliteStore::Persist(const Entry& entry) {
     sqlite3_bind_text(upsert_, 1, entry.key.data(), static_cast<int>(entry.key.size()),
                       SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(entry.kind));
@@ -270,9 +221,7 @@ void SqliteStore::Write(const Entry& entry) {
     if (rc != SQLITE_DONE) ReportWriteFailure(entry.key, rc);
 }
 
-void SqliteStore::DeleteKey(std::string_view key) {
-    auto it = entries_.find(key);
-    if (it != entries_.end()) entries_.erase(it);
+void SqliteStore::Forget(std::string_view key) {
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(delete_);
     sqlite3_reset(delete_);
@@ -285,14 +234,6 @@ void SqliteStore::ReportWriteFailure(std::string_view key, int rc) {
     ++failedWrites_;
     Debug::LogError("SqliteStore: writing " + Quoted(key) + " to " + Quoted(path_) +
                     " failed: " + sqlite3_errstr(rc));
-}
-
-std::vector<KeyValueStore::Entry> SqliteStore::Entries() const {
-    std::vector<Entry> all;
-    all.reserve(entries_.size());
-    for (const auto& [key, entry] : entries_)
-        all.push_back(entry);
-    return all;
 }
 
 }  // namespace kestra::engine

@@ -1,11 +1,9 @@
 // The save on desktop and headless runs: a key-value store kept in one SQLite file.
 #pragma once
 
-#include <functional>
-#include <map>
 #include <string>
 
-#include "engine/store/key_value_store.h"
+#include "engine/store/cached_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,7 +17,7 @@ std::string DefaultSavePath();
 // One table (key, kind, value). Every Set is committed on its own as it is made (autocommit, WAL),
 // so a killed process loses nothing it has written. Reads come from a write-through copy of the
 // table held in memory: an exclusive lock on "<path>.lock" makes this process the only writer.
-class SqliteStore final : public KeyValueStore {
+class SqliteStore final : public CachedStore {
   public:
     // The settings every connection to a save runs; the storage benchmark applies the same ones.
     // NORMAL is enough in WAL mode: commits survive a crash of the process, not a power cut.
@@ -45,18 +43,6 @@ class SqliteStore final : public KeyValueStore {
     // for the rest of the run.
     int FailedWrites() const { return failedWrites_; }
 
-    bool HasKey(std::string_view key) const override;
-    int GetInt(std::string_view key, int defaultValue = 0) const override;
-    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
-    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
-
-    void SetInt(std::string_view key, int value) override;
-    void SetFloat(std::string_view key, float value) override;
-    void SetString(std::string_view key, std::string_view value) override;
-    void DeleteKey(std::string_view key) override;
-
-    std::vector<Entry> Entries() const override;
-
   private:
     void Lock();
     void OpenDatabase();
@@ -64,8 +50,8 @@ class SqliteStore final : public KeyValueStore {
     void LoadEntries();
     void Close();
     [[noreturn]] void Fail(const std::string& what) const;
-    Entry& Slot(std::string_view key, Kind kind);
-    void Write(const Entry& entry);
+    void Persist(const Entry& entry) override;
+    void Forget(std::string_view key) override;
     void ReportWriteFailure(std::string_view key, int rc);
 
     std::string path_;
@@ -73,7 +59,6 @@ class SqliteStore final : public KeyValueStore {
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
-    std::map<std::string, Entry, std::less<>> entries_;
     int failedWrites_ = 0;
 };
 

@@ -90,7 +90,7 @@ LocalStorageStore::LocalStorageStore() {
                               " is unreadable; it reads as its default");
             continue;
         }
-        entries_.emplace(entry->key, std::move(*entry));
+        Preload(std::move(*entry));
     }
 }
 
@@ -145,77 +145,14 @@ std::optional<LocalStorageStore::Entry> LocalStorageStore::DecodeValue(std::stri
     }
 }
 
-bool LocalStorageStore::HasKey(std::string_view key) const {
-    return entries_.find(key) != entries_.end();
-}
-
-int LocalStorageStore::GetInt(std::string_view key, int defaultValue) const {
-    auto it = entries_.find(key);
-    return it != entries_.end() && it->second.kind == Kind::Int ? it->second.intValue
-                                                                : defaultValue;
-}
-
-float LocalStorageStore::GetFloat(std::string_view key, float defaultValue) const {
-    auto it = entries_.find(key);
-    return it != entries_.end() && it->second.kind == Kind::Float ? it->second.floatValue
-                                                                  : defaultValue;
-}
-
-std::string LocalStorageStore::GetString(std::string_view key,
-                                         std::string_view defaultValue) const {
-    auto it = entries_.find(key);
-    return it != entries_.end() && it->second.kind == Kind::String ? it->second.stringValue
-                                                                   : std::string(defaultValue);
-}
-
-LocalStorageStore::Entry& LocalStorageStore::Slot(std::string_view key, Kind kind) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) it = entries_.emplace(std::string(key), Entry{}).first;
-    Entry& e = it->second;
-    e.key = it->first;
-    e.kind = kind;
-    e.intValue = 0;
-    e.floatValue = 0.0f;
-    e.stringValue.clear();
-    return e;
-}
-
-void LocalStorageStore::SetInt(std::string_view key, int value) {
-    Entry& e = Slot(key, Kind::Int);
-    e.intValue = value;
-    Write(e);
-}
-
-void LocalStorageStore::SetFloat(std::string_view key, float value) {
-    Entry& e = Slot(key, Kind::Float);
-    e.floatValue = value;
-    Write(e);
-}
-
-void LocalStorageStore::SetString(std::string_view key, std::string_view value) {
-    Entry& e = Slot(key, Kind::String);
-    e.stringValue = std::string(value);
-    Write(e);
-}
-
-void LocalStorageStore::DeleteKey(std::string_view key) {
-    auto it = entries_.find(key);
-    if (it != entries_.end()) entries_.erase(it);
+void LocalStorageStore::Forget(std::string_view key) {
     if (!persistent_) return;
     const std::string stored = std::string(kPrefix) + std::string(key);
     if (const int size = kestra_ls_remove(stored.c_str()); size != 0)
         ReportFailure(key, TakePendingText(size));
 }
 
-std::vector<LocalStorageStore::Entry> LocalStorageStore::Entries() const {
-    std::vector<Entry> out;
-    out.reserve(entries_.size());
-    for (const auto& [key, entry] : entries_)
-        out.push_back(entry);
-    return out;
-}
-
-void LocalStorageStore::Write(const Entry& entry) {
+void LocalStorageStore::Persist(const Entry& entry) {
     if (!persistent_) return;
     const std::string stored = std::string(kPrefix) + entry.key;
     const std::string text = EncodeValue(entry);

@@ -1,13 +1,11 @@
 // The save in the browser: a key-value store kept in the page's localStorage.
 #pragma once
 
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/store/key_value_store.h"
+#include "engine/store/cached_store.h"
 
 namespace kestra::engine::web {
 
@@ -16,7 +14,7 @@ namespace kestra::engine::web {
 // and DeleteKey writes through at once, so a closed tab loses nothing already set. A write the
 // browser refuses (quota, private mode) is logged and kept in memory for the rest of the run:
 // the game never sees an error in the middle of a frame.
-class LocalStorageStore final : public KeyValueStore {
+class LocalStorageStore final : public CachedStore {
   public:
     static constexpr std::string_view kPrefix = "kestra:";
 
@@ -29,28 +27,15 @@ class LocalStorageStore final : public KeyValueStore {
     // Writes the browser refused since start (the first few are logged).
     int FailedWrites() const { return failedWrites_; }
 
-    bool HasKey(std::string_view key) const override;
-    int GetInt(std::string_view key, int defaultValue = 0) const override;
-    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
-    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
-
-    void SetInt(std::string_view key, int value) override;
-    void SetFloat(std::string_view key, float value) override;
-    void SetString(std::string_view key, std::string_view value) override;
-    void DeleteKey(std::string_view key) override;
-
-    std::vector<Entry> Entries() const override;
-
     // The text one entry is stored as, and back; nullopt for a text that is no valid value.
     static std::string EncodeValue(const Entry& entry);
     static std::optional<Entry> DecodeValue(std::string key, std::string_view text);
 
   private:
-    Entry& Slot(std::string_view key, Kind kind);
-    void Write(const Entry& entry);
+    void Persist(const Entry& entry) override;
+    void Forget(std::string_view key) override;
     void ReportFailure(std::string_view key, std::string_view why);
 
-    std::map<std::string, Entry, std::less<>> entries_;
     bool persistent_ = false;
     int failedWrites_ = 0;
 };
