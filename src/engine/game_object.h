@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
@@ -115,6 +116,15 @@ class GameObject {
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
+}
+
+// A callback that calls `fn` (with whatever arguments it gets) only while `owner` exists: for
+// hosts, panels and other objects' timers that may call back after the owner is gone.
+template <class F>
+auto WhileAlive(const GameObject& owner, F fn) {
+    return [life = owner.lifeToken(), fn = std::move(fn)](auto&&... args) {
+        if (!life.expired()) fn(std::forward<decltype(args)>(args)...);
+    };
 }
 
 }  // namespace kestra::engine

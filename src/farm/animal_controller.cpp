@@ -96,14 +96,6 @@ void AnimalController::PlayProductSound() const {
     }
 }
 
-std::function<void()> AnimalController::Guarded(void (AnimalController::*fn)()) {
-    std::weak_ptr<void> life = gameObject().lifeToken();
-    return [this, life, fn] {
-        if (life.expired()) return;
-        (this->*fn)();
-    };
-}
-
 void AnimalController::Start() {
     if (collider != nullptr) collider->SetEnabled(false);
     dataManager = DataManager::instance;
@@ -203,7 +195,7 @@ void AnimalController::PostFeedOffer() {
     if (const ItemProduct* food = Product(idFood)) m.icon = food->icon;
     m.count = foodNeed;
     m.idProduct = idFood;
-    m.action = Guarded(&AnimalController::FeedAnimal);
+    m.action = engine::WhileAlive(gameObject(), [this] { FeedAnimal(); });
     PostAction(m);
 }
 
@@ -213,7 +205,7 @@ void AnimalController::PostCollectOffer() {
     m.isShowOne = true;
     m.actionPlayer = AllActionPlayer::AnimalHarvest;
     m.icon = iconHarvest;
-    m.action = Guarded(&AnimalController::HarvestAnimal);
+    m.action = engine::WhileAlive(gameObject(), [this] { HarvestAnimal(); });
     PostAction(m);
 }
 
@@ -223,7 +215,7 @@ void AnimalController::PostSpeedUpOffers() {
     ads.isShowOne = false;
     ads.actionPlayer = AllActionPlayer::ReduceTimeAnimalAds;
     ads.icon = iconHarvest;
-    ads.action = Guarded(&AnimalController::ReduceTimeByAds);
+    ads.action = engine::WhileAlive(gameObject(), [this] { ReduceTimeByAds(); });
     PostAction(ads);
 
     MessageUIAction gem;
@@ -232,7 +224,7 @@ void AnimalController::PostSpeedUpOffers() {
     gem.actionPlayer = AllActionPlayer::ReduceTimeAnimalGem;
     gem.count = gemReduce;
     gem.icon = iconHarvest;
-    gem.action = Guarded(&AnimalController::ReduceTimeAnimalByGem);
+    gem.action = engine::WhileAlive(gameObject(), [this] { ReduceTimeAnimalByGem(); });
     PostAction(gem);
 }
 
@@ -273,7 +265,7 @@ void AnimalController::FeedAnimal() {
         MessageBuyMoreProduct m;
         m.idProduct = idFood;
         m.count = foodNeed;
-        m.actionBuyComplete = Guarded(&AnimalController::FeedAnimal);
+        m.actionBuyComplete = engine::WhileAlive(gameObject(), [this] { FeedAnimal(); });
         Observer::EventDispatcher::Instance().PostEvent(EventID::OnBuyMoreProduct, m);
         return;
     }
@@ -354,13 +346,11 @@ void AnimalController::ReduceTimeAnimalByGem() {
 
 void AnimalController::ReduceTimeByAds() {
     if (Constant::instance == nullptr) return;
-    std::weak_ptr<void> life = gameObject().lifeToken();
-    Constant::instance->openVideo([this, life] {
-        if (life.expired()) return;
+    Constant::instance->openVideo(engine::WhileAlive(gameObject(), [this] {
         if (UIController::instance != nullptr)
             UIController::instance->ChangeGem(10.0 * static_cast<double>(gemReduce));
         time = 1.0f;
-    });
+    }));
 }
 
 }  // namespace kestra

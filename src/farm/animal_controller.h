@@ -82,8 +82,6 @@ class AnimalController : public BaseFarm {
     const ItemProduct* Product(int id) const;
     float TimeProduce() const;
     void PlayProductSound() const;
-    // `fn` wrapped so it does nothing once the pen is gone (offers and callbacks outlive it).
-    std::function<void()> Guarded(void (AnimalController::*fn)());
     void PostAction(const MessageUIAction& m);
     void PostClose();
     void PostFeedOffer();

@@ -209,7 +209,7 @@ void FieldController::UseGemWater() {
 
 void FieldController::UseAdsHarvest() {
     if (Constant::instance == nullptr) return;
-    Constant::instance->openVideo(Guarded([this] { time = 1.0f; }));
+    Constant::instance->openVideo(engine::WhileAlive(gameObject(), [this] { time = 1.0f; }));
 }
 
 // --- the farmer's zone ---------------------------------------------------------------------------
@@ -247,12 +247,6 @@ void FieldController::OnTriggerExit(engine::Collider& other) {
 
 // --- offers --------------------------------------------------------------------------------------
 
-std::function<void()> FieldController::Guarded(std::function<void()> fn) const {
-    return [life = gameObject().lifeToken(), fn = std::move(fn)] {
-        if (!life.expired()) fn();
-    };
-}
-
 void FieldController::PostClose() const {
     Post(EventID::OnShowUIAction, MessageUIAction{});
 }
@@ -263,7 +257,7 @@ void FieldController::PostSeedOffer() {
     msg.isShowOne = true;
     msg.actionPlayer = AllActionPlayer::Seed;
     msg.icon = Product().icon;
-    msg.action = Guarded([this] {
+    msg.action = engine::WhileAlive(gameObject(), [this] {
         PostAnimPlayer(StatusPlayer::gieohat);
         CheckChangeStatusGrow();
     });
@@ -276,7 +270,7 @@ void FieldController::PostGemOffer() {
     msg.isShowOne = false;
     msg.actionPlayer = AllActionPlayer::Water;
     msg.count = gemReduce;
-    msg.action = Guarded([this] { UseGemWater(); });
+    msg.action = engine::WhileAlive(gameObject(), [this] { UseGemWater(); });
     Post(EventID::OnShowUIAction, msg);
 }
 
@@ -285,7 +279,7 @@ void FieldController::PostAdsOffer() {
     msg.isShow = true;
     msg.isShowOne = false;
     msg.actionPlayer = AllActionPlayer::HarvestAds;
-    msg.action = Guarded([this] { UseAdsHarvest(); });
+    msg.action = engine::WhileAlive(gameObject(), [this] { UseAdsHarvest(); });
     Post(EventID::OnShowUIAction, msg);
 }
 
@@ -294,7 +288,7 @@ void FieldController::PostHarvestOffer() {
     msg.isShow = true;
     msg.isShowOne = true;
     msg.actionPlayer = AllActionPlayer::Harvest;
-    msg.action = Guarded([this] {
+    msg.action = engine::WhileAlive(gameObject(), [this] {
         PostAnimPlayer(StatusPlayer::thuhoach);
         CheckChangeStatusFree();
     });

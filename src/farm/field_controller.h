@@ -96,8 +96,6 @@ class FieldController : public BaseFarm {
     void PostGemOffer();
     void PostAdsOffer();
     void PostHarvestOffer();
-    // Wraps a callback the panel or the host keeps, so it does nothing once this field is gone.
-    std::function<void()> Guarded(std::function<void()> fn) const;
 
     void GrowTick();
     void GrowComplete();

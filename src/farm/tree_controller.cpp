@@ -139,7 +139,7 @@ void TreeController::ReduceTimeByGem() {
 
 void TreeController::ReduceTimeByAds() {
     if (Constant::instance == nullptr) return;
-    Constant::instance->openVideo(Guarded([this] { time = 1.0f; }));
+    Constant::instance->openVideo(engine::WhileAlive(gameObject(), [this] { time = 1.0f; }));
 }
 
 // --- the farmer's zone -----------------------------------------------------------------------
@@ -266,12 +266,6 @@ void TreeController::ShowFruitOnTree(bool show) {
 
 // --- offers ----------------------------------------------------------------------------------
 
-std::function<void()> TreeController::Guarded(std::function<void()> fn) const {
-    return [life = gameObject().lifeToken(), fn = std::move(fn)] {
-        if (!life.expired()) fn();
-    };
-}
-
 void TreeController::PostClose() const {
     Post(EventID::OnShowUIAction, MessageUIAction{});
 }
@@ -281,7 +275,7 @@ void TreeController::PostHarvestOffer() {
     msg.isShow = true;
     msg.isShowOne = true;
     msg.actionPlayer = AllActionPlayer::HarvestTree;
-    msg.action = Guarded([this] { ActionHarvest(); });
+    msg.action = engine::WhileAlive(gameObject(), [this] { ActionHarvest(); });
     Post(EventID::OnShowUIAction, msg);
 }
 
@@ -291,7 +285,7 @@ void TreeController::PostGemOffer() {
     msg.isShowOne = false;
     msg.actionPlayer = AllActionPlayer::ReduceTimeFruitGem;
     msg.count = gemReduce;
-    msg.action = Guarded([this] { ReduceTimeByGem(); });
+    msg.action = engine::WhileAlive(gameObject(), [this] { ReduceTimeByGem(); });
     Post(EventID::OnShowUIAction, msg);
 }
 
@@ -300,7 +294,7 @@ void TreeController::PostAdsOffer() {
     msg.isShow = true;
     msg.isShowOne = false;
     msg.actionPlayer = AllActionPlayer::ReduceTimeFruitAds;
-    msg.action = Guarded([this] { ReduceTimeByAds(); });
+    msg.action = engine::WhileAlive(gameObject(), [this] { ReduceTimeByAds(); });
     Post(EventID::OnShowUIAction, msg);
 }
 

@@ -99,7 +99,6 @@ class TreeController : public BaseFarm {
     void PostHarvestOffer();
     void PostGemOffer();
     void PostAdsOffer();
-    std::function<void()> Guarded(std::function<void()> fn) const;
 };
 
 }  // namespace kestra

@@ -20,11 +20,9 @@ void RewardNode::Awake() {
     if (host == nullptr) return;
     // The receiver holds the object's life token: a host that outlives this node (tests swap
     // runtimes under one host) must never call into a deleted component.
-    std::weak_ptr<void> life = gameObject().lifeToken();
-    host->SetReceiver([this, life](const std::string& method, const std::string& arg) {
-        if (life.expired()) return;
-        Receive(method, arg);
-    });
+    host->SetReceiver(engine::WhileAlive(
+        gameObject(),
+        [this](const std::string& method, const std::string& arg) { Receive(method, arg); }));
     registered_ = this;
 }
 

@@ -49,13 +49,10 @@ void VideoOverlay::Attach(engine::SimulatedHost& host) {
     host_ = &host;
     // The host outlives scenes (the app keeps it across restarts): its hooks must never reach
     // an overlay that is gone.
-    std::weak_ptr<void> life = gameObject().lifeToken();
-    host.onVideoStarted = [this, life](double seconds) {
-        if (!life.expired()) OnVideoStarted(seconds);
-    };
-    host.onVideoEnded = [this, life](bool watched) {
-        if (!life.expired()) OnVideoEnded(watched);
-    };
+    host.onVideoStarted =
+        engine::WhileAlive(gameObject(), [this](double seconds) { OnVideoStarted(seconds); });
+    host.onVideoEnded =
+        engine::WhileAlive(gameObject(), [this](bool watched) { OnVideoEnded(watched); });
 }
 
 void VideoOverlay::Detach() {

@@ -125,12 +125,10 @@ void UIBuyMoreProduct::ButtonGem() {
 
 void UIBuyMoreProduct::ButtonAds() {
     if (Constant::instance != nullptr) {
-        std::weak_ptr<void> life = gameObject().lifeToken();
-        Constant::instance->openVideo([this, life] {
-            if (life.expired()) return;
+        Constant::instance->openVideo(engine::WhileAlive(gameObject(), [this] {
             const MessageBuyMoreProduct request = messageBuyMore;
             Deliver(request);
-        });
+        }));
     }
     if (popup != nullptr) popup->HidePopup(true);
 }

@@ -1,6 +1,7 @@
 // Lifecycle order, deferred destroy, Instantiate, Find and the frame order of the loop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,19 @@ TEST_F(RuntimeTest, DestroyIsDeferredToTheEndOfTheFrame) {
     rt.Step(0.016f);
     EXPECT_EQ(Take(), (Calls{"r:Update", "r:LateUpdate", "r:OnDisable", "r:OnDestroy"}));
     EXPECT_EQ(FindObject("A"), nullptr);
+}
+
+TEST_F(RuntimeTest, CallbacksKeptElsewhereStopWithTheirOwner) {
+    GameObject& owner = CreateGameObject("Owner");
+    std::vector<int> got;
+    // Kept by someone who outlives the owner (a host, another object's panel).
+    std::function<void(int)> kept = WhileAlive(owner, [&got](int v) { got.push_back(v); });
+    kept(1);
+    Destroy(owner);
+    kept(2);  // marked for destroy, still there until the frame ends
+    rt.Step(0.016f);
+    kept(3);
+    EXPECT_EQ(got, (std::vector<int>{1, 2}));
 }
 
 TEST_F(RuntimeTest, FindByNameSkipsHiddenAndFindsChildPaths) {
