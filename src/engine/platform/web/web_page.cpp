@@ -145,21 +145,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kestra_web_page_closing() {
 
 namespace kestra::engine::web {
 
+namespace {
+
+// Sets every page callback the game listens to, or clears them all (`on` false).
+void BindPageEvents(const char* canvas, bool on) {
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    const auto mouse = on ? OnMouse : nullptr;
+    const auto touch = on ? OnTouch : nullptr;
+    const auto key = on ? OnKey : nullptr;
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(window, nullptr, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(window, nullptr, EM_TRUE, mouse);
+    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, touch);
+    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, key);
+    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, key);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on ? OnVisibility : nullptr);
+    emscripten_set_beforeunload_callback(nullptr, on ? OnBeforeUnload : nullptr);
+    if (on) {
+        kestra_page_install_lifecycle();
+    } else {
+        kestra_page_remove_lifecycle();
+    }
+}
+
+}  // namespace
+
 WebPage::WebPage(std::string canvasSelector) : canvas_(std::move(canvasSelector)) {
     g_page = this;
-    const char* c = canvas_.c_str();
-    emscripten_set_mousedown_callback(c, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_touchstart_callback(c, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(c, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(c, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(c, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
-    emscripten_set_beforeunload_callback(nullptr, OnBeforeUnload);
-    kestra_page_install_lifecycle();
+    BindPageEvents(canvas_.c_str(), true);
     EmscriptenVisibilityChangeEvent v;
     if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = v.hidden != 0;
     FitCanvas();
@@ -167,19 +183,7 @@ WebPage::WebPage(std::string canvasSelector) : canvas_(std::move(canvasSelector)
 
 WebPage::~WebPage() {
     if (g_page != this) return;
-    const char* c = canvas_.c_str();
-    emscripten_set_mousedown_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
-    emscripten_set_beforeunload_callback(nullptr, nullptr);
-    kestra_page_remove_lifecycle();
+    BindPageEvents(canvas_.c_str(), false);
     g_page = nullptr;
 }
 
