@@ -25,6 +25,7 @@
 #include "engine/ui/rect_transform.h"
 #include "farm/field_controller.h"
 #include "scenes/farm_a_builders.h"
+#include "scenes/scene_query.h"
 #include "scenes/world_builders.h"
 #include "support/test_world.h"
 #include "support/world_fixture.h"
@@ -37,6 +38,8 @@ namespace {
 
 using engine::Vector2;
 using engine::Vector3;
+using scenes::FindByPath;
+using scenes::TriggerZoneOf;
 
 const Vector3 kFieldAt{8.0f, 0.0f, 14.0f};
 

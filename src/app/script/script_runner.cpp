@@ -22,6 +22,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "scenes/scene_query.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
 #include "world/ui_action.h"
@@ -30,6 +31,14 @@ namespace kestra::app {
 
 using engine::Vector2;
 using engine::Vector3;
+using scenes::AllComponents;
+using scenes::FindButtons;
+using scenes::FindByPath;
+using scenes::FreezingPanels;
+using scenes::IsInside;
+using scenes::PathOf;
+using scenes::Shown;
+using scenes::TriggerZoneOf;
 
 namespace {
 
@@ -61,52 +70,11 @@ std::string Coord(const Vector3& p) {
     return buf;
 }
 
-bool Shown(const engine::GameObject& obj) {
-    return obj.activeInHierarchy() && engine::CanvasGroup::EffectiveAlpha(obj) > 0.001f;
-}
-
 // Why the button cannot be pressed now, or "" when it can.
 std::string ButtonProblem(const engine::Button& b) {
     if (!Shown(b.gameObject())) return "is hidden";
     if (!b.IsInteractable()) return "is not interactable";
     return {};
-}
-
-// "Panel/Sub/Name" of an object, from its root.
-std::string PathOf(const engine::GameObject& obj) {
-    std::string path = obj.name();
-    for (engine::Transform* t = obj.transform().parent(); t != nullptr; t = t->parent())
-        path = t->gameObject().name() + "/" + path;
-    return path;
-}
-
-std::vector<std::string> Split(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t slash = path.find('/', pos);
-        if (slash == std::string::npos) slash = path.size();
-        parts.push_back(path.substr(pos, slash - pos));
-        pos = slash + 1;
-    }
-    return parts;
-}
-
-// Whether the object's name, and its ancestors' names going up, end with `parts`.
-bool MatchesSuffix(const engine::GameObject& obj, const std::vector<std::string>& parts) {
-    const engine::Transform* t = &obj.transform();
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-        if (t == nullptr || t->gameObject().name() != *it) return false;
-        t = t->parent();
-    }
-    return true;
-}
-
-bool IsInside(const engine::Transform& t, const engine::GameObject& root) {
-    for (const engine::Transform* p = &t; p != nullptr; p = p->parent()) {
-        if (&p->gameObject() == &root) return true;
-    }
-    return false;
 }
 
 Vector3 Flat(const Vector3& v) {
@@ -129,19 +97,6 @@ bool ControlFrozen() {
     return GameManager::instance != nullptr && GameManager::instance->pauseControl;
 }
 
-template <class T>
-std::vector<T*> AllComponents() {
-    std::vector<T*> out;
-    if (!engine::Runtime::HasCurrent()) return out;
-    for (const auto& scene : engine::Runtime::Current().scenes()) {
-        for (engine::GameObject* root : scene->GetRootGameObjects()) {
-            for (T* c : root->GetComponentsInChildren<T>(true))
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
 enum class StoredKind { Absent, Int, Float, String };
 
 StoredKind KindOf(const engine::KeyValueStore& store, const std::string& key) {
@@ -160,12 +115,8 @@ bool NearlyEqual(double actual, double expected) {
 std::string FrozenNote(long frozenFrames, long frames) {
     if (frozenFrames * 2 < frames) return {};
     std::string panels;
-    for (BaseUI* ui : AllComponents<BaseUI>()) {
-        const engine::GameObject& obj = ui->gameObject();
-        if (!ui->isChangeControl || !Shown(obj) || !engine::CanvasGroup::EffectiveInteractable(obj))
-            continue;
+    for (BaseUI* ui : FreezingPanels())
         panels += (panels.empty() ? "" : ", ") + PathOf(ui->gameObject());
-    }
     return "; the game held the controls frozen (" +
            (panels.empty() ? std::string("a camera move") : "shown: " + panels) + ")";
 }
@@ -228,34 +179,6 @@ long SecondsToFrames(double seconds, float frame) {
 }
 
 }  // namespace
-
-engine::Collider* TriggerZoneOf(engine::GameObject& obj) {
-    for (engine::Collider* c : obj.GetComponents<engine::Collider>()) {
-        if (c->isTrigger && c->registered()) return c;
-    }
-    for (engine::Collider* c : obj.GetComponentsInChildren<engine::Collider>(false)) {
-        if (c->isTrigger && c->registered()) return c;
-    }
-    return nullptr;
-}
-
-engine::GameObject* FindByPath(const std::string& path) {
-    if (!engine::Runtime::HasCurrent() || path.empty()) return nullptr;
-    const size_t slash = path.find('/');
-    engine::GameObject* first = engine::Runtime::Current().Find(path.substr(0, slash));
-    if (first == nullptr || slash == std::string::npos) return first;
-    engine::Transform* t = first->transform().Find(path.substr(slash + 1));
-    return t != nullptr ? &t->gameObject() : nullptr;
-}
-
-std::vector<engine::Button*> FindButtons(const std::string& name) {
-    const std::vector<std::string> parts = Split(name);
-    std::vector<engine::Button*> out;
-    for (engine::Button* b : AllComponents<engine::Button>()) {
-        if (!b->gameObject().destroyed() && MatchesSuffix(b->gameObject(), parts)) out.push_back(b);
-    }
-    return out;
-}
 
 std::string StoreValueText(const engine::KeyValueStore& store, const std::string& key) {
     switch (KindOf(store, key)) {

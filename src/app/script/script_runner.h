@@ -92,13 +92,6 @@ class ScriptRunner {
     int sidestepSign_ = 1;
 };
 
-// The trigger zone of an object: its own first live trigger, else the first live one below it.
-engine::Collider* TriggerZoneOf(engine::GameObject& obj);
-// The object at "Name" or "Name/Child/...": the first active object of that name, then down
-// through its children by name.
-engine::GameObject* FindByPath(const std::string& path);
-// The live buttons matching `name` (an object name, or a path suffix "Panel/BtnClose").
-std::vector<engine::Button*> FindButtons(const std::string& name);
 // The stored value of a key as text ("(absent)" when the save lacks it).
 std::string StoreValueText(const engine::KeyValueStore& store, const std::string& key);
 

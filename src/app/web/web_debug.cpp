@@ -20,6 +20,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "scenes/scene_query.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
 #include "world/ui_action.h"
@@ -28,61 +29,11 @@ namespace kestra::app {
 namespace {
 
 using nlohmann::json;
-
-template <class T>
-std::vector<T*> AllComponents() {
-    std::vector<T*> out;
-    if (!engine::Runtime::HasCurrent()) return out;
-    for (const auto& scene : engine::Runtime::Current().scenes()) {
-        for (engine::GameObject* root : scene->GetRootGameObjects()) {
-            for (T* c : root->GetComponentsInChildren<T>(true))
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
-bool Shown(const engine::GameObject& obj) {
-    return obj.activeInHierarchy() && engine::CanvasGroup::EffectiveAlpha(obj) > 0.001f;
-}
-
-bool IsInside(const engine::Transform& t, const engine::GameObject& root) {
-    for (const engine::Transform* p = &t; p != nullptr; p = p->parent()) {
-        if (&p->gameObject() == &root) return true;
-    }
-    return false;
-}
-
-// Whether the object's path ends with `suffix` ("Panel/BtnClose" matches
-// "UILevelUp/Panel/BtnClose").
-bool PathEndsWith(const engine::GameObject& obj, const std::string& suffix) {
-    std::string path = obj.name();
-    const engine::Transform* t = obj.transform().parent();
-    while (path.size() < suffix.size() && t != nullptr) {
-        path = t->gameObject().name() + "/" + path;
-        t = t->parent();
-    }
-    return path == suffix;
-}
-
-engine::GameObject* FindByPath(const std::string& path) {
-    if (!engine::Runtime::HasCurrent() || path.empty()) return nullptr;
-    const size_t slash = path.find('/');
-    engine::GameObject* first = engine::Runtime::Current().Find(path.substr(0, slash));
-    if (first == nullptr || slash == std::string::npos) return first;
-    engine::Transform* t = first->transform().Find(path.substr(slash + 1));
-    return t != nullptr ? &t->gameObject() : nullptr;
-}
-
-engine::Collider* TriggerZoneOf(engine::GameObject& obj) {
-    for (engine::Collider* c : obj.GetComponents<engine::Collider>()) {
-        if (c->isTrigger && c->registered()) return c;
-    }
-    for (engine::Collider* c : obj.GetComponentsInChildren<engine::Collider>(false)) {
-        if (c->isTrigger && c->registered()) return c;
-    }
-    return nullptr;
-}
+using scenes::AllComponents;
+using scenes::FindByPath;
+using scenes::IsInside;
+using scenes::Shown;
+using scenes::TriggerZoneOf;
 
 struct Page {
     double cssPerPixel;
@@ -171,10 +122,7 @@ json SavedText(const engine::KeyValueStore::Entry& e) {
 // first shown button named "...Close...", if any).
 json FreezingPanels(const Page& page) {
     json out = json::array();
-    for (BaseUI* panel : AllComponents<BaseUI>()) {
-        if (!panel->isChangeControl || panel->canvasGroup == nullptr ||
-            !panel->canvasGroup->interactable || !panel->gameObject().activeInHierarchy())
-            continue;
+    for (BaseUI* panel : scenes::FreezingPanels()) {
         json p{{"name", panel->gameObject().name()}};
         std::vector<engine::Button*> closers;
         for (engine::Button* b :
@@ -204,12 +152,7 @@ std::string DebugQuery(WebGame& game, const std::string& request, double cssPerP
 
     if (req.contains("button") && req["button"].is_string()) {
         const std::string name = req["button"].get<std::string>();
-        std::vector<engine::Button*> matches;
-        for (engine::Button* b : AllComponents<engine::Button>()) {
-            if (!b->gameObject().destroyed() && PathEndsWith(b->gameObject(), name))
-                matches.push_back(b);
-        }
-        out["button"] = ButtonJson(PickButton(matches), page);
+        out["button"] = ButtonJson(PickButton(scenes::FindButtons(name)), page);
     }
     if (req.contains("action") && req["action"].is_string()) {
         const auto action = EnumFromName(kAllActionPlayerNames, req["action"].get<std::string>());
