@@ -62,17 +62,7 @@ void MainHouse::GrowCircle() {
 }
 
 void MainHouse::OnViewCameraFollowName(const std::any& obj) {
-    std::string name;
-    if (const auto* s = std::any_cast<std::string>(&obj)) {
-        name = *s;
-    } else if (const auto* c = std::any_cast<const char*>(&obj); c != nullptr && *c != nullptr) {
-        name = *c;
-    } else {
-        return;
-    }
-    if (name != gameObject().name()) return;
-    if (CameraOverview::instance != nullptr)
-        CameraOverview::instance->ViewTargetTutorial(transform());
+    CameraOverview::ViewTargetIfNamed(obj, transform());
 }
 
 }  // namespace kestra

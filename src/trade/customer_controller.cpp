@@ -232,9 +232,7 @@ void CustomerController::OnChangeProduct(const std::any& /*obj*/) {
 }
 
 void CustomerController::ViewCameraFollowName(const std::any& obj) {
-    if (trade::PayloadText(obj) != gameObject().name()) return;
-    if (CameraOverview::instance != nullptr)
-        CameraOverview::instance->ViewTargetTutorial(transform());
+    CameraOverview::ViewTargetIfNamed(obj, transform());
 }
 
 void CustomerController::Update(float /*dt*/) {

@@ -77,9 +77,7 @@ void OderHouse::OnTriggerExit(engine::Collider& other) {
 }
 
 void OderHouse::ViewCameraFollowName(const std::any& obj) {
-    if (trade::PayloadText(obj) != gameObject().name()) return;
-    if (CameraOverview::instance != nullptr)
-        CameraOverview::instance->ViewTargetTutorial(transform());
+    CameraOverview::ViewTargetIfNamed(obj, transform());
 }
 
 }  // namespace kestra

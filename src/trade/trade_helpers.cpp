@@ -41,12 +41,6 @@ bool IsPlayer(const engine::Collider& other) {
     return false;
 }
 
-std::string PayloadText(const std::any& obj) {
-    if (const auto* s = std::any_cast<std::string>(&obj)) return *s;
-    if (const auto* c = std::any_cast<const char*>(&obj)) return *c != nullptr ? *c : "";
-    return {};
-}
-
 bool SetHaveNeed(engine::Text* text, int idProduct, int countNeed, const engine::Color& notEnough,
                  const engine::Color& enough) {
     const int have = PlayerPrefSave::GetTotalProduct(idProduct);

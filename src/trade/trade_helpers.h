@@ -1,7 +1,6 @@
 // Small calls the trade components share: guarded manager calls and product lookups.
 #pragma once
 
-#include <any>
 #include <string>
 
 #include "core/data_tables.h"
@@ -24,8 +23,6 @@ void PlaySound(int id);
 void ShowNoti(const std::string& text);
 // The farmer's body (tagged "MainPlayer") or a part of it.
 bool IsPlayer(const engine::Collider& other);
-// The payload as text when it carries one ("" otherwise).
-std::string PayloadText(const std::any& obj);
 // A row's "have/need" text coloured by whether the stock covers the need; returns whether it does.
 bool SetHaveNeed(engine::Text* text, int idProduct, int countNeed, const engine::Color& notEnough,
                  const engine::Color& enough);

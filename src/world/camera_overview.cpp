@@ -1,5 +1,8 @@
 #include "world/camera_overview.h"
 
+#include <string>
+#include <string_view>
+
 #include "engine/camera/virtual_camera.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
@@ -75,6 +78,19 @@ void CameraOverview::HideTargetCustomer() {
 
 void CameraOverview::ZoomCamera() {
     targetFov = targetFov == 60.0f ? 80.0f : 60.0f;
+}
+
+void CameraOverview::ViewTargetIfNamed(const std::any& name, engine::Transform& target) {
+    std::string_view text;
+    if (const auto* s = std::any_cast<std::string>(&name)) {
+        text = *s;
+    } else if (const auto* c = std::any_cast<const char*>(&name); c != nullptr && *c != nullptr) {
+        text = *c;
+    } else {
+        return;
+    }
+    if (text == target.gameObject().name() && instance != nullptr)
+        instance->ViewTargetTutorial(target);
 }
 
 void CameraOverview::ViewTargetTutorial(engine::Transform& target) {

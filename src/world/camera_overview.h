@@ -1,6 +1,7 @@
 // The farm's camera director: close-ups of buildings and customers, guide flights and zoom.
 #pragma once
 
+#include <any>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,9 @@ class CameraOverview : public engine::Component {
     void HideTargetCustomer();
     void ZoomCamera();
     void ViewTargetTutorial(engine::Transform& target);
+    // For the listeners of ViewCameraFollowName: when the payload names `target`'s object (a
+    // std::string or a const char*), the camera shows it.
+    static void ViewTargetIfNamed(const std::any& name, engine::Transform& target);
 
     void Awake() override;
     void Start() override;

@@ -135,17 +135,7 @@ void UnlockItem::RefreshSign() {
 }
 
 void UnlockItem::ViewCameraFollowName(const std::any& obj) {
-    std::string_view name;
-    if (const auto* s = std::any_cast<std::string>(&obj)) {
-        name = *s;
-    } else if (const auto* c = std::any_cast<const char*>(&obj); c != nullptr && *c != nullptr) {
-        name = *c;
-    } else {
-        return;
-    }
-    if (name != gameObject().name()) return;
-    if (CameraOverview::instance != nullptr)
-        CameraOverview::instance->ViewTargetTutorial(transform());
+    CameraOverview::ViewTargetIfNamed(obj, transform());
 }
 
 void UnlockItem::OnTriggerEnter(engine::Collider& other) {

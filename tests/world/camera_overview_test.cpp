@@ -2,7 +2,9 @@
 // freeze) and the canvas fitting for tall screens.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cmath>
+#include <string>
 
 #include "engine/camera/virtual_camera.h"
 #include "engine/game_object.h"
@@ -94,6 +96,32 @@ TEST_F(CameraTest, GuideFlightHoldsTheControlsForOneSecondOfFlightAndTwoOfLookin
     world.Advance(0.3);
     EXPECT_FALSE(gm->pauseControl);
     EXPECT_FALSE(Shown(director->tutorialCamera));
+}
+
+// The farm objects that answer ViewCameraFollowName take the camera only for their own name,
+// sent as a std::string or a C string.
+TEST_F(CameraTest, ANamedViewShowsOnlyTheObjectOfThatName) {
+    struct Case {
+        const char* what;
+        std::any payload;
+        bool flies;
+    };
+    const char* kNull = nullptr;
+    const Case cases[] = {
+        {"its name as a string", std::string("Target"), true},
+        {"its name as a C string", static_cast<const char*>("Target"), true},
+        {"another name", std::string("MainHouse"), false},
+        {"a null C string", kNull, false},
+        {"no text at all", 42, false},
+    };
+    for (const Case& c : cases) {
+        director->tutorialCamera->gameObject().SetActive(false);
+        gm->pauseControl = false;
+        CameraOverview::ViewTargetIfNamed(c.payload, target->transform());
+        EXPECT_EQ(Shown(director->tutorialCamera), c.flies) << c.what;
+        EXPECT_EQ(gm->pauseControl, c.flies) << c.what;
+        world.Advance(4.0);
+    }
 }
 
 TEST_F(CameraTest, DirectorDestroyedDuringAFlightLeavesNothingBehind) {
