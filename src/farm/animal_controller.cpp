@@ -41,13 +41,6 @@ constexpr float kSpread = 2.5f;
 constexpr float kFeedOfferDelay = 0.5f;
 constexpr float kCollectInterval = 0.1f;
 
-void PostMission(int id) {
-    MessageMission m;
-    m.id = id;
-    m.count = 1;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnUpdateMission, m);
-}
-
 }  // namespace
 
 AnimalController::AnimalController(const AnimalController& other)

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/currency_manager.h"
+#include "core/event_dispatcher.h"
+#include "core/messages.h"
 #include "core/player_pref_save.h"
 #include "core/text_format.h"
 #include "engine/debug_log.h"
@@ -86,6 +88,11 @@ int BaseFarm::GemPrice(float secondsLeft) {
 
 int BaseFarm::OfflineSeconds() {
     return CurrencyManager::Offline(PlayerPrefSave::TimeExit());
+}
+
+void BaseFarm::PostMission(int id) {
+    Observer::EventDispatcher::Instance().PostEvent(EventID::OnUpdateMission,
+                                                    MessageMission{id, 1});
 }
 
 }  // namespace kestra

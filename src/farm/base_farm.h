@@ -68,6 +68,8 @@ class BaseFarm : public engine::Component {
     // Whole seconds since the saved exit time (0 when none was saved, negative when the clock
     // went back): what a resumed countdown takes off its saved remaining time.
     static int OfflineSeconds();
+    // One step on mission `id` (the mission panel counts it when it is the current one).
+    static void PostMission(int id);
 
   private:
     void SaveInt(std::string_view key, int value);

@@ -321,13 +321,6 @@ void FieldController::PostAnimPlayer(StatusPlayer s) const {
     Post(EventID::OnChangeAnimPlayer, s);
 }
 
-void FieldController::PostMission(int id) const {
-    MessageMission msg;
-    msg.id = id;
-    msg.count = 1;
-    Post(EventID::OnUpdateMission, msg);
-}
-
 void FieldController::PlayWorkSound() {
     if (AudioManager::instance != nullptr) AudioManager::instance->PlayRandomSound({9, 10, 11});
 }

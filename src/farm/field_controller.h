@@ -86,7 +86,6 @@ class FieldController : public BaseFarm {
     const ItemProduct& Product() const;
     // The farmer's tool, posted on the bus.
     void PostAnimPlayer(StatusPlayer s) const;
-    void PostMission(int id) const;
     static void PlayWorkSound();
 
   private:

@@ -35,13 +35,6 @@ std::string StatusKey(int slot) {
     return "statusProduct" + IntKeyText(slot);
 }
 
-void PostMission(int id) {
-    MessageMission m;
-    m.id = id;
-    m.count = 1;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnUpdateMission, m);
-}
-
 }  // namespace
 
 MachineController::MachineController(const MachineController& other)
