@@ -8,11 +8,19 @@
 #include "core/text_format.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/runtime.h"
 #include "engine/timers.h"
 
 namespace kestra {
 
 UIController* UIController::instance = nullptr;
+
+namespace {
+
+// Timed objects between their first frame and their end, over every scene of the run.
+int g_farmObjects = 0;
+
+}  // namespace
 
 UIController::UIController(const UIController& other)
     : Component(other), canvas(other.canvas), UIMain(other.UIMain), UIOder(other.UIOder) {}
@@ -77,7 +85,25 @@ void UIController::OnApplicationQuit() {
 }
 
 void UIController::SaveExitTime() {
+    if (FarmRunning()) PlayerPrefSave::SetTimeExit(PlayerPrefSave::NowText());
+}
+
+void UIController::FarmObjectStarted() {
+    ++g_farmObjects;
+}
+
+void UIController::FarmObjectGone() {
+    if (g_farmObjects > 0) --g_farmObjects;
+    if (g_farmObjects > 0 || instance == nullptr || !engine::Runtime::HasCurrent()) return;
+    // Only a farm unloaded during play: at the quit the exit time is already written, and a
+    // runtime torn down outside a frame takes nothing further.
+    const engine::Runtime& runtime = engine::Runtime::Current();
+    if (runtime.quitRequested() || !runtime.inFrame()) return;
     PlayerPrefSave::SetTimeExit(PlayerPrefSave::NowText());
+}
+
+bool UIController::FarmRunning() {
+    return g_farmObjects > 0;
 }
 
 }  // namespace kestra

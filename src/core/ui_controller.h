@@ -46,6 +46,17 @@ class UIController : public engine::Component {
     // The gem display's refresh, one second after the first frame.
     void delay();
 
+    // --- the exit time -------------------------------------------------------------------------
+    // The exit time is the moment up to which the farm's saved countdowns are current. Timed
+    // objects that resume from it report here from their first frame until they go. While none
+    // is there (the start screen, the loading screen, the decor room) pause and quit leave the
+    // exit time alone, and when the last one goes while the game plays on (the farm left for
+    // the decor room) it is written once: the next load then counts the whole time the farm
+    // stood still, and only that.
+    static void FarmObjectStarted();
+    static void FarmObjectGone();
+    static bool FarmRunning();
+
   private:
     void SaveExitTime();
 
