@@ -1,6 +1,7 @@
 #include "core/ui_controller.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/event_dispatcher.h"
@@ -54,9 +55,7 @@ void UIController::ChangeGold(double _GoldChange) {
         engine::Debug::LogError("ChangeGold refused a change of " + DoubleText(_GoldChange));
         return;
     }
-    double gold = PlayerPrefSave::Gold() + _GoldChange;
-    if (gold < 0) gold = 0;
-    PlayerPrefSave::SetGold(gold);
+    PlayerPrefSave::SetGold(WalletSum(PlayerPrefSave::Gold(), _GoldChange));
     Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeGold);
 }
 
@@ -65,10 +64,14 @@ void UIController::ChangeGem(double _GemChange) {
         engine::Debug::LogError("ChangeGem refused a change of " + DoubleText(_GemChange));
         return;
     }
-    double gem = PlayerPrefSave::Gem() + _GemChange;
-    if (gem < 0) gem = 0;
-    PlayerPrefSave::SetGem(gem);
+    PlayerPrefSave::SetGem(WalletSum(PlayerPrefSave::Gem(), _GemChange));
     Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeGem);
+}
+
+double UIController::WalletSum(double amount, double change) {
+    const double sum = amount + change;
+    if (sum < 0) return 0;
+    return sum > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : sum;
 }
 
 void UIController::ChangeProduct(int _idProduct, int _countChange) {

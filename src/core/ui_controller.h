@@ -45,6 +45,9 @@ class UIController : public engine::Component {
     void ChangeProduct(int _idProduct, int _countChange);
     // The gem display's refresh, one second after the first frame.
     void delay();
+    // The wallet's rule for an amount after a finite change: never below 0, and a sum past the
+    // largest double stays the largest (written as infinity it would not read back).
+    static double WalletSum(double amount, double change);
 
     // --- the exit time -------------------------------------------------------------------------
     // The exit time is the moment up to which the farm's saved countdowns are current. Timed

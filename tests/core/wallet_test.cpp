@@ -77,10 +77,13 @@ TEST_P(WalletAmountTest, GoldAndGemsChangeAndStopAtZeroWithOnePostEach) {
     EXPECT_EQ(goldPosts, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, WalletAmountTest,
-                         ::testing::Values(AmountCase{30, -50, 0}, AmountCase{30, -30, 0},
-                                           AmountCase{400, 125.5, 525.5}, AmountCase{0, 0, 0},
-                                           AmountCase{1e6, 0.25, 1000000.25}));
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, WalletAmountTest,
+    ::testing::Values(AmountCase{30, -50, 0}, AmountCase{30, -30, 0}, AmountCase{400, 125.5, 525.5},
+                      AmountCase{0, 0, 0}, AmountCase{1e6, 0.25, 1000000.25},
+                      // A sum past the largest double keeps the largest: as infinity it
+                      // would read back as the default.
+                      AmountCase{1.5e308, 1e308, std::numeric_limits<double>::max()}));
 
 // A broken amount from a caller must not end up in the save as "nan" or "inf".
 TEST_F(WalletTest, AChangeThatIsNotANumberIsRefused) {
