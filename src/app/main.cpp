@@ -1,4 +1,5 @@
 // Entry point of kestra-farm: play in a window, run a script headless, or print a save.
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +29,51 @@ constexpr int kExitMachine = 1;
 // Game seconds a headless run without a script plays: enough to reach the farm.
 constexpr double kSmokeSeconds = 20.0;
 
+// Length of the well-formed UTF-8 sequence at text[i], or 0 when the bytes there are none.
+size_t Utf8SequenceLength(const std::string& text, size_t i) {
+    const auto byte = [&text](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (size_t k = i + 2; k < i + length; ++k) {
+        if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+    }
+    return length;
+}
+
+// A saved text as a JSON string. The store keeps whatever bytes it was given; bytes that are
+// not UTF-8 print as U+FFFD, so the output is always JSON a parser takes.
 std::string JsonText(const std::string& text) {
     std::string out = "\"";
-    for (char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            const size_t length = Utf8SequenceLength(text, i);
+            if (length == 0) {
+                out += "\\ufffd";
+                ++i;
+            } else {
+                out.append(text, i, length);
+                i += length;
+            }
+            continue;
+        }
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -48,16 +91,25 @@ std::string JsonText(const std::string& text) {
                 out += "\\t";
                 break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
+                if (u < 0x20) {
                     char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(u));
                     out += buf;
                 } else {
                     out += c;
                 }
         }
+        ++i;
     }
     return out + "\"";
+}
+
+// A saved float as a JSON number; JSON has no infinity or NaN, so those print as null.
+std::string JsonFloat(float value) {
+    if (!std::isfinite(value)) return "null";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
+    return buf;
 }
 
 // The save as JSON, keys sorted (the store lists them sorted).
@@ -78,12 +130,9 @@ int PrintSave(const std::string& savePath) {
             case engine::KeyValueStore::Kind::Int:
                 value = std::to_string(e.intValue);
                 break;
-            case engine::KeyValueStore::Kind::Float: {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(e.floatValue));
-                value = buf;
+            case engine::KeyValueStore::Kind::Float:
+                value = JsonFloat(e.floatValue);
                 break;
-            }
             case engine::KeyValueStore::Kind::String:
                 value = JsonText(e.stringValue);
                 break;

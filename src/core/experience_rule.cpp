@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "core/data_manager.h"
@@ -60,11 +61,15 @@ void ExperienceRule::AddExp(float gain) {
         return;
     }
     float exp = PlayerPrefSave::ExpCurrent() + gain;
-    if (exp < 0) exp = 0;  // nothing takes experience away
+    if (!(exp >= 0)) exp = 0;  // nothing takes experience away
+    // Past the largest float the sum stays the largest rather than becoming infinity.
+    if (exp > std::numeric_limits<float>::max()) exp = std::numeric_limits<float>::max();
     PlayerPrefSave::SetExpCurrent(exp);
-    if (exp >= need) {
+    // The top level is the last one: the experience keeps growing but no level follows.
+    const int current = PlayerPrefSave::LevelCurrent();
+    if (exp >= need && current < std::numeric_limits<int>::max()) {
         PlayerPrefSave::SetExpCurrent(exp - need);
-        const int level = PlayerPrefSave::LevelCurrent() + 1;
+        const int level = current + 1;
         PlayerPrefSave::SetLevelCurrent(level);
         need = NeedOf(level);
         // The level-up screen, its rewards and the refreshing buildings run inside this call.

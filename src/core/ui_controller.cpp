@@ -1,6 +1,7 @@
 #include "core/ui_controller.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/event_dispatcher.h"
@@ -8,11 +9,19 @@
 #include "core/text_format.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/runtime.h"
 #include "engine/timers.h"
 
 namespace kestra {
 
 UIController* UIController::instance = nullptr;
+
+namespace {
+
+// Timed objects between their first frame and their end, over every scene of the run.
+int g_farmObjects = 0;
+
+}  // namespace
 
 UIController::UIController(const UIController& other)
     : Component(other), canvas(other.canvas), UIMain(other.UIMain), UIOder(other.UIOder) {}
@@ -46,9 +55,7 @@ void UIController::ChangeGold(double _GoldChange) {
         engine::Debug::LogError("ChangeGold refused a change of " + DoubleText(_GoldChange));
         return;
     }
-    double gold = PlayerPrefSave::Gold() + _GoldChange;
-    if (gold < 0) gold = 0;
-    PlayerPrefSave::SetGold(gold);
+    PlayerPrefSave::SetGold(WalletSum(PlayerPrefSave::Gold(), _GoldChange));
     Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeGold);
 }
 
@@ -57,10 +64,14 @@ void UIController::ChangeGem(double _GemChange) {
         engine::Debug::LogError("ChangeGem refused a change of " + DoubleText(_GemChange));
         return;
     }
-    double gem = PlayerPrefSave::Gem() + _GemChange;
-    if (gem < 0) gem = 0;
-    PlayerPrefSave::SetGem(gem);
+    PlayerPrefSave::SetGem(WalletSum(PlayerPrefSave::Gem(), _GemChange));
     Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeGem);
+}
+
+double UIController::WalletSum(double amount, double change) {
+    const double sum = amount + change;
+    if (sum < 0) return 0;
+    return sum > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : sum;
 }
 
 void UIController::ChangeProduct(int _idProduct, int _countChange) {
@@ -77,7 +88,25 @@ void UIController::OnApplicationQuit() {
 }
 
 void UIController::SaveExitTime() {
+    if (FarmRunning()) PlayerPrefSave::SetTimeExit(PlayerPrefSave::NowText());
+}
+
+void UIController::FarmObjectStarted() {
+    ++g_farmObjects;
+}
+
+void UIController::FarmObjectGone() {
+    if (g_farmObjects > 0) --g_farmObjects;
+    if (g_farmObjects > 0 || instance == nullptr || !engine::Runtime::HasCurrent()) return;
+    // Only a farm unloaded during play: at the quit the exit time is already written, and a
+    // runtime torn down outside a frame takes nothing further.
+    const engine::Runtime& runtime = engine::Runtime::Current();
+    if (runtime.quitRequested() || !runtime.inFrame()) return;
     PlayerPrefSave::SetTimeExit(PlayerPrefSave::NowText());
+}
+
+bool UIController::FarmRunning() {
+    return g_farmObjects > 0;
 }
 
 }  // namespace kestra

@@ -45,6 +45,20 @@ class UIController : public engine::Component {
     void ChangeProduct(int _idProduct, int _countChange);
     // The gem display's refresh, one second after the first frame.
     void delay();
+    // The wallet's rule for an amount after a finite change: never below 0, and a sum past the
+    // largest double stays the largest (written as infinity it would not read back).
+    static double WalletSum(double amount, double change);
+
+    // --- the exit time -------------------------------------------------------------------------
+    // The exit time is the moment up to which the farm's saved countdowns are current. Timed
+    // objects that resume from it report here from their first frame until they go. While none
+    // is there (the start screen, the loading screen, the decor room) pause and quit leave the
+    // exit time alone, and when the last one goes while the game plays on (the farm left for
+    // the decor room) it is written once: the next load then counts the whole time the farm
+    // stood still, and only that.
+    static void FarmObjectStarted();
+    static void FarmObjectGone();
+    static bool FarmRunning();
 
   private:
     void SaveExitTime();

@@ -43,8 +43,7 @@ void ChangeGemWallet(double change) {
         return;
     }
     engine::Debug::LogWarning("decor: no UIController, gems written to the save directly");
-    const double gem = PlayerPrefSave::Gem() + change;
-    PlayerPrefSave::SetGem(gem < 0 ? 0 : gem);
+    PlayerPrefSave::SetGem(UIController::WalletSum(PlayerPrefSave::Gem(), change));
 }
 
 std::string ItemUIDeco::AdsText(int count, float price) {

@@ -38,6 +38,14 @@ int SecondsSince(const std::string& savedTime) {
     return seconds < 0 ? 0 : seconds;
 }
 
+// Seconds a variant has accrued for: since its own time, but never from before the last claim,
+// which restarted every owned variant. A variant time older than the claim only comes from a
+// clock moved back and forth (or a damaged save) and must not turn into income.
+int VariantSeconds(int id, int number, int sinceClaim) {
+    const int seconds = SecondsSince(PlayerPrefSave::GetTimeSaveIdleDeco(id, number));
+    return seconds < sinceClaim ? seconds : sinceClaim;
+}
+
 void SlideY(engine::RectTransform* rect, float y, float seconds) {
     if (rect == nullptr) return;
     engine::DOAnchorPosY(*rect, y, seconds);
@@ -239,8 +247,7 @@ void UIDecoController::CaculatorGemIdleDecor() {
                 const int number = static_cast<int>(v);
                 if (!PlayerPrefSave::CheckOwnDeco(id, number)) continue;
                 const float idleGem = rooms[r].listDeco[v].idleGem;
-                const float s = static_cast<float>(
-                    SecondsSince(PlayerPrefSave::GetTimeSaveIdleDeco(id, number)));
+                const float s = static_cast<float>(VariantSeconds(id, number, t));
                 reward += idleGem * s / 60.0f;
                 Income += idleGem;
             }
@@ -255,8 +262,7 @@ void UIDecoController::CaculatorGemIdleDecor() {
                 const int number = static_cast<int>(v);
                 if (!PlayerPrefSave::CheckOwnDeco(id, number)) continue;
                 const float idleGem = rooms[r].listDeco[v].idleGem;
-                const float s = static_cast<float>(
-                    SecondsSince(PlayerPrefSave::GetTimeSaveIdleDeco(id, number)));
+                const float s = static_cast<float>(VariantSeconds(id, number, t));
                 const float f = timeMax - (tf - s);
                 if (f > 0.0f) reward += f * idleGem / 60.0f;
                 Income += idleGem;
@@ -282,8 +288,10 @@ void UIDecoController::ClaimRewardIdle() {
     gem = 0.0f;
     ChangeGemWallet(static_cast<double>(paid));
 
-    const std::string now = PlayerPrefSave::NowText();
-    PlayerPrefSave::SetTimeTotalIdleDeco(now);
+    // With the clock set back the claim time stays where it was: moved back, it would pay the
+    // time the clock ran backwards as income once the clock is put right.
+    if (CurrencyManager::Offline(PlayerPrefSave::TimeTotalIdleDeco()) >= 0)
+        PlayerPrefSave::SetTimeTotalIdleDeco(PlayerPrefSave::NowText());
     if (dataManager == nullptr) dataManager = DataManager::instance;
     if (dataManager != nullptr) {
         const auto& rooms = dataManager->DataDeco.listItemDeco;

@@ -89,7 +89,12 @@ void AnimalController::PlayProductSound() const {
     }
 }
 
+const char* AnimalController::SavedTimeKey() const {
+    return kTimeCooldown;
+}
+
 void AnimalController::Start() {
+    ClockIn();
     if (collider != nullptr) collider->SetEnabled(false);
     dataManager = DataManager::instance;
     if (const ItemProduct* p = Product(idProduct)) Quantity = p->Quantity;
@@ -122,7 +127,8 @@ void AnimalController::LoadSaveGame() {
     if (objTimer != nullptr) objTimer->SetActive(true);
     if (imgTime != nullptr) imgTime->SetFillAmount(0.0f);
     StartCountDownTime(
-        cd - static_cast<float>(offline), [this] { OnGrown(false); }, {}, [this] { FeedTick(); });
+        ResumedSeconds(cd, offline, TimeProduce()), [this] { OnGrown(false); }, {},
+        [this] { FeedTick(); });
 }
 
 void AnimalController::ChangeStatusAnimal(StatusAnimal s) {
@@ -250,10 +256,7 @@ void AnimalController::OnTriggerExit(engine::Collider& other) {
 void AnimalController::FeedAnimal() {
     // A purchase's retry can arrive after the pen was fed another way; feeding twice would
     // take the feed again and throw away a running countdown or the products lying there.
-    if (status != StatusAnimal::hungry) {
-        engine::Debug::Log("AnimalController " + gameObject().name() + ": not hungry, not fed");
-        return;
-    }
+    if (!ActsFrom(status, StatusAnimal::hungry, kStatusAnimalNames, "FeedAnimal")) return;
     if (PlayerPrefSave::GetTotalProduct(idFood) < foodNeed) {
         MessageBuyMoreProduct m;
         m.idProduct = idFood;
@@ -297,6 +300,8 @@ void AnimalController::OnGrown(bool withSound) {
 }
 
 void AnimalController::HarvestAnimal() {
+    // The products lying in the pen are credited once.
+    if (!ActsFrom(status, StatusAnimal::harvest, kStatusAnimalNames, "HarvestAnimal")) return;
     if (UIController::instance != nullptr)
         UIController::instance->ChangeProduct(idProduct, Quantity);
     const ItemProduct* p = Product(idProduct);

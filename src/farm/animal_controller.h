@@ -78,6 +78,9 @@ class AnimalController : public BaseFarm {
     // Opens the zone once the saved state is in place.
     void Delay();
 
+  protected:
+    const char* SavedTimeKey() const override;
+
   private:
     const ItemProduct* Product(int id) const;
     float TimeProduce() const;

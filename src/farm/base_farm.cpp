@@ -9,18 +9,32 @@
 #include "core/messages.h"
 #include "core/player_pref_save.h"
 #include "core/text_format.h"
+#include "core/ui_controller.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/local_clock.h"
+#include "engine/runtime.h"
 #include "engine/services.h"
 #include "engine/store/key_value_store.h"
 #include "engine/timers.h"
 
 namespace kestra {
 
+namespace {
+
+// Beyond the int range Offline counts in; keeps the conversion to float defined.
+constexpr double kMostSecondsAway = 2147483647.0;
+
+}  // namespace
+
+BaseFarm::BaseFarm(const BaseFarm& other)
+    : Component(other), time(other.time), timeMax(other.timeMax) {}
+
 BaseFarm::~BaseFarm() {
     // A component removed on its own leaves its object (and the timer's owner) alive: the tick
     // must not reach a deleted component.
     CountDownTime.Dispose();
+    if (clockedIn_) UIController::FarmObjectGone();
 }
 
 void BaseFarm::StartCountDownTime(float _timeMax, std::function<void()> _complete,
@@ -30,17 +44,64 @@ void BaseFarm::StartCountDownTime(float _timeMax, std::function<void()> _complet
     if (_startCountdown) _startCountdown();
     time = _timeMax;
     timeMax = _timeMax;
-    CountDownTime = engine::Timers::Every(
-        gameObject(), 1.0,
-        [this, complete = std::move(_complete), reduce = std::move(_actionReduce)] {
-            time -= 1.0f;
-            if (reduce) reduce();
-            if (time <= 0.0f) {
-                time = 0.0f;
-                CountDownTime.Dispose();
-                if (complete) complete();
-            }
-        });
+    complete_ = std::move(_complete);
+    reduce_ = std::move(_actionReduce);
+    if (const char* key = SavedTimeKey()) SaveFollowPosition(key, time);
+    CountDownTime = engine::Timers::Every(gameObject(), 1.0, [this] { Tick(1.0f); });
+}
+
+void BaseFarm::AdvanceCountdown(float seconds) {
+    if (CountdownRunning()) Tick(seconds);
+}
+
+void BaseFarm::Tick(float seconds) {
+    time -= seconds;
+    if (reduce_) reduce_();
+    if (time > 0.0f) return;
+    time = 0.0f;
+    CountDownTime.Dispose();
+    // The completion may start the next countdown, which replaces the callback being run.
+    std::function<void()> complete = std::move(complete_);
+    complete_ = nullptr;
+    if (complete) complete();
+}
+
+void BaseFarm::ClockIn() {
+    if (clockedIn_) return;
+    clockedIn_ = true;
+    exitTime_ = PlayerPrefSave::TimeExit();
+    UIController::FarmObjectStarted();
+}
+
+void BaseFarm::OnApplicationPause(bool paused) {
+    if (!clockedIn_) return;
+    const double wall = engine::Services::Clock().NowLocalSeconds();
+    const double game = engine::Time::time();
+    if (paused) {
+        // A second pause without a resume keeps the first: the time away starts there.
+        if (paused_) return;
+        paused_ = true;
+        pausedWall_ = wall;
+        pausedGame_ = game;
+        return;
+    }
+    if (!paused_) return;
+    paused_ = false;
+    // A phone stops the game in the background, a desktop window that lost focus keeps it
+    // running: only the wall time the game did not run is away. A clock set back meanwhile
+    // gives no time at all.
+    const double away = std::nearbyint((wall - pausedWall_) - (game - pausedGame_));
+    if (away < 1.0) return;
+    TakeTimeAway(static_cast<float>(std::min(away, kMostSecondsAway)));
+}
+
+void BaseFarm::TakeTimeAway(float seconds) {
+    AdvanceCountdown(seconds);
+}
+
+void BaseFarm::LogNotActed(std::string_view action, std::string_view state) const {
+    engine::Debug::Log(std::string(action) + " at " + gameObject().name() +
+                       " does nothing in state " + std::string(state));
 }
 
 std::string BaseFarm::KeyFollowPosition(std::string_view key) const {
@@ -86,8 +147,15 @@ int BaseFarm::GemPrice(float secondsLeft) {
     return std::clamp(s / 60, 1, 1000);
 }
 
-int BaseFarm::OfflineSeconds() {
-    return CurrencyManager::Offline(PlayerPrefSave::TimeExit());
+int BaseFarm::OfflineSeconds() const {
+    const int seconds =
+        CurrencyManager::Offline(clockedIn_ ? exitTime_ : PlayerPrefSave::TimeExit());
+    return std::max(seconds, 0);
+}
+
+float BaseFarm::ResumedSeconds(float saved, int offline, float full) {
+    const float left = saved - static_cast<float>(offline);
+    return full > 0.0f && left > full ? full : left;
 }
 
 void BaseFarm::PostMission(int id) {

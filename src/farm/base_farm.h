@@ -1,11 +1,13 @@
 // BaseFarm: the one-second countdown and the position-keyed save every timed farm object shares.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "core/text_format.h"
 #include "engine/component.h"
 #include "engine/disposable.h"
 
@@ -24,18 +26,28 @@ class BaseFarm : public engine::Component {
     engine::Disposable CountDownTime;
 
     BaseFarm() = default;
-    BaseFarm(const BaseFarm& other) = default;
+    // A copy (a template instantiated) keeps the scene data only: no countdown runs on it and
+    // it has not taken any time away yet.
+    BaseFarm(const BaseFarm& other);
     ~BaseFarm() override;
 
     // Counts `_timeMax` down by exactly one per second of game time, the first tick one second
     // from now. `_startCountdown` runs first (may be empty); `_actionReduce` runs after every
     // tick with `time` already lowered (may be empty); at time <= 0 the time is set to 0, the
     // timer disposed and `_complete` called. A countdown still running is cancelled first, so
-    // an object never has two.
+    // an object never has two. The full time goes on the save at once (under SavedTimeKey), so
+    // a game closed before the first tick finds the countdown where it started.
     void StartCountDownTime(float _timeMax, std::function<void()> _complete,
                             std::function<void()> _startCountdown = {},
                             std::function<void()> _actionReduce = {});
     bool CountdownRunning() const { return CountDownTime.IsActive(); }
+    // Lowers the running countdown by `seconds` at once, as one long tick: the tick callback
+    // runs once, and at or below 0 the countdown completes. Nothing when no countdown runs.
+    void AdvanceCountdown(float seconds);
+
+    // Back from the background, the wall time the game did not run is taken off the countdown
+    // as a restart takes it (fields, pens and machines; see ClockIn).
+    void OnApplicationPause(bool paused) override;
 
     // --- position-keyed save ---------------------------------------------------------------
     // key + x + z of the world position now.
@@ -65,17 +77,55 @@ class BaseFarm : public engine::Component {
     // --- rules every timed object follows ----------------------------------------------------
     // Gems to finish at once: one per whole minute left, at least 1, at most 1000.
     static int GemPrice(float secondsLeft);
-    // Whole seconds since the saved exit time (0 when none was saved, negative when the clock
-    // went back): what a resumed countdown takes off its saved remaining time.
-    static int OfflineSeconds();
+    // Whole seconds since the exit time this object found on its first frame (0 when none was
+    // saved): what a resumed countdown takes off its saved remaining time. Time that ran
+    // backwards (the clock set back) counts as none, so it never lengthens a countdown.
+    int OfflineSeconds() const;
+    // The countdown a saved remaining time resumes with after `offline` seconds: never longer
+    // than the product's full time `full` (when known), whatever the save holds.
+    static float ResumedSeconds(float saved, int offline, float full);
     // One step on mission `id` (the mission panel counts it when it is the current one).
     static void PostMission(int id);
 
+    // An action offered in state `from` acts only while the object is still in it: a second
+    // press that comes before the panel caught up, or an offer left on the panel, finds the
+    // state moved on and does nothing (one log line). Every action acts once per state.
+    template <class S, size_t N>
+    bool ActsFrom(S now, S from, const EnumName<S> (&names)[N], std::string_view action) const {
+        if (now == from) return true;
+        LogNotActed(action, EnumToName(names, now));
+        return false;
+    }
+
+  protected:
+    // Fields, pens and machines resume their countdowns from the exit time: they call this on
+    // their first frame. From then until the object goes, the farm counts as running for the
+    // exit time (UIController), a resume from the background reaches TakeTimeAway, and
+    // OfflineSeconds counts from the exit time read now, whatever is written later.
+    void ClockIn();
+    // What a resume after `seconds` away does to this object: by default the running countdown
+    // takes them off, as at a restart.
+    virtual void TakeTimeAway(float seconds);
+    // The position key name the remaining time of the running countdown is saved under.
+    virtual const char* SavedTimeKey() const { return nullptr; }
+
   private:
+    void Tick(float seconds);
+    void LogNotActed(std::string_view action, std::string_view state) const;
     void SaveInt(std::string_view key, int value);
     void SaveFloat(std::string_view key, float value);
     void SaveString(std::string_view key, std::string_view value);
     void IgnoreSave(std::string_view key);
+
+    std::function<void()> complete_;
+    std::function<void()> reduce_;
+    // Set by ClockIn.
+    bool clockedIn_ = false;
+    std::string exitTime_;
+    // Wall and game time at the pause, while the app is in the background.
+    bool paused_ = false;
+    double pausedWall_ = 0.0;
+    double pausedGame_ = 0.0;
 };
 
 }  // namespace kestra

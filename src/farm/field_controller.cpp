@@ -53,6 +53,7 @@ void FieldController::RemapReferences(const engine::ReferenceMap& map) {
 // --- first frame ---------------------------------------------------------------------------------
 
 void FieldController::Start() {
+    ClockIn();
     if (dataManager == nullptr) dataManager = DataManager::instance;
     if (objTimer != nullptr) objTimer->SetActive(false);
     for (ItemOnField* item : ListItemOnField) {
@@ -88,8 +89,12 @@ void FieldController::LoadSaveGame() {
     if (objTimer != nullptr) objTimer->SetActive(true);
     if (imgTime != nullptr) imgTime->SetFillAmount(0.0f);
     StartCountDownTime(
-        left - static_cast<float>(offline), [this] { ResumeComplete(); }, {},
+        ResumedSeconds(left, offline, Product().timeProduce), [this] { ResumeComplete(); }, {},
         [this] { ResumeTick(); });
+}
+
+const char* FieldController::SavedTimeKey() const {
+    return kKeyTimeCooldown;
 }
 
 // --- states --------------------------------------------------------------------------------------

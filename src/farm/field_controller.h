@@ -88,6 +88,9 @@ class FieldController : public BaseFarm {
     void PostAnimPlayer(StatusPlayer s) const;
     static void PlayWorkSound();
 
+  protected:
+    const char* SavedTimeKey() const override;
+
   private:
     // Offers on the action panel.
     void PostClose() const;

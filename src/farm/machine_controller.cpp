@@ -1,6 +1,7 @@
 #include "farm/machine_controller.h"
 
 #include <string>
+#include <vector>
 
 #include "core/data_manager.h"
 #include "core/event_dispatcher.h"
@@ -63,11 +64,33 @@ void MachineController::RemapReferences(const engine::ReferenceMap& map) {
         map(anchor);
 }
 
+const char* MachineController::SavedTimeKey() const {
+    return kTimeCooldown;
+}
+
 void MachineController::Start() {
+    // The exit time is taken now: the saved slots have stood still since then, also during the
+    // wait below.
+    ClockIn();
     // The panel must not open before the saved slots are in place.
     if (collider != nullptr) collider->SetEnabled(false);
     dataManager = DataManager::instance;
     loadTimer_ = engine::Timers::After(gameObject(), 1.5, [this] { LoadSaveGame(); });
+}
+
+void MachineController::LoadNowIfWaiting() {
+    if (!loadTimer_.IsActive()) return;
+    loadTimer_.Dispose();
+    LoadSaveGame();
+}
+
+void MachineController::OnApplicationPause(bool paused) {
+    if (paused) LoadNowIfWaiting();
+    BaseFarm::OnApplicationPause(paused);
+}
+
+void MachineController::OnApplicationQuit() {
+    LoadNowIfWaiting();
 }
 
 void MachineController::OnTriggerEnter(engine::Collider& other) {
@@ -100,6 +123,9 @@ void MachineController::SetSlotStatus(int i, StatusMachine s) {
 void MachineController::GetMaterialAndProduce(int idProduce) {
     if (!ValidSlot(idProduce)) return;
     ListProduce& slot = listProduce[static_cast<size_t>(idProduce)];
+    // A slot already paid for (the row's second press before its refresh) takes nothing more.
+    if (!ActsFrom(slot.status, StatusMachine::none, kStatusMachineNames, "GetMaterialAndProduce"))
+        return;
     // Only the first short material is reported; nothing is consumed until all are there.
     for (const ItemMaterial& m : slot.itemMaterials) {
         const int stored = PlayerPrefSave::GetTotalProduct(m.id);
@@ -140,6 +166,7 @@ void MachineController::StartProduceOffline(int idProduce, float timeRemain) {
 
 void MachineController::RunSlot(int i, float duration, float timeShown) {
     isProducing = true;
+    runningSlot_ = i;
     SetSlotStatus(i, StatusMachine::inProduce);
     if (objTimer != nullptr) objTimer->SetActive(true);
     if (objFx != nullptr) objFx->SetActive(true);
@@ -202,8 +229,8 @@ void MachineController::Harvest(int idProduce) {
     engine::Debug::Log("idProduce" + std::to_string(idProduce));
     if (!ValidSlot(idProduce)) return;
     ListProduce& slot = listProduce[static_cast<size_t>(idProduce)];
-    // A slot without a model (not finished) has nothing to fly off; the rest still follows the
-    // panel's press so the count and the state stay together.
+    // One unit per finished product: a second press finds the slot free again.
+    if (!ActsFrom(slot.status, StatusMachine::harvest, kStatusMachineNames, "Harvest")) return;
     if (slot.objProduct != nullptr) {
         const engine::Vector3 pos = slot.objProduct->transform().position();
         if (EffectManager::instance != nullptr) {
@@ -243,53 +270,75 @@ void MachineController::LoadSaveGame() {
             listProduce[static_cast<size_t>(i)].status = StatusMachine::none;
         }
     }
-    const int offline = OfflineSeconds();
 
-    int running = -1;
-    for (int i = 0; i < SlotCount(); ++i) {
-        const StatusMachine s = listProduce[static_cast<size_t>(i)].status;
-        if (s == StatusMachine::wait || s == StatusMachine::inProduce) {
-            running = i;
-            break;
+    // The saved countdown belongs to the slot saved as running, wherever it stands in slot
+    // order (the player may have queued an earlier slot again behind it). Only a save with
+    // no running slot gives it to the first waiting one.
+    auto first = [this](StatusMachine s) {
+        for (int i = 0; i < SlotCount(); ++i) {
+            if (listProduce[static_cast<size_t>(i)].status == s) return i;
         }
-    }
+        return -1;
+    };
+    int running = first(StatusMachine::inProduce);
+    if (running < 0) running = first(StatusMachine::wait);
     if (running >= 0) {
-        // The first queued-or-running slot takes the saved countdown. A slot that was running
-        // behind it (the player queued an earlier slot again after it harvested) would
-        // otherwise stay "inProduce" with no countdown for ever: it queues again instead.
-        for (int i = running + 1; i < SlotCount(); ++i) {
-            if (listProduce[static_cast<size_t>(i)].status == StatusMachine::inProduce)
+        // A second slot saved as running has no countdown of its own: it queues again.
+        for (int i = 0; i < SlotCount(); ++i) {
+            if (i != running &&
+                listProduce[static_cast<size_t>(i)].status == StatusMachine::inProduce)
                 SetSlotStatus(i, StatusMachine::wait);
         }
         const float cd = GetValueFloatFollowPosition(kTimeCooldown, 0.0f);
-        const float away = static_cast<float>(offline);
-        if (cd >= away) {
-            StartProduceOffline(running, cd - away);
+        const float full = TimeProduce(listProduce[static_cast<size_t>(running)].idProduct);
+        SpendTimeAway(running, ResumedSeconds(cd, 0, full), static_cast<float>(OfflineSeconds()));
+    }
+    SpawnFinishedProducts();
+}
+
+bool MachineController::SpendTimeAway(int running, float left, float away) {
+    if (left >= away) {
+        StartProduceOffline(running, left - away);
+        return true;
+    }
+    SetSlotStatus(running, StatusMachine::harvest);
+    float remaining = away - left;
+    std::vector<int> queue;
+    for (int i = 0; i < SlotCount(); ++i) {
+        if (listProduce[static_cast<size_t>(i)].status == StatusMachine::wait) queue.push_back(i);
+    }
+    for (int i : queue) {
+        const float t = TimeProduce(listProduce[static_cast<size_t>(i)].idProduct);
+        if (t < remaining) {
+            SetSlotStatus(i, StatusMachine::harvest);
+            remaining -= t;
         } else {
-            listProduce[static_cast<size_t>(running)].status = StatusMachine::harvest;
-            float remaining = away - cd;
-            std::vector<int> queue;
-            for (int i = 0; i < SlotCount(); ++i) {
-                if (listProduce[static_cast<size_t>(i)].status == StatusMachine::wait)
-                    queue.push_back(i);
-            }
-            for (int i : queue) {
-                const float t = TimeProduce(listProduce[static_cast<size_t>(i)].idProduct);
-                if (t < remaining) {
-                    listProduce[static_cast<size_t>(i)].status = StatusMachine::harvest;
-                    remaining -= t;
-                } else {
-                    StartProduceOffline(i, t - remaining);
-                    break;
-                }
-            }
+            StartProduceOffline(i, t - remaining);
+            return true;
         }
     }
+    return false;
+}
+
+void MachineController::SpawnFinishedProducts() {
     for (int i = 0; i < SlotCount(); ++i) {
-        if (listProduce[static_cast<size_t>(i)].status != StatusMachine::harvest) continue;
+        const ListProduce& slot = listProduce[static_cast<size_t>(i)];
+        if (slot.status != StatusMachine::harvest || slot.objProduct != nullptr) continue;
         SetSlotStatus(i, StatusMachine::harvest);
         SpawnProduct(i);
     }
+}
+
+void MachineController::TakeTimeAway(float seconds) {
+    if (!isProducing || !CountdownRunning() || !ValidSlot(runningSlot_)) return;
+    CountDownTime.Dispose();
+    if (!SpendTimeAway(runningSlot_, time, seconds)) {
+        isProducing = false;
+        if (anim != nullptr) anim->SetTrigger("idle");
+        if (objTimer != nullptr) objTimer->SetActive(false);
+        if (objFx != nullptr) objFx->SetActive(false);
+    }
+    SpawnFinishedProducts();
 }
 
 }  // namespace kestra

@@ -74,6 +74,10 @@ class MachineController : public BaseFarm {
     MachineController(const MachineController& other);
 
     void Start() override;
+    // A load still waiting for its moment runs at once when the app goes away, so what is
+    // saved is current when the exit time is written.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void RemapReferences(const engine::ReferenceMap& map) override;
 
@@ -92,14 +96,28 @@ class MachineController : public BaseFarm {
     // Slot count guarded access for the panel.
     int SlotCount() const { return static_cast<int>(listProduce.size()); }
 
+  protected:
+    const char* SavedTimeKey() const override;
+    // The running slot and then the queue take the time, as at a load.
+    void TakeTimeAway(float seconds) override;
+
   private:
     bool ValidSlot(int idProduce) const;
     // Runs slot i on the countdown for `duration` seconds; the start callback shows `timeShown`.
     void RunSlot(int i, float duration, float timeShown);
+    // Spends `away` seconds on slot `running` with `left` seconds to go, then down the waiting
+    // slots in slot order; the slot the time ends in runs on with what is left of it. False
+    // when every slot finished and nothing runs.
+    bool SpendTimeAway(int running, float left, float away);
+    // Places the model of every finished slot that has none yet, in slot order.
+    void SpawnFinishedProducts();
+    void LoadNowIfWaiting();
     void SetSlotStatus(int i, StatusMachine s);
     float TimeProduce(int idProduct) const;
 
     engine::Disposable loadTimer_;
+    // The slot on the countdown while isProducing.
+    int runningSlot_ = -1;
 };
 
 }  // namespace kestra

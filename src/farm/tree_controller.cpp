@@ -58,6 +58,10 @@ void TreeController::RemapReferences(const engine::ReferenceMap& map) {
 
 // --- first frame and growth ------------------------------------------------------------------
 
+const char* TreeController::SavedTimeKey() const {
+    return kKeyTimeGrow;
+}
+
 void TreeController::Start() {
     ShowFruitOnTree(false);
     if (dataManager == nullptr) dataManager = DataManager::instance;
@@ -78,7 +82,9 @@ void TreeController::LoadSaveGame() {
                            KeyFollowPosition(kKeyStatusTree) + ", read as growing");
     }
     if (status == StatusTree::growing) {
-        GrowTree(GetValueFloatFollowPosition(kKeyTimeGrow, 0.0f));
+        // No time away is taken off: a tree does not grow while the game is closed.
+        GrowTree(ResumedSeconds(GetValueFloatFollowPosition(kKeyTimeGrow, 0.0f), 0,
+                                Product().timeProduce));
     } else {
         statusTree = StatusTree::havest;
         ShowFruitOnTree(true);
@@ -169,7 +175,9 @@ void TreeController::OnTriggerExit(engine::Collider& other) {
 void TreeController::ActionHarvest() {
     // The harvest offer outlives the farmer's stay, so it can be pressed again after the tree
     // went back to growing: that must not drop and credit the hidden fruit a second time.
-    if (statusTree != StatusTree::havest || isActionHarvest) return;
+    if (!ActsFrom(statusTree, StatusTree::havest, kStatusTreeNames, "ActionHarvest") ||
+        isActionHarvest)
+        return;
     idHarvest = 0;
     isActionHarvest = true;
     Post(EventID::OnShowUITree, true);

@@ -86,6 +86,9 @@ class TreeController : public BaseFarm {
 
     const ItemProduct& Product() const;
 
+  protected:
+    const char* SavedTimeKey() const override;
+
   private:
     void Shake();
     void DropFruit();

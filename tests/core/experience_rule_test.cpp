@@ -99,7 +99,23 @@ INSTANTIATE_TEST_SUITE_P(
                       GainCase{1, 0, 12.5f, 1, 12.5f, "progress 12.5/100 L1"},
                       GainCase{2, 99.5f, 0.5f, 3, 0, "progress 0/100 L3"},
                       GainCase{7, 99, 1, 8, 0, "progress 0/100 L8"},  // past the table: last row
-                      GainCase{9, 40, 0.1f, 9, 40.1f, "progress 40.1/100 L9"}));
+                      GainCase{9, 40, 0.1f, 9, 40.1f, "progress 40.1/100 L9"},
+                      // The top level is the last: the experience grows, no level follows.
+                      GainCase{std::numeric_limits<int>::max(), 90, 30,
+                               std::numeric_limits<int>::max(), 120,
+                               "progress 120/100 L2147483647"}));
+
+// Two of the largest gains: the sum stays the largest float instead of turning infinite, so
+// the save keeps a number and the next gain still compares with the need.
+TEST_F(ExperienceRuleTest, ASumPastTheLargestFloatStaysTheLargest) {
+    constexpr float kMost = std::numeric_limits<float>::max();
+    StartAt(3, 50);
+    Gain(kMost);
+    Gain(kMost);
+    EXPECT_EQ(PlayerPrefSave::ExpCurrent(), kMost);
+    EXPECT_EQ(PlayerPrefSave::LevelCurrent(), 5);
+    EXPECT_EQ(LevelUps(), 2);
+}
 
 TEST_F(ExperienceRuleTest, LevelUpListenersRunBeforeTheProgressIsShown) {
     StartAt(1, 90);

@@ -10,6 +10,7 @@
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
+#include "farm/base_farm.h"
 #include "support/test_world.h"
 
 namespace kestra {
@@ -76,10 +77,13 @@ TEST_P(WalletAmountTest, GoldAndGemsChangeAndStopAtZeroWithOnePostEach) {
     EXPECT_EQ(goldPosts, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, WalletAmountTest,
-                         ::testing::Values(AmountCase{30, -50, 0}, AmountCase{30, -30, 0},
-                                           AmountCase{400, 125.5, 525.5}, AmountCase{0, 0, 0},
-                                           AmountCase{1e6, 0.25, 1000000.25}));
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, WalletAmountTest,
+    ::testing::Values(AmountCase{30, -50, 0}, AmountCase{30, -30, 0}, AmountCase{400, 125.5, 525.5},
+                      AmountCase{0, 0, 0}, AmountCase{1e6, 0.25, 1000000.25},
+                      // A sum past the largest double keeps the largest: as infinity it
+                      // would read back as the default.
+                      AmountCase{1.5e308, 1e308, std::numeric_limits<double>::max()}));
 
 // A broken amount from a caller must not end up in the save as "nan" or "inf".
 TEST_F(WalletTest, AChangeThatIsNotANumberIsRefused) {
@@ -131,8 +135,16 @@ TEST_F(WalletTest, TheFirstFrameRefreshesProductsAndGoldAndGemsOneSecondLater) {
     EXPECT_EQ(PlayerPrefSave::GetTotalProduct(0), 4);
 }
 
-TEST_F(WalletTest, TheExitTimeIsSavedOnPauseAndQuitButNotOnResume) {
+// A timed object that resumes from the exit time, as fields, pens and machines do.
+class FarmProbe : public BaseFarm {
+    KESTRA_COMPONENT(FarmProbe)
+  public:
+    void Start() override { ClockIn(); }
+};
+
+TEST_F(WalletTest, TheExitTimeIsSavedOnPauseAndQuitWhileTheFarmRunsButNotOnResume) {
     MakeController();
+    engine::CreateGameObject("Field").AddComponent<FarmProbe>();
     world_.Frames(1);
     EXPECT_EQ(PlayerPrefSave::TimeExit(), "");
 
@@ -154,6 +166,32 @@ TEST_F(WalletTest, TheExitTimeIsSavedOnPauseAndQuitButNotOnResume) {
     world_.runtime().Quit();
     EXPECT_EQ(PlayerPrefSave::TimeExit(), PlayerPrefSave::NowText());
     EXPECT_NE(PlayerPrefSave::TimeExit(), secondPause);
+}
+
+// Off the farm (the start screen, the decor room) the saved countdowns stand where the farm
+// left them: the exit time keeps that moment, and leaving the farm during play writes it.
+TEST_F(WalletTest, OffTheFarmTheExitTimeKeepsTheMomentTheFarmStopped) {
+    MakeController();
+    PlayerPrefSave::SetTimeExit("01/01/2025 08:00:00");
+    world_.Frames(1);
+    world_.MoveClock(600);
+    world_.Pause(true);
+    world_.Pause(false);
+    EXPECT_EQ(PlayerPrefSave::TimeExit(), "01/01/2025 08:00:00") << "no farm yet";
+
+    engine::GameObject& field = engine::CreateGameObject("Field");
+    field.AddComponent<FarmProbe>();
+    world_.Frames(1);
+    world_.MoveClock(60);
+    engine::Destroy(field);
+    world_.Frames(1);
+    const std::string left = PlayerPrefSave::NowText();
+    EXPECT_EQ(PlayerPrefSave::TimeExit(), left) << "the farm left during play";
+
+    world_.MoveClock(300);
+    world_.Pause(true);
+    world_.runtime().Quit();
+    EXPECT_EQ(PlayerPrefSave::TimeExit(), left);
 }
 
 }  // namespace

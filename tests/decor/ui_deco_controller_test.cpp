@@ -1,6 +1,8 @@
 // The decor screen's idle income: accrual in 32-bit floats, the six-hour cap, claims and tabs.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/currency_manager.h"
 #include "core/data_manager.h"
 #include "core/player_pref_save.h"
@@ -95,6 +97,68 @@ TEST_F(IdleIncome, AClockSetBackOwesNothingInsteadOfTakingGems) {
     EXPECT_EQ(deco->gem, 0.0f);
     deco->ClaimRewardIdle();
     EXPECT_DOUBLE_EQ(PlayerPrefSave::Gem(), gemsAtStart);
+}
+
+// Dates in the save that no clock of this century wrote: the reward stays within the cap, the
+// base 9 gems and each variant's six hours (idleGem 1: 360).
+TEST_F(IdleIncome, AYearOneDateInTheSavePaysNoMoreThanTheCap) {
+    const struct {
+        const char* claim;    // "" keeps the first start's claim time
+        const char* variant;  // decor 0, variant 0 (idleGem 1)
+        double wait;
+        float gem;
+    } cases[] = {
+        {"01/01/0001 00:00:00", nullptr, 0, 9.0f},
+        // The variant accrues since the claim an hour ago, not since year 1.
+        {"", "01/01/0001 00:00:00", kHour, 1.5f + 60.0f},
+        {"01/01/0001 00:00:00", "01/01/0001 00:00:00", 0, 9.0f + 360.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.claim) + " / " + (c.variant != nullptr ? c.variant : "none"));
+        if (*c.claim != '\0') PlayerPrefSave::SetTimeTotalIdleDeco(c.claim);
+        if (c.variant != nullptr) {
+            PlayerPrefSave::UnlockDeco(0, 0);
+            world.store().SetString("TimeIdleDeco0number0", c.variant);
+        }
+        Wait(c.wait);
+        EXPECT_FLOAT_EQ(deco->gem, c.gem);
+        deco->ClaimRewardIdle();
+        world.store().DeleteKey("OwnDeco0number0");
+        world.store().DeleteKey("TimeIdleDeco0number0");
+        Wait(0);
+    }
+}
+
+// Forward past the cap, back before the claim, buy, forward again: the variant bought while the
+// clock was behind counts from the claim at the most, and the claim pays at most its cap.
+TEST_F(IdleIncome, AClockMovedBackAndForthAroundAPurchasePaysNoMoreThanTheCap) {
+    Wait(7 * kHour);
+    EXPECT_FLOAT_EQ(deco->gem, 9.0f);
+    Wait(-14 * kHour);
+    EXPECT_FLOAT_EQ(deco->gem, 0.0f);
+    PlayerPrefSave::UnlockDeco(0, 0);
+    PlayerPrefSave::SetTimeIdleDeco(0, 0);
+    Wait(15 * kHour);
+    EXPECT_FLOAT_EQ(deco->gem, 9.0f + 360.0f);
+    deco->ClaimRewardIdle();
+    EXPECT_NEAR(PlayerPrefSave::Gem(), gemsAtStart + 369.0, 0.01);
+}
+
+// A claim while the clock is behind pays nothing and leaves the claim time where it was, so the
+// time the clock ran backwards is not paid out once the clock is put right.
+TEST_F(IdleIncome, AClaimWithTheClockSetBackKeepsTheLastClaimTime) {
+    Wait(kHour);
+    deco->ClaimRewardIdle();
+    const std::string claimed = PlayerPrefSave::TimeTotalIdleDeco();
+    const double gems = PlayerPrefSave::Gem();
+    Wait(-5 * kHour);
+    deco->ClaimRewardIdle();
+    EXPECT_DOUBLE_EQ(PlayerPrefSave::Gem(), gems);
+    EXPECT_EQ(PlayerPrefSave::TimeTotalIdleDeco(), claimed);
+    Wait(5 * kHour);
+    EXPECT_FLOAT_EQ(deco->gem, 0.0f);
+    Wait(kHour);
+    EXPECT_FLOAT_EQ(deco->gem, 1.5f);
 }
 
 TEST(RewardText, RoundsToThreeDecimalsHalvesToEven) {

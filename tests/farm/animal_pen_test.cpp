@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "core/data_manager.h"
@@ -234,9 +235,10 @@ TEST_F(AnimalPenTest, TheWaitGoesOnWhileTheGameIsClosed) {
     EXPECT_TRUE(pen->objTimer->activeSelf());
     EXPECT_TRUE(AllAsleep(false));
 
-    // No tick ran since, so 110 s are still saved; away exactly that long is enough (pens,
-    // unlike machines, finish at equality). The eggs lie there, freshly laid out.
-    w.RestartAfter(110.0);
+    // The resumed wait went on the save at once: closed again before any tick, 60 s away are
+    // exactly enough (pens, unlike machines, finish at equality). The eggs lie there, freshly
+    // laid out.
+    w.RestartAfter(60.0);
     EXPECT_EQ(pen->status, StatusAnimal::harvest);
     EXPECT_EQ(SavedStatus(), "harvest");
     ASSERT_EQ(pen->listProductHarvest.size(), 3u);
@@ -245,6 +247,27 @@ TEST_F(AnimalPenTest, TheWaitGoesOnWhileTheGameIsClosed) {
     w.WaitZonesOpen();
     Enter();
     EXPECT_NE(w.farm.Offer(AllActionPlayer::AnimalHarvest), nullptr);
+}
+
+TEST_F(AnimalPenTest, TheProductsAreCollectedOnce) {
+    Start(0);
+    w.WaitZonesOpen();
+    FeedWithStock(3);
+    w.world().Advance(2.0);
+    ASSERT_EQ(pen->status, StatusAnimal::harvest);
+    Enter();
+    // The collect offer pressed twice before the panel closes.
+    const MessageUIAction* collect = w.farm.Offer(AllActionPlayer::AnimalHarvest);
+    ASSERT_NE(collect, nullptr);
+    const std::function<void()> press = collect->action;
+    w.farm.ClearRecords();
+    press();
+    press();
+    EXPECT_EQ(PlayerPrefSave::GetTotalProduct(kProductEgg), 3);
+    EXPECT_EQ(w.farm.exp.size(), 1u);
+    EXPECT_EQ(pen->status, StatusAnimal::hungry);
+    w.world().Advance(1.0);
+    EXPECT_EQ(w.farm.MissionCount(3), 3);
 }
 
 TEST_F(AnimalPenTest, RetryAfterPurchaseDoesNotFeedAPenThatIsNoLongerHungry) {

@@ -176,14 +176,14 @@ TEST(BaseFarmGemPrice, OneGemPerWholeMinuteBetweenOneAndAThousand) {
     }
 }
 
-TEST(BaseFarmOffline, SecondsSinceTheSavedExit) {
-    testing::TestWorld world;
-    EXPECT_EQ(BaseFarm::OfflineSeconds(), 0) << "no exit saved";
+TEST_F(BaseFarmTest, OfflineSecondsCountFromTheSavedExitAndNeverBelowZero) {
+    EXPECT_EQ(probe->OfflineSeconds(), 0) << "no exit saved";
     PlayerPrefSave::SetTimeExit(PlayerPrefSave::NowText());
     world.MoveClock(100);
-    EXPECT_EQ(BaseFarm::OfflineSeconds(), 100);
+    EXPECT_EQ(probe->OfflineSeconds(), 100);
+    // A clock set back gives no time rather than a negative one that would lengthen countdowns.
     world.MoveClock(-300);
-    EXPECT_EQ(BaseFarm::OfflineSeconds(), -200) << "a clock set back gives a negative time";
+    EXPECT_EQ(probe->OfflineSeconds(), 0);
 }
 
 }  // namespace

@@ -276,7 +276,8 @@ TEST_F(FieldTest, GrowingFieldResumesLessTheTimeAway) {
                  {199, false, 1.0f},
                  {200, true, 0},
                  {5000, true, 0},
-                 {-60, false, 260.0f}};
+                 // A clock set back gives no time away and never lengthens the growth.
+                 {-60, false, 200.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.away);
         testing::FarmAWorld f;

@@ -152,6 +152,39 @@ TEST_F(MachinePanelTest, SpeedUpIsChargedOncePerRunningState) {
     EXPECT_DOUBLE_EQ(PlayerPrefSave::Gem(), 4.0);
 }
 
+// The row refreshes every 0.1 s, so a quick second press finds the button it pressed still
+// there: the machine acts once per state of the slot.
+TEST_F(MachinePanelTest, ASecondPressBeforeTheRefreshDoesNothing) {
+    Start(5, 7);
+    PlayerPrefSave::ChangeTotalProduct(kProductWheat, 6);
+    Refresh();
+    ASSERT_EQ(Face(row0), "P");
+    row0->btnProduce->onClick.Invoke();
+    w.world().Frames(1);
+    ASSERT_EQ(Face(row0), "P");
+    row0->btnProduce->onClick.Invoke();
+    EXPECT_EQ(PlayerPrefSave::GetTotalProduct(kProductWheat), 3);
+    EXPECT_EQ(machine->listProduce[0].status, StatusMachine::inProduce);
+    EXPECT_EQ(machine->GetValueStringFollowPosition("statusProduct0", ""), "inProduce");
+    EXPECT_EQ(w.farm.MissionCount(4), 1);
+    EXPECT_FLOAT_EQ(machine->time, 60.0f);
+
+    machine->UseGem();
+    w.world().Advance(1.0);
+    Refresh();
+    ASSERT_EQ(Face(row0), "HC");
+    w.farm.ClearRecords();
+    row0->btnHarvest->onClick.Invoke();
+    w.world().Frames(1);
+    ASSERT_EQ(Face(row0), "HC");
+    row0->btnHarvest->onClick.Invoke();
+    EXPECT_EQ(PlayerPrefSave::GetTotalProduct(kProductBread), 1);
+    EXPECT_EQ(w.farm.exp.size(), 1u);
+    EXPECT_EQ(w.farm.MissionCount(5), 1);
+    Refresh();
+    EXPECT_EQ(Face(row0), "P");
+}
+
 TEST_F(MachinePanelTest, TooFewGemsShowsTheNoticeAndChangesNothing) {
     Start(5, 7);
     PlayerPrefSave::SetGem(2);

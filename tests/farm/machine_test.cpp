@@ -171,13 +171,16 @@ struct SavedMachine {
 class MachineLoadTest : public MachineTest {
   protected:
     // Times of 10, 30 and 60 s for the three slots' products.
-    void LoadAfter(const SavedMachine& saved) {
-        Start(0, [] {
+    void StartWithShortTimes(int mission) {
+        Start(mission, [] {
             auto& list = DataManager::instance->dataProduct.listProduct;
             list[kProductBread].timeProduce = 10.0f;
             list[kCheese].timeProduce = 30.0f;
             list[kPopcorn].timeProduce = 60.0f;
         });
+    }
+    void LoadAfter(const SavedMachine& saved) {
+        StartWithShortTimes(0);
         for (size_t i = 0; i < saved.slots.size(); ++i)
             b->machine->SaveFollowPosition("statusProduct" + std::to_string(i), saved.slots[i]);
         b->machine->SaveFollowPosition("TimeCooldown", saved.cooldown);
@@ -211,9 +214,9 @@ TEST_F(MachineLoadTest, EqualTimesRestartRatherThanFinish) {
         StatusMachine slot1;
     };
     const Case cases[] = {
-        // Saved 120 s, 120 s away: a countdown of 0 that completes at the first tick.
-        {{{"inProduce"}, 120.0f, 120.0}, StatusMachine::inProduce, StatusMachine::none},
-        {{{"inProduce"}, 120.0f, 121.0}, StatusMachine::harvest, StatusMachine::none},
+        // Saved 8 s, 8 s away: a countdown of 0 that completes at the first tick.
+        {{{"inProduce"}, 8.0f, 8.0}, StatusMachine::inProduce, StatusMachine::none},
+        {{{"inProduce"}, 8.0f, 9.0}, StatusMachine::harvest, StatusMachine::none},
         // A waiting slot whose time equals what is left starts with 0 s to go.
         {{{"inProduce", "wait"}, 5.0f, 35.0}, StatusMachine::harvest, StatusMachine::inProduce},
     };
@@ -231,19 +234,113 @@ TEST_F(MachineLoadTest, EqualTimesRestartRatherThanFinish) {
     }
 }
 
-TEST_F(MachineLoadTest, AnEarlierWaitingSlotTakesTheSavedCountdownAndTheRunningOneQueues) {
-    // Slot 1 was running when the player queued slot 0 again after harvesting it.
-    LoadAfter({{"wait", "inProduce"}, 30.0f, 10.0});
-    EXPECT_EQ(Slot(0), StatusMachine::inProduce);
-    EXPECT_FLOAT_EQ(machine->time, 20.0f);
-    // The slot behind it waits its turn instead of staying "running" with no countdown.
-    EXPECT_EQ(Slot(1), StatusMachine::wait);
-    EXPECT_EQ(Saved(1), "wait");
-    w.world().Advance(20.0);
-    EXPECT_EQ(Slot(0), StatusMachine::harvest);
+TEST_F(MachineLoadTest, TheSlotSavedAsRunningKeepsTheSavedCountdownWhereverItStands) {
+    struct Case {
+        SavedMachine saved;
+        int runs;    // the slot on the countdown after the load
+        float left;  // its time left
+        int other;   // the other slot
+        StatusMachine otherStatus;
+    };
+    const Case cases[] = {
+        // Slot 1 was running when the player queued slot 0 again after harvesting it.
+        {{{"wait", "inProduce"}, 25.0f, 10.0}, 1, 15.0f, 0, StatusMachine::wait},
+        // The time away finishes it and goes on into the waiting slot, earlier in slot order.
+        {{{"wait", "inProduce"}, 5.0f, 12.0}, 0, 3.0f, 1, StatusMachine::harvest},
+        // Saved with no running slot (an older game could save the running one as waiting):
+        // the first waiting slot has the countdown.
+        {{{"wait", "wait"}, 8.0f, 3.0}, 0, 5.0f, 1, StatusMachine::wait},
+        // Two saved as running: the first keeps the countdown, the other queues again.
+        {{{"inProduce", "inProduce"}, 8.0f, 3.0}, 0, 5.0f, 1, StatusMachine::wait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.slots[0] + " " + c.saved.slots[1] + " away " +
+                     std::to_string(c.saved.away));
+        Fresh();
+        LoadAfter(c.saved);
+        EXPECT_EQ(Slot(c.runs), StatusMachine::inProduce);
+        EXPECT_FLOAT_EQ(b->machine->time, c.left);
+        EXPECT_EQ(Slot(c.other), c.otherStatus);
+        EXPECT_EQ(Saved(c.other), EnumToName(kStatusMachineNames, c.otherStatus));
+        // The one waiting starts when the running one is done.
+        b->w.world().Advance(static_cast<double>(c.left));
+        EXPECT_EQ(Slot(c.runs), StatusMachine::harvest);
+        if (c.otherStatus == StatusMachine::wait) {
+            EXPECT_EQ(Slot(c.other), StatusMachine::inProduce);
+        }
+    }
+}
+
+// The same as played: a cheese running, the bread harvested and queued again behind it, the game
+// closed for a while. The cheese goes on from where it was, the bread waits its turn.
+TEST_F(MachineLoadTest, ASlotQueuedAgainBehindTheRunningOneLosesNoRunningTimeAcrossARestart) {
+    StartWithShortTimes(5);
+    w.WaitZonesOpen();
+    PlayerPrefSave::ChangeTotalProduct(kProductWheat, 10);
+    PlayerPrefSave::ChangeTotalProduct(kProductMilk, 5);
+    machine->GetMaterialAndProduce(0);
+    machine->GetMaterialAndProduce(1);
+    w.world().Advance(10.0);
+    ASSERT_EQ(Slot(0), StatusMachine::harvest);
+    machine->Harvest(0);
+    w.world().Advance(5.0);
+    ASSERT_FLOAT_EQ(machine->time, 25.0f);
+    machine->GetMaterialAndProduce(0);
+    ASSERT_EQ(Slot(0), StatusMachine::wait);
+
+    w.RestartAfter(4.0);
+    w.WaitZonesOpen();
     EXPECT_EQ(Slot(1), StatusMachine::inProduce);
-    w.world().Advance(2.0);
+    EXPECT_FLOAT_EQ(machine->time, 21.0f);
+    EXPECT_EQ(Slot(0), StatusMachine::wait);
+    w.world().Advance(21.0);
     EXPECT_EQ(Slot(1), StatusMachine::harvest);
+    EXPECT_EQ(Slot(0), StatusMachine::inProduce);
+    EXPECT_FLOAT_EQ(machine->time, 10.0f);
+}
+
+// Back from the background the machine spends the time away as a start does: on the running
+// slot, then down the queue; the products finished meanwhile stand on their shelves.
+TEST_F(MachineLoadTest, BackFromTheBackgroundTheTimeAwayRunsDownTheQueue) {
+    StartWithShortTimes(5);
+    w.WaitZonesOpen();
+    PlayerPrefSave::ChangeTotalProduct(kProductWheat, 10);
+    PlayerPrefSave::ChangeTotalProduct(kProductMilk, 5);
+    for (int i = 0; i < 3; ++i)
+        machine->GetMaterialAndProduce(i);
+    w.world().Advance(3.0);
+    ASSERT_FLOAT_EQ(machine->time, 7.0f);
+    w.farm.ClearRecords();
+
+    // 50 s away: 7 finish the bread, 30 the cheese, the popcorn has 60 - 13 = 47 to go.
+    w.world().Pause(true);
+    w.world().MoveClock(50.0);
+    w.world().Pause(false);
+    EXPECT_EQ(Slot(0), StatusMachine::harvest);
+    EXPECT_EQ(Slot(1), StatusMachine::harvest);
+    EXPECT_EQ(Slot(2), StatusMachine::inProduce);
+    EXPECT_EQ(Saved(1), "harvest");
+    EXPECT_FLOAT_EQ(machine->time, 47.0f);
+    EXPECT_NE(machine->listProduce[0].objProduct, nullptr);
+    EXPECT_NE(machine->listProduce[1].objProduct, nullptr);
+    EXPECT_EQ(w.farm.MissionCount(4), 0);
+    w.world().Advance(1.0);
+    EXPECT_FLOAT_EQ(machine->GetValueFloatFollowPosition("TimeCooldown", 0), 46.0f);
+
+    // Long enough for the rest: the machine stands idle with three products.
+    w.world().Pause(true);
+    w.world().MoveClock(600.0);
+    w.world().Pause(false);
+    EXPECT_EQ(Slot(2), StatusMachine::harvest);
+    EXPECT_NE(machine->listProduce[2].objProduct, nullptr);
+    EXPECT_FALSE(machine->isProducing);
+    EXPECT_FALSE(machine->CountdownRunning());
+    EXPECT_FALSE(machine->objTimer->activeSelf());
+    EXPECT_EQ(machine->anim->state(), "idle");
+    engine::GameObject* first = machine->listProduce[0].objProduct;
+    machine->Harvest(0);
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_EQ(PlayerPrefSave::GetTotalProduct(kProductBread), 1);
 }
 
 TEST_F(MachineLoadTest, UnreadableSavedStatusReadsAsFree) {

@@ -17,12 +17,14 @@
 #include "core/game_state_manager.h"
 #include "core/messages.h"
 #include "core/player_pref_save.h"
+#include "core/text_format.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/ui/button.h"
+#include "farm/animal_controller.h"
 #include "farm/field_controller.h"
 #include "farm/item_on_field.h"
 #include "scenes/farm_layout.h"
@@ -254,6 +256,48 @@ TEST_F(GameSessionTest, DecorRoomTripKeepsTheFarmListening) {
 
     // The fresh farm's field still reaches the HUD's experience over the bus.
     EXPECT_FLOAT_EQ(HarvestTutorialField(), 6.0f);
+}
+
+// The farm stands still while the player is in the decor room: coming back takes that time
+// off its countdowns, once, and not the time away of the last start again. A clock set back in
+// the decor room takes nothing and adds nothing.
+TEST_F(GameSessionTest, ADecorRoomTripTakesOnlyItsOwnTimeOffTheFarm) {
+    session.Boot();
+    ASSERT_NO_FATAL_FAILURE(StartToFarm());
+    // The hen house bought; fed, 110 of its 120 s to go, closed and started again 20 s later.
+    session.store().SetInt("UnlockItemHenHouse", 1);
+    session.Restart();
+    ASSERT_NO_FATAL_FAILURE(StartToFarm());
+    auto pen = [] { return engine::FindObject(scenes::kHenPen)->GetComponent<AnimalController>(); };
+    const engine::Vector3 at = pen()->transform().position();
+    session.store().SetString(PositionKey("statusAnimal", at.x, at.z), "grow");
+    session.store().SetFloat(PositionKey("TimeCooldown", at.x, at.z), 110.0f);
+    session.Restart();
+    session.clock().Move(20);
+    ASSERT_NO_FATAL_FAILURE(StartToFarm());
+    ASSERT_EQ(pen()->status, StatusAnimal::grow);
+    EXPECT_LE(pen()->time, 90.0f);
+    EXPECT_GE(pen()->time, 80.0f);
+
+    const struct {
+        double inDecor;  // wall clock moved while in the decor room
+        float taken;     // what the trip takes off the pen
+    } trips[] = {{10, 10}, {-86400, 0}, {15, 15}};
+    for (const auto& trip : trips) {
+        SCOPED_TRACE(trip.inDecor);
+        const float before = pen()->time;
+        const double left = session.runtime().time();
+        GameStateManager::SceneDecoRoom();
+        ASSERT_TRUE(RunUntil([this] { return session.Phase() == "decor"; }, 30.0));
+        session.clock().Move(trip.inDecor);
+        GameStateManager::SceneFarm();
+        ASSERT_TRUE(session.RunUntilFarm(30.0));
+        ASSERT_EQ(pen()->status, StatusAnimal::grow);
+        // Besides, the pen ticked for part of the trip's game time: while the farm was there.
+        const auto ticking = static_cast<float>(session.runtime().time() - left);
+        EXPECT_LE(pen()->time, before - trip.taken + 1.0f);
+        EXPECT_GE(pen()->time, before - trip.taken - ticking - 1.0f);
+    }
 }
 
 TEST(GameSessionErrors, BadDataDirStopsTheBootWithADataError) {

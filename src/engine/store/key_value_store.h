@@ -1,6 +1,7 @@
 // The persistent key-value store every saved value of the game goes through.
 #pragma once
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,5 +47,15 @@ class KeyValueStore {
     // Every entry, sorted by key (for printing a save and for tests).
     virtual std::vector<Entry> Entries() const = 0;
 };
+
+// A saved number read back as the float it is kept as. Beyond the float range (a row written by
+// hand, or by another program) it is the largest float of its sign: as infinity it would make
+// every sum with it infinite, and the plain conversion of such a double is undefined.
+inline float StoredFloat(double value) {
+    constexpr double kMost = std::numeric_limits<float>::max();
+    if (value > kMost) return std::numeric_limits<float>::max();
+    if (value < -kMost) return std::numeric_limits<float>::lowest();
+    return static_cast<float>(value);
+}
 
 }  // namespace kestra::engine

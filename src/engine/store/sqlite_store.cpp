@@ -165,7 +165,7 @@ void SqliteStore::LoadEntries() {
         } else if (readable && kind == static_cast<int>(Kind::Float) &&
                    (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
             entry.kind = Kind::Float;
-            entry.floatValue = static_cast<float>(sqlite3_column_double(stmt, 2));
+            entry.floatValue = StoredFloat(sqlite3_column_double(stmt, 2));
         } else if (readable && kind == static_cast<int>(Kind::String) && type == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
             entry.kind = Kind::String;

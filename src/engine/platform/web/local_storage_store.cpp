@@ -133,7 +133,7 @@ std::optional<LocalStorageStore::Entry> LocalStorageStore::DecodeValue(std::stri
             const double v = std::strtod(body.c_str(), &end);
             if (*end != '\0' || !std::isfinite(v)) return std::nullopt;
             e.kind = Kind::Float;
-            e.floatValue = static_cast<float>(v);
+            e.floatValue = StoredFloat(v);
             return e;
         }
         case 's':
