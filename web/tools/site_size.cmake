@@ -49,8 +49,6 @@ if(NOT LIMIT_MB MATCHES "^([0-9]+)(\\.([0-9]+))?$")
 endif()
 set(limit_whole "${CMAKE_MATCH_1}")
 string(SUBSTRING "${CMAKE_MATCH_3}000000" 0 6 limit_frac)
-# No leading zeros: math() could read them as octal.
-string(REGEX REPLACE "^0+([0-9])" "\\1" limit_frac "${limit_frac}")
 math(EXPR limit "${limit_whole} * 1000000 + ${limit_frac}")
 
 megabytes(${gz_total} gz_mb)
