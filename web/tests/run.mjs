@@ -977,6 +977,11 @@ const cases = [
           const again = await rawGet(server.port, "/kestra-farm-web.wasm",
             { "Accept-Encoding": row.accept, "If-None-Match": res.headers.etag });
           check(again.status === 304, `a revalidation got ${again.status}`);
+          // Chromium revalidates its copies by date as well.
+          for (const [since, status] of [[res.headers["last-modified"], 304], ["Thu, 01 Jan 1970 00:00:00 GMT", 200]]) {
+            const dated = await rawGet(server.port, "/kestra-farm-web.wasm", { "Accept-Encoding": row.accept, "If-Modified-Since": since });
+            check(dated.status === status, `If-Modified-Since ${since} got ${dated.status}, not ${status}`);
+          }
         }
         const manifest = await rawGet(server.port, "/manifest.webmanifest", {});
         check(manifest.headers["content-type"] === "application/manifest+json", `manifest as ${manifest.headers["content-type"]}`);

@@ -58,6 +58,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return None
         return full
 
+    def not_modified(self, etag, mtime):
+        """Whether the browser's copy is current: its ETag matches, or, without one, it is not
+        older than the file (Last-Modified has whole seconds)."""
+        match = self.headers.get("If-None-Match")
+        if match is not None:
+            return etag in [m.strip() for m in match.split(",")] or match.strip() == "*"
+        since = self.headers.get("If-Modified-Since")
+        if since is None:
+            return False
+        try:
+            return int(mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
+        except (TypeError, ValueError):
+            return False
+
     def do_HEAD(self):
         self.respond(with_body=False)
 
@@ -78,7 +92,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         stat = os.stat(body)
         modified = email.utils.formatdate(stat.st_mtime, usegmt=True)
         etag = f'"{int(stat.st_mtime_ns):x}-{stat.st_size:x}-{coding or "identity"}"'
-        if self.headers.get("If-None-Match") == etag:
+        if self.not_modified(etag, stat.st_mtime):
             self.send_response(304)
             self.send_header("ETag", etag)
             self.send_header("Vary", "Accept-Encoding")
