@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-    emscripten node-acorn nodejs npm chromium fonttools
+    emscripten node-acorn nodejs npm chromium fonttools python3-brotli
     nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core fonts-droid-fallback
     cmake ninja-build python3
 )

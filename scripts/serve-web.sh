@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser version (the "web" preset) and serves build/web/site on 127.0.0.1.
+# Builds the browser version (the "web" preset) and serves build/web/site on 127.0.0.1, sending
+# the precompressed copies to browsers that accept them (web/tools/serve.py).
 # Usage: scripts/serve-web.sh [--port N] [--no-build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ while [ $# -gt 0 ]; do
         --port) port="${2:?--port needs a number}"; shift 2 ;;
         --port=*) port="${1#--port=}"; shift ;;
         --no-build) build=0; shift ;;
-        -h|--help) sed -n '2,3p' "$0" | sed 's/^# //'; exit 0 ;;
+        -h|--help) sed -n '2,4p' "$0" | sed 's/^# //'; exit 0 ;;
         *) echo "serve-web: unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -23,12 +24,13 @@ if [ "$build" -eq 1 ]; then
     # emscripten's JS optimizer finds acorn only through NODE_PATH on Debian.
     export NODE_PATH=/usr/share/nodejs
     cmake --preset web > /dev/null
-    # Builds the game and assembles build/web/site (page, .js, .wasm, .data), printing its size.
+    # Builds the game and assembles build/web/site (page, manifest, icons, service worker,
+    # .js, .wasm, .data and their compressed copies), printing the download's size.
     cmake --build --preset web
 fi
 
 site=build/web/site
-for f in index.html kestra-farm-web.js kestra-farm-web.wasm kestra-farm-web.data; do
+for f in index.html sw.js manifest.webmanifest kestra-farm-web.js kestra-farm-web.wasm kestra-farm-web.data; do
     if [ ! -f "$site/$f" ]; then
         echo "serve-web: $site/$f is missing; build without --no-build first" >&2
         exit 1
@@ -36,4 +38,4 @@ for f in index.html kestra-farm-web.js kestra-farm-web.wasm kestra-farm-web.data
 done
 
 echo "Kestra Farm in the browser: http://127.0.0.1:$port/  (Ctrl+C stops the server)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+exec python3 web/tools/serve.py --port "$port" --site "$site"

@@ -11,6 +11,7 @@ constexpr size_t kMaxLines = 4000;
 struct LogState {
     std::vector<std::string> lines;
     bool echo = false;
+    Debug::EchoSink sink = nullptr;
 };
 
 LogState& State() {
@@ -18,11 +19,15 @@ LogState& State() {
     return state;
 }
 
-void Append(std::string_view prefix, std::string_view line) {
+void Append(LogLevel level, std::string_view prefix, std::string_view line) {
     LogState& s = State();
     std::string text(prefix);
     text.append(line);
-    if (s.echo) std::fprintf(stderr, "%s\n", text.c_str());
+    if (s.echo && s.sink != nullptr) {
+        s.sink(level, text);
+    } else if (s.echo) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
     // Drop the oldest half at once so appends stay cheap on average.
     if (s.lines.size() >= kMaxLines)
         s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
@@ -32,13 +37,13 @@ void Append(std::string_view prefix, std::string_view line) {
 }  // namespace
 
 void Debug::Log(std::string_view line) {
-    Append("", line);
+    Append(LogLevel::Info, "", line);
 }
 void Debug::LogWarning(std::string_view line) {
-    Append("warning: ", line);
+    Append(LogLevel::Warning, "warning: ", line);
 }
 void Debug::LogError(std::string_view line) {
-    Append("error: ", line);
+    Append(LogLevel::Error, "error: ", line);
 }
 const std::vector<std::string>& Debug::Lines() {
     return State().lines;
@@ -54,6 +59,9 @@ void Debug::Clear() {
 }
 void Debug::SetEcho(bool echo) {
     State().echo = echo;
+}
+void Debug::SetEchoSink(EchoSink sink) {
+    State().sink = sink;
 }
 
 }  // namespace kestra::engine

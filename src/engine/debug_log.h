@@ -7,8 +7,13 @@
 
 namespace kestra::engine {
 
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
 class Debug {
   public:
+    // Where echoed lines go in place of stderr: the line as Lines() keeps it, and its level.
+    using EchoSink = void (*)(LogLevel level, const std::string& line);
+
     static void Log(std::string_view line);
     static void LogWarning(std::string_view line);
     static void LogError(std::string_view line);
@@ -19,6 +24,8 @@ class Debug {
     static void Clear();
     // Echo every line to stderr as well (the runner turns this on with --verbose).
     static void SetEcho(bool echo);
+    // Echo every line to `sink` (the browser's console, by level); null goes back to stderr.
+    static void SetEchoSink(EchoSink sink);
 };
 
 }  // namespace kestra::engine

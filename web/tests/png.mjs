@@ -63,3 +63,10 @@ export function colourHistogram({ pixels, channels }) {
     .sort((x, y) => y[1] - x[1])
     .map(([key, n]) => [[key >> 16, (key >> 8) & 0xff, key & 0xff], n]);
 }
+
+// A PNG's width and height from its header, whatever its colour type (icons are palette PNGs).
+export function pngSize(buffer) {
+  if (buffer.subarray(0, 8).toString("hex") !== "89504e470d0a1a0a" ||
+      buffer.toString("ascii", 12, 16) !== "IHDR") throw new Error("not a PNG");
+  return { width: buffer.readUInt32BE(16), height: buffer.readUInt32BE(20) };
+}

@@ -9,13 +9,18 @@
 // and the fields through Module.kestraDebug, the web app's read-only view of the game.
 //
 // The browser is KESTRA_CHROMIUM, else `chromium` on PATH; it is never downloaded.
-import { createServer } from "node:http";
-import { accessSync, constants, existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { spawn, spawnSync } from "node:child_process";
+import { createServer, request as httpRequest } from "node:http";
+import {
+  accessSync, constants, cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
+  writeFileSync,
+} from "node:fs";
 import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
 import { delimiter, dirname, extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { colourHistogram, decodePng } from "./png.mjs";
+import { colourHistogram, decodePng, pngSize } from "./png.mjs";
 
 const SKIP = 77;
 const here = dirname(fileURLToPath(import.meta.url));
@@ -74,7 +79,18 @@ const MIME = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
+
+// The precompressed copy of `file` beside it that the request accepts (brotli, then gzip), as
+// a compressing host sends it; null for the file as it is.
+function encodedCopy(file, acceptEncoding) {
+  const accepted = String(acceptEncoding || "").split(",").map((p) => p.trim().split(";")[0]);
+  for (const [suffix, coding] of [[".br", "br"], [".gz", "gzip"]]) {
+    if (accepted.includes(coding) && existsSync(file + suffix)) return { path: file + suffix, coding };
+  }
+  return null;
+}
 
 // A static server of the site folder, as any host of the page would be.
 function serve(root) {
@@ -85,11 +101,14 @@ function serve(root) {
       res.writeHead(404).end("not found");
       return;
     }
+    const copy = encodedCopy(file, req.headers["accept-encoding"]);
     res.writeHead(200, {
       "Content-Type": MIME[extname(file)] || "application/octet-stream",
       "Cache-Control": "no-store",
+      "Vary": "Accept-Encoding",
+      ...(copy ? { "Content-Encoding": copy.coding } : {}),
     });
-    res.end(readFileSync(file));
+    res.end(readFileSync(copy ? copy.path : file));
   });
   return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
 }
@@ -349,6 +368,99 @@ async function savedOf(page, prefix) {
   return (await debug(page, { save: prefix })).save;
 }
 
+// A phone held upright: the screen of a common Android phone, touch, its pixel ratio.
+const PHONE = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true };
+
+// The page's hint for a phone on its side, in each language it speaks.
+const TURN_TEXTS = {
+  zh: "请把手机竖过来玩",
+  en: "Turn your phone upright to play",
+  vi: "Hãy xoay dọc điện thoại để chơi",
+};
+
+function turnHintShown(page) {
+  return page.locator("#turn").isVisible();
+}
+
+function canvasBuffer(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return { width: c.width, height: c.height };
+  });
+}
+
+// Every letter of Vietnamese, with each tone, so a translation never meets a missing glyph.
+const VIETNAMESE = "aàáảãạăằắẳẵặâầấẩẫậbcdđeèéẻẽẹêềếểễệghiìíỉĩịklmnoòóỏõọôồốổỗộơờớởỡợpqrstuùúủũụưừứửữựvxyỳýỷỹỵ₫";
+const PRINTABLE_ASCII = String.fromCharCode(...Array.from({ length: 95 }, (_, i) => 32 + i));
+
+// What the game can show: every string of its data files, its keyed texts and the texts its
+// code draws (string literals outside ASCII; the ASCII ones are all covered above).
+function gameTexts() {
+  const root = join(here, "..", "..");
+  const texts = [];
+  const strings = (v) => {
+    if (typeof v === "string") texts.push(v);
+    else if (Array.isArray(v)) v.forEach(strings);
+    else if (v && typeof v === "object") Object.entries(v).forEach(([k, x]) => { texts.push(k); strings(x); });
+  };
+  const walk = (dir, visit) => {
+    for (const entry of readdirSync(dir, { withFileTypes: true })) {
+      const path = join(dir, entry.name);
+      if (entry.isDirectory()) walk(path, visit);
+      else visit(path);
+    }
+  };
+  walk(join(root, "data"), (path) => {
+    if (path.endsWith(".json")) strings(JSON.parse(readFileSync(path, "utf8")));
+    else if (path.endsWith(".txt")) texts.push(readFileSync(path, "utf8"));
+  });
+  walk(join(root, "src"), (path) => {
+    if (!/\.(cpp|h)$/.test(path)) return;
+    for (const m of readFileSync(path, "utf8").matchAll(/"((?:[^"\\\n]|\\.)*)"/g)) {
+      if (/[^\x00-\x7f]/.test(m[1])) texts.push(m[1]);
+    }
+  });
+  return texts;
+}
+
+// The build's last step on a site folder: the service worker's file list and version, and the
+// compressed copies.
+function finishSite(dir) {
+  const tool = join(here, "..", "tools", "finish_site.py");
+  const worker = join(here, "..", "sw.js");
+  const run = spawnSync("python3", [tool, "--site", dir, "--worker", worker], { encoding: "utf8" });
+  check(run.status === 0, `finish_site.py failed: ${run.stderr}`);
+}
+
+// web/tools/serve.py on the site folder, at a free port.
+function startSiteServer() {
+  return new Promise((ok, fail) => {
+    const child = spawn("python3", [join(here, "..", "tools", "serve.py"), "--site", site, "--port", "0"],
+      { stdio: ["ignore", "pipe", "pipe"] });
+    let out = "";
+    child.stdout.on("data", (d) => {
+      out += d;
+      const m = /127\.0\.0\.1:(\d+)/.exec(out);
+      if (m) ok({ port: Number(m[1]), stop: () => child.kill() });
+    });
+    child.on("error", fail);
+    child.on("exit", (code) => fail(new Failure(`serve.py exited with ${code}: ${out}`)));
+  });
+}
+
+// One GET with the path sent exactly as given and the body as the server sent it.
+function rawGet(port, path, headers) {
+  return new Promise((ok, fail) => {
+    const req = httpRequest({ host: "127.0.0.1", port, path, headers }, (res) => {
+      const parts = [];
+      res.on("data", (d) => parts.push(d));
+      res.on("end", () => ok({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    });
+    req.on("error", fail);
+    req.end();
+  });
+}
+
 const cases = [
   {
     name: "the page loads and the start screen renders",
@@ -397,10 +509,10 @@ const cases = [
       await waitForRunning(page);
       check(page.kestra.log.some((l) => l.includes("OpenAlAudioDevice: sound started")),
         "the first tap did not start the sound");
-      // The drawing buffer follows the device's pixel ratio.
+      // The drawing buffer follows the device's pixel ratio up to its cap of 1.5.
       const size = await page.evaluate(() => [document.getElementById("canvas").width,
                                               document.getElementById("canvas").clientWidth]);
-      check(size[0] === size[1] * 2, `drawing buffer ${size[0]} px for ${size[1]} CSS px at ratio 2`);
+      check(size[0] === Math.round(size[1] * 1.5), `drawing buffer ${size[0]} px for ${size[1]} CSS px at ratio 2`);
       // A tap where the game draws the start button starts the game.
       const b = (await waitFor(page, "the start button showing", async () => {
         const q = await debug(page, { button: "BtnStart" });
@@ -664,6 +776,222 @@ const cases = [
       check(await page.evaluate(() => !document.querySelector('script[src="kestra-farm-web.js"]')),
         "the game's script was loaded anyway");
       await page.kestra.context.close();
+    },
+  },
+  {
+    name: "a phone held upright gets the whole screen at a capped resolution; on its side the page asks to turn it",
+    async run(browser, url) {
+      const page = await openPage(browser, url, { contextOptions: { ...PHONE, locale: "zh-CN" } });
+      await waitForRunning(page);
+      const box = await page.locator("#canvas").boundingBox();
+      check(box.x === 0 && box.y === 0 && box.width === 412 && box.height === 915,
+        `the canvas covers ${JSON.stringify(box)} of a 412x915 screen`);
+      // Ratio 2.625 is drawn at 1.5, and the game's interface and input see that picture.
+      const buffer = await canvasBuffer(page);
+      check(buffer.width === 618 && buffer.height === 1373, `drawing buffer ${buffer.width}x${buffer.height}`);
+      const screen = (await debug(page)).screen;
+      check(screen.width === 618 && screen.height === 1373, `the game sees a ${screen.width}x${screen.height} screen`);
+      check(!(await turnHintShown(page)), "the turn hint shows on a phone held upright");
+      // A tap lands on the button the game draws there: touches are scaled by the capped ratio.
+      const b = await waitFor(page, "the start button showing", async () => {
+        const q = await debug(page, { button: "BtnStart" });
+        return pressable(q.button) ? q.button : null;
+      });
+      await page.touchscreen.tap(box.x + b.cx, box.y + b.cy);
+      await waitFor(page, "leaving the start screen", async () => (await debug(page)).phase !== "MainUI", 10000);
+
+      await page.setViewportSize({ width: 915, height: 412 });
+      await waitFor(page, "the turn hint", () => turnHintShown(page), 5000);
+      const text = await page.locator("#turn-text").innerText();
+      check(text === TURN_TEXTS.zh, `a Chinese phone on its side reads "${text}"`);
+      // Upright again, the hint goes and the picture takes the whole screen again.
+      await page.setViewportSize({ width: 412, height: 915 });
+      await waitFor(page, "the hint going", async () => !(await turnHintShown(page)), 5000);
+      await waitFor(page, "the picture filling the screen again", async () => {
+        const now = await canvasBuffer(page);
+        return now.width === 618 && now.height === 1373;
+      }, 5000);
+      check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);
+      await page.kestra.context.close();
+    },
+  },
+  {
+    name: "the turn hint speaks the player's language; a desktop window gets a portrait column and no hint",
+    async run(browser, url) {
+      const sideways = { ...PHONE, viewport: { width: 915, height: 412 } };
+      const rows = [
+        { locale: "zh-CN", options: sideways, hint: TURN_TEXTS.zh },
+        { locale: "en-GB", options: sideways, hint: TURN_TEXTS.en },
+        { locale: "vi-VN", options: sideways, hint: TURN_TEXTS.vi },
+        // The game's texts are Chinese unless told otherwise; so is the page's.
+        { locale: "fr-FR", options: sideways, hint: TURN_TEXTS.zh },
+        { locale: "en-US", options: { viewport: { width: 1280, height: 720 } }, hint: null },
+      ];
+      for (const row of rows) {
+        const page = await openPage(browser, url, { contextOptions: { ...row.options, locale: row.locale } });
+        const shown = await turnHintShown(page);
+        const text = await page.locator("#turn-text").innerText().catch(() => "");
+        if (row.hint === null) {
+          check(!shown, `${row.locale} with a mouse: the turn hint shows on a landscape window`);
+          const box = await page.locator("#canvas").boundingBox();
+          check(Math.abs(box.width / box.height - 9 / 16) < 0.01 && Math.round(box.height) === 720,
+            `${row.locale} with a mouse: the canvas is ${box.width}x${box.height} in a 1280x720 window`);
+        } else {
+          check(shown, `${row.locale} on its side: no turn hint`);
+          check(text === row.hint, `${row.locale} on its side reads "${text}", not "${row.hint}"`);
+        }
+        await page.kestra.context.close();
+      }
+    },
+  },
+  {
+    name: "every text the game can show has a glyph in the packaged fonts",
+    async run(browser, url) {
+      const page = await openPage(browser, url);
+      await waitForRunning(page);
+      const wanted = [...new Set([...gameTexts(), VIETNAMESE, VIETNAMESE.toUpperCase(), PRINTABLE_ASCII].join(""))]
+        .filter((c) => /\P{C}/u.test(c) && !/\s/u.test(c));
+      check(wanted.length > 300, `only ${wanted.length} characters gathered from the game's texts`);
+      const missing = (await debug(page, { glyphs: wanted.join("") })).missingGlyphs;
+      check(missing.length === 0, `no glyph for ${missing.map((c) => `${String.fromCodePoint(c)} U+${c.toString(16)}`).join(", ")}`);
+      // The question can fail: a character no game text uses has no glyph.
+      const rare = (await debug(page, { glyphs: "\u{1D11E}" })).missingGlyphs;
+      check(rare.length === 1, `the musical G clef reads as drawn (${JSON.stringify(rare)})`);
+      await page.kestra.context.close();
+    },
+  },
+  {
+    name: "the page is installable, the log is at its levels, and a reload without network plays",
+    async run(browser, url) {
+      const page = await openPage(browser, url);
+      await waitForRunning(page);
+      const cdp = await page.kestra.context.newCDPSession(page);
+      const manifest = await cdp.send("Page.getAppManifest");
+      check(manifest.url.endsWith("/manifest.webmanifest"), `the page names the manifest ${manifest.url}`);
+      check(manifest.errors.length === 0, `manifest errors: ${JSON.stringify(manifest.errors)}`);
+      const data = JSON.parse(manifest.data);
+      check(data.name && data.short_name && data.start_url && ["standalone", "fullscreen"].includes(data.display),
+        `the manifest lacks what an installed app needs: ${manifest.data}`);
+      // Each icon is a PNG of the size it claims; a 192 and a 512 for any purpose are there.
+      const links = await page.evaluate(() => [...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')]
+        .map((l) => ({ src: l.href, sizes: l.sizes.value || null })));
+      const icons = [...data.icons.map((i) => ({ ...i, src: new URL(i.src, manifest.url).href })), ...links];
+      for (const icon of icons) {
+        const res = await page.request.get(icon.src);
+        check(res.ok() && res.headers()["content-type"] === "image/png", `${icon.src}: ${res.status()} ${res.headers()["content-type"]}`);
+        const size = pngSize(await res.body());
+        if (icon.sizes) check(`${size.width}x${size.height}` === icon.sizes, `${icon.src} is ${size.width}x${size.height}, not ${icon.sizes}`);
+      }
+      for (const sizes of ["192x192", "512x512"]) {
+        check(data.icons.some((i) => i.sizes === sizes && (i.purpose || "any").split(" ").includes("any")),
+          `no ${sizes} icon for any purpose`);
+      }
+      check(links.some((l) => l.sizes === "32x32"), "no favicon");
+      // The service worker takes the page once the game runs, with every file of the site kept.
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 })
+        .catch(() => { throw new Failure("no service worker controls the page"); });
+      const cached = await page.evaluate(async () => {
+        const keys = await caches.keys();
+        const cache = await caches.open(keys[0]);
+        return { keys, files: (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)) };
+      });
+      check(cached.keys.length === 1, `caches ${JSON.stringify(cached.keys)}`);
+      for (const f of ["index.html", "kestra-farm-web.js", "kestra-farm-web.wasm", "kestra-farm-web.data", "manifest.webmanifest", "icons/icon-192.png"])
+        check(cached.files.includes(f), `the offline copy lacks ${f} (${cached.files.join(", ")})`);
+      // Chromium's own verdict, but for the test browser's private profile, where nothing installs.
+      const installability = await cdp.send("Page.getInstallabilityErrors").catch(() => null);
+      if (installability) {
+        const errors = installability.installabilityErrors.filter((e) => e.errorId !== "in-incognito");
+        check(errors.length === 0, `not installable: ${JSON.stringify(errors)}`);
+      }
+      // The game's commentary is under debug; only its warnings and errors are at their own levels.
+      const lines = page.kestra.log;
+      check(lines.includes("debug: Constant Start"), `the game's commentary is not at debug level: ${lines.slice(0, 5).join(" | ")}`);
+      const misfiled = lines.filter((l) => (l.startsWith("warning: ") || l.startsWith("error: ")) !==
+        (l.startsWith("warning: warning: ") || l.startsWith("error: error: ")));
+      check(misfiled.length === 0, `lines at the wrong level: ${misfiled.join(" | ")}`);
+
+      await page.kestra.context.setOffline(true);
+      await page.reload();
+      await waitForRunning(page);
+      await waitForPhase(page, "MainUI");
+      check(distinctColours(await canvasPixels(page)) >= 12, "offline, the start screen is not drawn");
+      check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);
+      await page.kestra.context.close();
+    },
+  },
+  {
+    name: "a new build reaches a returning player through a new service worker",
+    async run(browser) {
+      // A copy of the site, so its files can change as a new build changes them.
+      const copy = mkdtempSync(join(tmpdir(), "kestra-site-"));
+      cpSync(site, copy, { recursive: true });
+      const server = await serve(copy);
+      try {
+        const url = `http://127.0.0.1:${server.address().port}/`;
+        const page = await openPage(browser, url);
+        await waitForRunning(page);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+        const first = await page.evaluate(() => caches.keys());
+        const html = readFileSync(join(copy, "index.html"), "utf8");
+        writeFileSync(join(copy, "index.html"), html.replace("</body>", "<p id=\"build-two\" hidden></p></body>"));
+        finishSite(copy);
+        await page.reload();
+        const second = await waitFor(page, "the new build's cache", async () => {
+          const keys = await page.evaluate(() => caches.keys());
+          return keys.length === 1 && keys[0] !== first[0] ? keys : null;
+        }, 30000);
+        await page.reload();
+        await waitForRunning(page);
+        check(await page.locator("#build-two").count() === 1,
+          `after the new build (${first[0]} to ${second[0]}) the page is still the old one`);
+        await page.kestra.context.close();
+      } finally {
+        server.close();
+        rmSync(copy, { recursive: true, force: true });
+      }
+    },
+  },
+  {
+    name: "the site server sends precompressed copies to the browsers that take them",
+    async run() {
+      const server = await startSiteServer();
+      try {
+        const wasm = join(site, "kestra-farm-web.wasm");
+        const rows = [
+          { accept: "gzip, deflate, br", coding: "br", body: wasm + ".br" },
+          { accept: "gzip", coding: "gzip", body: wasm + ".gz" },
+          { accept: "br;q=0, gzip;q=0.5", coding: "gzip", body: wasm + ".gz" },
+          { accept: "", coding: undefined, body: wasm },
+        ];
+        for (const row of rows) {
+          if (!existsSync(row.body)) continue;
+          const res = await rawGet(server.port, "/kestra-farm-web.wasm", { "Accept-Encoding": row.accept });
+          check(res.status === 200 && res.headers["content-type"] === "application/wasm",
+            `Accept-Encoding "${row.accept}": ${res.status} ${res.headers["content-type"]}`);
+          check(res.headers["content-encoding"] === row.coding,
+            `Accept-Encoding "${row.accept}" got Content-Encoding ${res.headers["content-encoding"]}`);
+          check(res.body.equals(readFileSync(row.body)), `Accept-Encoding "${row.accept}" got other bytes than ${row.body}`);
+          check(/accept-encoding/i.test(res.headers.vary || ""), "no Vary: Accept-Encoding");
+          // A browser holding this copy asks again and is told it is current.
+          const again = await rawGet(server.port, "/kestra-farm-web.wasm",
+            { "Accept-Encoding": row.accept, "If-None-Match": res.headers.etag });
+          check(again.status === 304, `a revalidation got ${again.status}`);
+          // Chromium revalidates its copies by date as well.
+          for (const [since, status] of [[res.headers["last-modified"], 304], ["Thu, 01 Jan 1970 00:00:00 GMT", 200]]) {
+            const dated = await rawGet(server.port, "/kestra-farm-web.wasm", { "Accept-Encoding": row.accept, "If-Modified-Since": since });
+            check(dated.status === status, `If-Modified-Since ${since} got ${dated.status}, not ${status}`);
+          }
+        }
+        const manifest = await rawGet(server.port, "/manifest.webmanifest", {});
+        check(manifest.headers["content-type"] === "application/manifest+json", `manifest as ${manifest.headers["content-type"]}`);
+        for (const path of ["/../CMakeCache.txt", "/%2e%2e/CMakeCache.txt", "/no-such-file"]) {
+          const res = await rawGet(server.port, path, {});
+          check(res.status === 404, `${path} got ${res.status}`);
+        }
+      } finally {
+        server.stop();
+      }
     },
   },
 ];

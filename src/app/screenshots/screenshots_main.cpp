@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "app/screenshots/app_icons.h"
 #include "app/script/script_main.h"
 #include "app/script/script_parser.h"
 #include "app/script/script_runner.h"
@@ -220,11 +221,15 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "kestra-screenshots: --size wants WIDTHxHEIGHT\n");
                 return 2;
             }
+        } else if (a == "--app-icons" && i + 1 < argc) {
+            return app::WriteAppIcons(argv[++i]);
         } else if (a == "--verbose") {
             engine::Debug::SetEcho(true);
         } else {
-            std::fprintf(stderr,
-                         "usage: kestra-screenshots [--out DIR] [--size WxH] [--verbose]\n");
+            std::fprintf(
+                stderr,
+                "usage: kestra-screenshots [--out DIR] [--size WxH] [--verbose]\n"
+                "       kestra-screenshots --app-icons DIR   (the browser build's icons)\n");
             return a == "--help" ? 0 : 2;
         }
     }

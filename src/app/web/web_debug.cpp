@@ -8,10 +8,13 @@
 #include "core/messages.h"
 #include "core/text_format.h"
 #include "engine/game_object.h"
+#include "engine/input/input.h"
 #include "engine/nav/nav_grid.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/font_set.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/services.h"
@@ -149,6 +152,8 @@ std::string DebugQuery(WebGame& game, const std::string& request, double cssPerP
     out["frozen"] = GameManager::instance != nullptr && GameManager::instance->pauseControl;
     if (!game.started()) return out.dump();
     out["panels"] = FreezingPanels(page);
+    const engine::Input& input = engine::Input::Get();
+    out["screen"] = {{"width", input.screenWidth()}, {"height", input.screenHeight()}};
 
     if (req.contains("button") && req["button"].is_string()) {
         const std::string name = req["button"].get<std::string>();
@@ -189,6 +194,15 @@ std::string DebugQuery(WebGame& game, const std::string& request, double cssPerP
             o["children"] = children;
             out["object"] = o;
         }
+    }
+    if (req.contains("glyphs") && req["glyphs"].is_string()) {
+        json missing = json::array();
+        const engine::render::Renderer* renderer = engine::render::Renderer::instance;
+        for (const uint32_t c : engine::render::DecodeUtf8(req["glyphs"].get<std::string>())) {
+            if (renderer == nullptr || renderer->fonts().FontFor(c, false) < 0)
+                missing.push_back(c);
+        }
+        out["missingGlyphs"] = missing;
     }
     if (req.contains("save") && req["save"].is_string()) {
         const std::string prefix = req["save"].get<std::string>();

@@ -20,7 +20,11 @@ class WebGame;
 //   "object": a scene path ("Field_1") -> "object" {found, x, y, z, zone, touching, aim,
 //             children: [{name, zone, touching, aim}]}; zone {cx, cz, sx, sz} is its trigger
 //             box, aim the next point of the walkable path from the farmer into it;
-//   "save": a key prefix -> "save" {key: stored text, ...}.
+//   "save": a key prefix -> "save" {key: stored text, ...};
+//   "glyphs": a text -> "missingGlyphs", the code points of its characters that none of the
+//             loaded fonts draws.
+// Every answer of the running game also has "screen" {width, height}: the screen size the
+// game's input and interface see, in drawing-buffer pixels.
 // `cssPerPixel` turns drawing-buffer pixels into the page's CSS pixels; `bufferHeight` is the
 // drawing buffer's height (the engine counts y up from the bottom).
 std::string DebugQuery(WebGame& game, const std::string& request, double cssPerPixel,

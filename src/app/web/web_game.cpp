@@ -60,8 +60,8 @@ void WebGame::Step(float dt, int width, int height) {
     if (!runtime_) return;
     runtime_->Step(dt);
     if (width <= 0 || height <= 0) return;
-    // The page keeps the canvas 9:16 and the page's input already counts its pixels, so the
-    // picture fills the canvas.
+    // The canvas has the shape the page gives it (a phone's whole screen held upright) and the
+    // page's input already counts its pixels, so the picture fills the canvas.
     renderer_.RenderFrame(width, height);
     renderer_.Present(engine::render::Viewport{0, 0, width, height}, width, height);
 }

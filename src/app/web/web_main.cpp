@@ -33,6 +33,15 @@ EM_JS(void, kestra_tell_page, (const char* state, const char* detail), {
     else if (s !== "running") console.error("kestra: " + s + ": " + d);
 });
 
+// The game's log in the browser's console at the level of each line: its running commentary
+// under "debug" (hidden unless the console shows verbose lines), warnings and errors as such.
+EM_JS(void, kestra_console_line, (int level, const char* line), {
+    const text = UTF8ToString(line);
+    if (level >= 2) console.error(text);
+    else if (level === 1) console.warn(text);
+    else console.debug(text);
+});
+
 // Module.kestraDebug(request) -> answer object: the tests' view into the game (web_debug.h).
 EM_JS(void, kestra_install_debug, (), {
     Module.kestraDebug = function(request) {
@@ -42,6 +51,10 @@ EM_JS(void, kestra_install_debug, (), {
     };
 });
 // clang-format on
+
+void ConsoleLine(engine::LogLevel level, const std::string& line) {
+    kestra_console_line(static_cast<int>(level), line.c_str());
+}
 
 // Everything the loop needs; it lives as long as the page, since main's stack does not.
 struct WebApp {
@@ -95,6 +108,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kestra_debug_query(const char* reque
 
 int main() {
     engine::Debug::SetEcho(true);
+    engine::Debug::SetEchoSink(ConsoleLine);
     if (!engine::web::CreateWebGl2Context()) {
         kestra_tell_page("no-webgl2", "");
         return 1;

@@ -3,11 +3,11 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "engine/debug_log.h"
 #include "engine/input/input.h"
+#include "engine/render/drawing_buffer.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -191,10 +191,13 @@ void WebPage::FitCanvas() {
     double cssW = 0, cssH = 0;
     if (emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS)
         return;
-    if (cssW < 1 || cssH < 1) return;
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int w = static_cast<int>(std::lround(cssW * ratio));
-    const int h = static_cast<int>(std::lround(cssH * ratio));
+    // The page decides the canvas's shape (the whole of a phone held upright); the picture
+    // takes that shape at a resolution a phone draws quickly.
+    const render::DrawingBuffer buffer =
+        render::DrawingBufferFor(cssW, cssH, emscripten_get_device_pixel_ratio());
+    if (buffer.width <= 0 || buffer.height <= 0) return;
+    const int w = buffer.width;
+    const int h = buffer.height;
     scaleX_ = w / cssW;
     scaleY_ = h / cssH;
     if (w != width_ || h != height_) {

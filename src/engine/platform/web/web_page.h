@@ -20,8 +20,9 @@ class WebPage {
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
 
-    // Sizes the canvas's drawing buffer to its size on the page times the device pixel ratio
-    // and tells Input when it changed. Cheap when nothing changed: call it every frame.
+    // Sizes the canvas's drawing buffer to its size on the page times the device pixel ratio,
+    // capped (render::DrawingBufferFor), and tells Input when it changed. Cheap when nothing
+    // changed: call it every frame.
     void FitCanvas();
     int width() const { return width_; }
     int height() const { return height_; }
