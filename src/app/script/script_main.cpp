@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "app/game_session.h"
 #include "app/script/script_parser.h"
@@ -45,6 +47,13 @@ std::unique_ptr<ScriptSession> ScriptSessionOf(GameSession& session) {
 }
 
 int RunScriptMain(const AppOptions& options) {
+    // A folder opens like a file and reads as nothing, which would play an empty script.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(options.script, ignored)) {
+        std::fprintf(stderr, "kestra-farm: the script %s is a folder, not a file\n",
+                     options.script.c_str());
+        return kExitMalformed;
+    }
     std::ifstream in(options.script, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "kestra-farm: cannot read the script %s\n", options.script.c_str());
