@@ -350,7 +350,9 @@ void LoadConfig(const std::string& path, GameData& data) {
 }
 
 void CheckTextsUsedByTheGame(const std::string& path, const ExcelLanguage& language) {
-    for (int id : {kTextOrderNotReady, kTextNotEnoughGems, kTextNextOrderIn}) {
+    for (int id : {kTextOrderNotReady, kTextNotEnoughGems, kTextNextOrderIn, kTextProgressNotSaved,
+                   kTextProgressSavedAgain, kTextSaveDamagedNewGame, kTextSaveDamagedOffer,
+                   kTextSaveLastGoodCopy, kTextSavePlayOn, kTextSaveNewFarm, kTextSaveUnderstood}) {
         if (static_cast<std::size_t>(id) >= language.data.size()) {
             FailDataFile(path, "text " + std::to_string(id) +
                                    " is used by the game but missing (the table has texts 0.." +

@@ -72,7 +72,7 @@ void CachedStore::BeginBatch() {
 
 void CachedStore::EndBatch() {
     if (batchDepth_ == 0) return;
-    if (--batchDepth_ == 0) CommitUnsaved();
+    if (--batchDepth_ == 0 && problem_.empty()) CommitUnsaved();
 }
 
 bool CachedStore::RetryUnsaved() {
@@ -94,7 +94,9 @@ void CachedStore::ReplaceAll(std::vector<Entry> entries) {
 
 void CachedStore::Changed(std::string_view key) {
     unsaved_.emplace(key);
-    if (batchDepth_ == 0) CommitUnsaved();
+    // After a refusal only RetryUnsaved tries again: a full disk would otherwise be asked to
+    // take every waiting change at every write.
+    if (batchDepth_ == 0 && problem_.empty()) CommitUnsaved();
 }
 
 bool CachedStore::CommitUnsaved() {

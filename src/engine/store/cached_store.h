@@ -16,8 +16,9 @@ namespace kestra::engine {
 // Reads never reach the backend: they come from a map loaded at start. Every Set and
 // DeleteKey changes the map first and then hands the change to the backend at once (at the end
 // of the outermost batch inside one). A change the backend refuses stays in the map, so it
-// reads back for the rest of the run, and is carried again by every later commit until one is
-// kept: the backend only ever holds what the map held at the end of some commit.
+// reads back for the rest of the run; it and every later change wait for RetryUnsaved, which
+// hands them over together: the backend only ever holds what the map held at the end of some
+// commit.
 class CachedStore : public KeyValueStore {
   public:
     bool HasKey(std::string_view key) const final;

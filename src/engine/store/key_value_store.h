@@ -56,8 +56,9 @@ class KeyValueStore {
     virtual void EndBatch() = 0;
 
     // --- writes the backend refused (a full disk, a full localStorage) ---------------------
-    // Changed keys not kept yet. Their values still read back, and every later commit carries
-    // them again, together, so the save always holds whole deeds.
+    // Changed keys not kept yet. Their values still read back; after a refusal every change
+    // waits until RetryUnsaved hands them all over together, so the save always holds whole
+    // deeds.
     virtual int UnsavedCount() const = 0;
     // Why the last commit was refused, naming the file or storage; "" once one succeeds.
     virtual std::string SaveProblem() const = 0;

@@ -31,6 +31,9 @@ std::string Quoted(std::string_view text) {
 
 // SQLite's own words for a damaged file can run long (integrity reports list every page).
 std::string FirstLine(std::string text) {
+    // The integrity report opens with the name of the database it is about.
+    if (text.rfind("*** ", 0) == 0 && text.find('\n') != std::string::npos)
+        text.erase(0, text.find('\n') + 1);
     const std::size_t end = text.find('\n');
     if (end != std::string::npos) text.resize(end);
     constexpr std::size_t kMax = 120;
@@ -256,15 +259,29 @@ void SqliteStore::Open(IfDamaged ifDamaged) {
     if (rc != SQLITE_OK) Fail("cannot open it: " + Cause(rc));
     if (sqlite3_db_readonly(db_, "main") == 1) Fail("the file is read-only");
 
-    // The first statement is where SQLite discovers a file that is not a database.
-    const std::string mode = PragmaText(db_, kJournalModePragma, rc);
-    if (IsDamageCode(rc)) FailDamaged("SQLite cannot read it (" + mode + ")", ifDamaged);
-    if (rc != SQLITE_OK) Fail("cannot open it: " + Cause(rc));
-    if (mode != "wal") {
-        // Still safe, only slower per write; some file systems cannot share memory for WAL.
-        Debug::Log("SqliteStore: " + Quoted(path_) + " runs in journal mode " + Quoted(mode) +
-                   ", not WAL");
+    // The first read is where SQLite discovers a file that is not a database, and where it
+    // opens the write-ahead log of one. Nothing is written before the file is known good, so a
+    // damaged file stays exactly as it was found.
+    const char* kFirstRead = "SELECT count(*) FROM sqlite_master";
+    std::string first = PragmaText(db_, kFirstRead, rc);
+    if (!fresh && Cause(rc) == "the disk is full") {
+        // No room for the log's shared index: it can live in this process's memory instead, as
+        // no other process opens the save while we hold it. The game starts, shows what it has
+        // and tells the player that progress is not saved until there is room.
+        Debug::LogError("SqliteStore: " + Quoted(path_) +
+                        " opens on a full disk; its log index stays in memory");
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) first = PragmaText(db_, kFirstRead, rc);
     }
+    if (IsDamageCode(rc)) FailDamaged("SQLite cannot read it (" + first + ")", ifDamaged);
+    if (rc != SQLITE_OK) Fail("cannot open it: " + Cause(rc));
+    rc = sqlite3_exec(db_, kSynchronousPragma, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) Fail("cannot open it: " + Cause(rc));
     if (!fresh) {
         const std::string integrity = PragmaText(db_, "PRAGMA integrity_check", rc);
         if (IsDamageCode(rc) || (rc == SQLITE_OK && integrity != "ok")) {
@@ -272,15 +289,31 @@ void SqliteStore::Open(IfDamaged ifDamaged) {
                         ifDamaged);
         }
         if (rc != SQLITE_OK) Fail("cannot check it: " + Cause(rc));
+        if (std::string damage = Damage(); !damage.empty()) FailDamaged(damage, ifDamaged);
+        PrepareStatements();
+        ProbeWrites(ifDamaged);
     }
-    for (const char* sql : {kSynchronousPragma, kCreateTableSql}) {
-        rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-        if (IsDamageCode(rc)) FailDamaged("SQLite cannot read it (" + Cause(rc) + ")", ifDamaged);
-        if (rc != SQLITE_OK) Fail((fresh ? "cannot create it: " : "cannot open it: ") + Cause(rc));
-    }
-    if (std::string damage = Damage(); !damage.empty()) FailDamaged(damage, ifDamaged);
-    PrepareStatements();
 
+    const std::string mode = PragmaText(db_, kJournalModePragma, rc);
+    if (rc != SQLITE_OK) Fail("cannot open it: " + Cause(rc));
+    if (mode != "wal") {
+        // Still safe, only slower per write; some file systems cannot share memory for WAL.
+        Debug::Log("SqliteStore: " + Quoted(path_) + " runs in journal mode " + Quoted(mode) +
+                   ", not WAL");
+    }
+    rc = sqlite3_exec(db_, kCreateTableSql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) Fail((fresh ? "cannot create it: " : "cannot open it: ") + Cause(rc));
+    if (fresh) PrepareStatements();
+
+    std::vector<Entry> entries;
+    rc = ReadRows(db_, path_, entries);
+    if (IsDamageCode(rc)) FailDamaged("SQLite cannot read it (" + Cause(rc) + ")", ifDamaged);
+    if (rc != SQLITE_OK) Fail("cannot read its entries: " + Cause(rc));
+    for (Entry& entry : entries)
+        Preload(std::move(entry));
+}
+
+void SqliteStore::ProbeWrites(IfDamaged ifDamaged) {
     // Every kind of write the game makes, tried and undone: a table that refuses one (a CHECK,
     // a STRICT type, a trigger) would lose progress the player believes saved.
     int refused = sqlite3_exec(db_, "SAVEPOINT probe", nullptr, nullptr, nullptr);
@@ -303,21 +336,14 @@ void SqliteStore::Open(IfDamaged ifDamaged) {
     const std::string refusal = refused != SQLITE_OK ? Cause(refused) : "";
     sqlite3_exec(db_, "ROLLBACK TO probe", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "RELEASE probe", nullptr, nullptr, nullptr);
-    if (refused != SQLITE_OK) {
-        const int primary = refused & 0xff;
-        if (primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_ERROR ||
-            IsDamageCode(refused)) {
-            FailDamaged("its table refuses the game's writes (" + refusal + ")", ifDamaged);
-        }
-        Fail("cannot write it: " + refusal);
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (refused == SQLITE_OK) return;
+    const int primary = refused & 0xff;
+    if (primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_ERROR ||
+        IsDamageCode(refused)) {
+        FailDamaged("its table refuses the game's writes (" + refusal + ")", ifDamaged);
     }
-
-    std::vector<Entry> entries;
-    rc = ReadRows(db_, path_, entries);
-    if (IsDamageCode(rc)) FailDamaged("SQLite cannot read it (" + Cause(rc) + ")", ifDamaged);
-    if (rc != SQLITE_OK) Fail("cannot read its entries: " + Cause(rc));
-    for (Entry& entry : entries)
-        Preload(std::move(entry));
+    Fail("cannot write it: " + refusal);
 }
 
 std::string SqliteStore::Damage() {
@@ -341,6 +367,7 @@ std::string SqliteStore::Damage() {
         columns += (columns.empty() ? "" : ", ") + column;
     }
     sqlite3_finalize(stmt);
+    if (columns.empty()) return "it holds no Kestra Farm save (no table \"entries\")";
     if (columns != expected) {
         return "its table \"entries\" has the wrong shape (columns " + columns + "; expected " +
                expected + ")";

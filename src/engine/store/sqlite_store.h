@@ -85,8 +85,10 @@ class SqliteStore final : public CachedStore {
   private:
     void Lock();
     void Open(IfDamaged ifDamaged);
-    // Why the file cannot be the save, or "" when it can (checked before the game writes).
+    // Why the file's table cannot be the save's, or "" when it can.
     std::string Damage();
+    // Tries every kind of write and undoes it; a refusal is damage or a machine fault.
+    void ProbeWrites(IfDamaged ifDamaged);
     void PrepareStatements();
     void LoadEntries();
     void Close();

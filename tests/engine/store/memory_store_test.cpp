@@ -74,7 +74,7 @@ TEST(MemoryStore, ABatchReachesTheBackendWholeWhenItsOutermostScopeEnds) {
 }
 
 // A backend that refuses (a full disk) loses nothing the game can still keep: the values read
-// back, every later commit carries them with its own, and the save never holds half a deed.
+// back, they wait with every later change for a retry, and the save never holds half a deed.
 TEST(MemoryStore, RefusedChangesWaitAndGoWithTheNextCommitThatIsKept) {
     MemoryStore store;
     store.SetString("Gold", "400");
@@ -92,9 +92,13 @@ TEST(MemoryStore, RefusedChangesWaitAndGoWithTheNextCommitThatIsKept) {
     EXPECT_FALSE(store.RetryUnsaved());
     EXPECT_EQ(store.Kept().at("Gold").stringValue, "400");
 
+    // Later writes wait with them, untried, until the next retry takes them all along.
+    const int commits = store.CommitCount();
     store.RefuseCommits("");
-    // One small write after the disk has room again takes the waiting deed along, whole.
     store.SetInt("Music", 1);
+    EXPECT_EQ(store.UnsavedCount(), 3);
+    EXPECT_EQ(store.CommitCount(), commits);
+    EXPECT_TRUE(store.RetryUnsaved());
     EXPECT_EQ(store.UnsavedCount(), 0);
     EXPECT_EQ(store.SaveProblem(), "");
     EXPECT_EQ(store.Kept().at("Gold").stringValue, "512");
