@@ -20,9 +20,11 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "scenes/scene_query.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
+#include "ui/noti_manager.h"
 #include "world/ui_action.h"
 
 namespace kestra::app {
@@ -149,6 +151,11 @@ std::string DebugQuery(WebGame& game, const std::string& request, double cssPerP
     out["frozen"] = GameManager::instance != nullptr && GameManager::instance->pauseControl;
     if (!game.started()) return out.dump();
     out["panels"] = FreezingPanels(page);
+    // The floating notice's latest text, and whether it is drifting on the screen now.
+    if (NotiManager::instance != nullptr && NotiManager::instance->txtDes != nullptr) {
+        out["notice"] = {{"text", NotiManager::instance->txtDes->text},
+                         {"showing", NotiManager::instance->isShowNoti}};
+    }
 
     if (req.contains("button") && req["button"].is_string()) {
         const std::string name = req["button"].get<std::string>();
