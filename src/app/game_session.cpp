@@ -76,15 +76,10 @@ class GameSession::Rescue final : public engine::SaveRescue {
     std::string LastGoodTime() const override { return lastGoodTime_; }
     bool Pending() const override { return pending_; }
     void Restore() override {
-        auto* store = dynamic_cast<engine::SqliteStore*>(session_.store_.get());
-        std::string why;
-        if (store == nullptr || !store->RestoreLastGood(why)) {
-            engine::Debug::LogError("the last good copy could not be restored: " + why);
-            return;
-        }
         pending_ = false;
-        // The scenes read the save as they start; they start again on the copy.
-        session_.restartRequested_ = true;
+        // The scenes read the save as they start: after this frame the game closes, the copy
+        // takes the save's place, and the game starts again on it.
+        session_.restoreRequested_ = true;
     }
     void Decline() override {
         pending_ = false;
@@ -212,9 +207,15 @@ void GameSession::TearDown() {
 
 void GameSession::Step(float dt) {
     if (runtime_) runtime_->Step(dt);
-    if (restartRequested_) {
-        restartRequested_ = false;
-        Restart();
+    if (restoreRequested_) {
+        restoreRequested_ = false;
+        if (runtime_) TearDown();
+        // Put in place after the close, so that the exit time written by it is the copy's own.
+        std::string why;
+        auto* store = dynamic_cast<engine::SqliteStore*>(store_.get());
+        if (store == nullptr || !store->RestoreLastGood(why))
+            engine::Debug::LogError("the last good copy could not be restored: " + why);
+        BuildEngine();
     }
 }
 

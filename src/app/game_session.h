@@ -122,8 +122,8 @@ class GameSession {
     // The damaged save set aside at boot and the player's answer about its last good copy.
     class Rescue;
     std::unique_ptr<Rescue> rescue_;
-    // Set by the rescue inside a frame; the restart runs after that frame.
-    bool restartRequested_ = false;
+    // Set by the rescue inside a frame; the copy is put in place after that frame.
+    bool restoreRequested_ = false;
     // Declared last so it goes first: the renderer needs its window's context to let go.
     std::unique_ptr<Screen> screen_;
 };

@@ -113,6 +113,8 @@ class DamagedSave : public ::testing::Test {
             ASSERT_TRUE(RunUntil(
                 first, [&] { return first.Phase() == "MainUI"; }, 10.0));
             PlayerPrefSave::SetGold(777);
+            copyExit_ = PlayerPrefSave::NowText();
+            PlayerPrefSave::SetTimeExit(copyExit_);
             ASSERT_EQ(first.Finish(), "");
         }
         ASSERT_TRUE(engine::SqliteStore::LastGoodTime(save_).has_value());
@@ -145,6 +147,7 @@ class DamagedSave : public ::testing::Test {
 
     fs::path dir_;
     std::string save_;
+    std::string copyExit_;
 };
 
 // In the window the player is asked; playing on from the copy restarts the game on it.
@@ -166,10 +169,14 @@ TEST_F(DamagedSave, TheStartScreenOffersTheLastGoodCopyAndPlaysOnFromIt) {
     // The new game that started meanwhile reads the defaults.
     EXPECT_EQ(PlayerPrefSave::Gold(), 400);
 
+    // An hour goes by while the question stands; the copy keeps its own exit time, so that
+    // the farm counts the time away from it.
+    session.clock().Move(3600);
     Panel()->btnPlayOn->GetComponent<engine::Button>()->onClick.Invoke();
     Play(session, 0.5);
     EXPECT_FALSE(rescue->Pending());
     EXPECT_EQ(PlayerPrefSave::Gold(), 777);
+    EXPECT_EQ(PlayerPrefSave::TimeExit(), copyExit_);
     ASSERT_TRUE(RunUntil(
         session, [&] { return session.Phase() == "MainUI"; }, 10.0));
     Play(session, 0.2);
