@@ -71,12 +71,18 @@ class FullDiskTest : public ::testing::Test {
         fs::create_directory(disk_);
         const std::string why = MountSmallDisk(disk_, "8m");
         if (!why.empty()) GTEST_SKIP() << why;
+        mounted_ = true;
         save_ = disk_ + "/save.db";
+    }
+    // Off again, so that the scratch folder goes with everything in it.
+    void TearDown() override {
+        if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);
     }
 
     TempDir tmp_;
     std::string disk_;
     std::string save_;
+    bool mounted_ = false;
 };
 
 // The store on a disk that fills up: refused writes read back, wait, and are all kept once the
