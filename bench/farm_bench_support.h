@@ -51,7 +51,7 @@ class TempSave {
   private:
     void Remove() {
         std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm", ".lock"})
+        for (const char* suffix : {"", "-wal", "-shm", ".lock", ".last-good"})
             std::filesystem::remove(path_ + suffix, ec);
     }
     std::string path_;

@@ -2,17 +2,39 @@
 # Builds the libFuzzer targets in build/fuzz with Debian's clang 14 and runs each one for
 # SECONDS (default 300) on a corpus seeded from the shipped data.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
+#   scripts/fuzz.sh --build-only [BUILD_DIR]   (what the test suite runs, so no target rots)
 # A crash leaves its input in build/fuzz/artifacts/<target>/; the script then exits 1.
+# Without clang 14 and its libFuzzer (scripts/install-deps.sh) it says so and exits 77.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-seconds="${1:-300}"
-shift || true
-build="$root/build/fuzz"
+build_only=0
+if [ "${1:-}" = "--build-only" ]; then
+    build_only=1
+    build="${2:-$root/build/fuzz}"
+else
+    seconds="${1:-300}"
+    shift || true
+    build="$root/build/fuzz"
+fi
 
-cmake -S "$root/fuzz" -B "$build" -G Ninja \
-    -DCMAKE_C_COMPILER="${CC:-clang-14}" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" >/dev/null
+cc="${CC:-clang-14}"
+cxx="${CXX:-clang++-14}"
+if ! command -v "$cxx" >/dev/null; then
+    echo "SKIPPED: $cxx is not installed (scripts/install-deps.sh installs it)"
+    exit 77
+fi
+if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, long) { return 0; }' |
+    "$cxx" -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null; then
+    echo "SKIPPED: $cxx cannot link -fsanitize=fuzzer (libclang-rt-14-dev is missing)"
+    exit 77
+fi
+cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+    >/dev/null
 cmake --build "$build"
+if [ "$build_only" -eq 1 ]; then
+    exit 0
+fi
 
 # --- seed corpora -----------------------------------------------------------------------------
 seeds="$build/seeds"

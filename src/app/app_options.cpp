@@ -9,7 +9,9 @@ const char* UsageText() {
     return "usage: kestra-farm [--save PATH] [--data DIR] [--host sim] [--seed N] [--verbose] "
            "[--stats]\n"
            "       kestra-farm --headless [--script FILE] [--save PATH] [--seed N] [--speed max]\n"
-           "       kestra-farm --print-save [--save PATH]\n";
+           "       kestra-farm --print-save [--save PATH]\n"
+           "  --restore-save  plays on from the last good copy of a damaged save (kept at every\n"
+           "                  clean close as PATH.last-good)\n";
 }
 
 std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error) {
@@ -27,6 +29,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             o.headless = true;
         } else if (arg == "--print-save") {
             o.printSave = true;
+        } else if (arg == "--restore-save") {
+            o.restoreSave = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--stats") {

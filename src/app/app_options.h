@@ -14,6 +14,7 @@ struct AppOptions {
     std::optional<unsigned long long> seed;
     bool speedMax = false;
     bool printSave = false;
+    bool restoreSave = false;  // play on from the save's last good copy
     bool verbose = false;
     bool stats = false;  // print the renderer's draw calls and triangles
     std::string host;    // "" (off device) or "sim"

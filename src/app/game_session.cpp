@@ -10,6 +10,7 @@
 #include "core/game_state_manager.h"
 #include "core/ui_loading.h"
 #include "engine/audio/audio_device.h"
+#include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "engine/host/simulated_host.h"
 #include "engine/input/input.h"
@@ -22,6 +23,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/services.h"
 #include "engine/store/memory_store.h"
+#include "engine/store/save_rescue.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -44,7 +46,53 @@ bool HasDisplay() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
 }  // namespace
+
+std::string DamagedSaveAdvice(const engine::DamagedSaveError& error, const std::string& savePath) {
+    std::string advice = error.what();
+    advice += ".\n";
+    if (const auto made = engine::SqliteStore::LastGoodTime(savePath)) {
+        advice += "A last good copy from " + *made + " is kept at " +
+                  Quoted(engine::SqliteStore::LastGoodPath(savePath)) +
+                  ": run again with --restore-save to play on from it, or without it to start a "
+                  "new game.";
+    } else {
+        advice += "There is no earlier copy of it to play on from: run again to start a new game.";
+    }
+    return advice;
+}
+
+// The player's choice after a damaged save: the last good copy, or the new game.
+class GameSession::Rescue final : public engine::SaveRescue {
+  public:
+    Rescue(GameSession& session, std::string aside, std::string lastGoodTime)
+        : session_(session), aside_(std::move(aside)), lastGoodTime_(std::move(lastGoodTime)) {}
+
+    std::string AsidePath() const override { return aside_; }
+    std::string LastGoodTime() const override { return lastGoodTime_; }
+    bool Pending() const override { return pending_; }
+    void Restore() override {
+        pending_ = false;
+        // The scenes read the save as they start: after this frame the game closes, the copy
+        // takes the save's place, and the game starts again on it.
+        session_.restoreRequested_ = true;
+    }
+    void Decline() override {
+        pending_ = false;
+        if (auto* store = dynamic_cast<engine::SqliteStore*>(session_.store_.get()))
+            store->KeepLastGoodAtClose(true);
+    }
+
+  private:
+    GameSession& session_;
+    std::string aside_;
+    std::string lastGoodTime_;
+    bool pending_ = true;
+};
 
 struct GameSession::Screen {
     std::unique_ptr<engine::glfw::Window> window;
@@ -64,6 +112,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
 GameSession::~GameSession() {
     if (runtime_) TearDown();
     // Whatever the services pointed at goes with the session.
+    engine::Services::SetRescue(nullptr);
     engine::Services::SetStore(nullptr);
     engine::Services::SetClock(nullptr);
     engine::Services::SetHost(nullptr);
@@ -83,13 +132,45 @@ void GameSession::OpenStore() {
     if (store_) return;
     if (options_.savePath.empty()) {
         store_ = std::make_unique<engine::MemoryStore>();
-    } else {
-        store_ = std::make_unique<engine::SqliteStore>(options_.savePath);
+        return;
     }
+    const std::string& path = options_.savePath;
+    using engine::SqliteStore;
+    std::unique_ptr<SqliteStore> store;
+    bool damaged = false;
+    try {
+        store = std::make_unique<SqliteStore>(path, SqliteStore::IfDamaged::SetAside);
+    } catch (const engine::DamagedSaveError& e) {
+        // Headless nobody could be asked: the caller says what happened and how to go on.
+        if (options_.headless && !options_.restoreSave) throw;
+        std::fprintf(stderr, "kestra-farm: %s\n", e.what());
+        damaged = true;
+        store = std::make_unique<SqliteStore>(path, SqliteStore::IfDamaged::SetAside);
+        if (!options_.restoreSave) {
+            const std::string made = SqliteStore::LastGoodTime(path).value_or("");
+            rescue_ = std::make_unique<Rescue>(*this, e.asidePath(), made);
+            // The copy on offer stays as it is until the player has chosen.
+            if (!made.empty()) store->KeepLastGoodAtClose(false);
+        }
+    }
+    if (options_.restoreSave) {
+        if (!damaged && !store->Entries().empty()) {
+            throw engine::StoreError("save " + Quoted(path) +
+                                     " opens well, and --restore-save would replace its "
+                                     "progress; move the file away first to play on from the "
+                                     "last good copy");
+        }
+        std::string why;
+        if (!store->RestoreLastGood(why))
+            throw engine::StoreError("save " + Quoted(path) + ": cannot restore it: " + why);
+        std::printf("save %s: restored from its last good copy\n", Quoted(path).c_str());
+    }
+    store_ = std::move(store);
 }
 
 void GameSession::BuildEngine() {
     engine::Services::SetStore(store_.get());
+    engine::Services::SetRescue(rescue_.get());
     engine::Services::SetClock(&clock_);
     engine::Services::SetHost(host_.get());
     runtime_ = std::make_unique<engine::Runtime>();
@@ -126,6 +207,23 @@ void GameSession::TearDown() {
 
 void GameSession::Step(float dt) {
     if (runtime_) runtime_->Step(dt);
+    if (restoreRequested_) {
+        restoreRequested_ = false;
+        if (runtime_) TearDown();
+        // Put in place after the close, so that the exit time written by it is the copy's own.
+        std::string why;
+        auto* store = dynamic_cast<engine::SqliteStore*>(store_.get());
+        if (store == nullptr || !store->RestoreLastGood(why))
+            engine::Debug::LogError("the last good copy could not be restored: " + why);
+        BuildEngine();
+    }
+}
+
+std::string GameSession::Finish() {
+    if (runtime_) TearDown();
+    if (!store_ || store_->UnsavedCount() == 0 || store_->RetryUnsaved()) return {};
+    return store_->SaveProblem() + " (" + std::to_string(store_->UnsavedCount()) +
+           " changed values are not in the save)";
 }
 
 engine::Runtime& GameSession::runtime() {

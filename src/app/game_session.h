@@ -14,6 +14,7 @@ class GameObject;
 class KeyValueStore;
 class Runtime;
 class SimulatedHost;
+class DamagedSaveError;
 struct RenderStats;
 }  // namespace kestra::engine
 
@@ -31,7 +32,14 @@ struct SessionOptions {
     // Print the renderer's draw calls and triangles: every two seconds in the window, and for
     // every screenshot.
     bool printStats = false;
+    // Play on from the save's last good copy (kept at each clean close) in place of a damaged or
+    // missing save.
+    bool restoreSave = false;
 };
+
+// What a player is told when the save was found damaged and set aside, with how to go on: the
+// flag that plays on from the last good copy, or that the next start begins a new game.
+std::string DamagedSaveAdvice(const engine::DamagedSaveError& error, const std::string& savePath);
 
 // The app's side of the game: it owns what outlives a runtime (data, store, clock, host) and
 // the runtime itself, which Restart replaces as a phone does when the app is closed and opened.
@@ -44,9 +52,15 @@ class GameSession {
 
     // Loads data (throws DataError), opens the save (throws StoreError), builds the engine
     // and runs Health::Initialize so "health" loads; returns when the first frame is ready.
+    // A damaged save is set aside: headless that throws DamagedSaveError (nobody to ask); in
+    // the window a new game starts and the game offers the last good copy.
     void Boot();
     // One frame of dt seconds (game time), input already injected.
     void Step(float dt);
+    // Closes the game as a player does (the exit time is saved) and tries once more to keep
+    // what the store could not keep; "" when the save holds everything, else what is missing
+    // and why, naming the file.
+    std::string Finish();
     engine::Runtime& runtime();
     engine::KeyValueStore& store();
     engine::SystemClock& clock();      // Move(seconds) for `clock +N`
@@ -105,6 +119,11 @@ class GameSession {
     engine::SystemClock clock_;
     std::unique_ptr<engine::SimulatedHost> host_;
     std::unique_ptr<engine::Runtime> runtime_;
+    // The damaged save set aside at boot and the player's answer about its last good copy.
+    class Rescue;
+    std::unique_ptr<Rescue> rescue_;
+    // Set by the rescue inside a frame; the copy is put in place after that frame.
+    bool restoreRequested_ = false;
     // Declared last so it goes first: the renderer needs its window's context to let go.
     std::unique_ptr<Screen> screen_;
 };

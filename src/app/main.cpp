@@ -157,6 +157,10 @@ int BootOrExplain(app::GameSession& session) {
     } catch (const DataError& e) {
         std::fprintf(stderr, "kestra-farm: bad game data: %s\n", e.what());
         return kExitBadData;
+    } catch (const engine::DamagedSaveError& e) {
+        std::fprintf(stderr, "kestra-farm: %s\n",
+                     app::DamagedSaveAdvice(e, session.options().savePath).c_str());
+        return kExitMachine;
     } catch (const engine::StoreError& e) {
         std::fprintf(stderr, "kestra-farm: %s\n", e.what());
         return kExitMachine;
@@ -184,6 +188,14 @@ int PlayHeadless(app::GameSession& session, double seconds) {
     return 0;
 }
 
+// Closes the game; a save that could not keep everything is a failed run, named with its cause.
+int FinishOrExplain(app::GameSession& session, int code) {
+    const std::string lost = session.Finish();
+    if (lost.empty()) return code;
+    std::fprintf(stderr, "kestra-farm: progress could not be saved: %s\n", lost.c_str());
+    return code != 0 ? code : kExitMachine;
+}
+
 app::SessionOptions SessionOptionsOf(const app::AppOptions& o, const std::string& savePath) {
     app::SessionOptions so;
     so.savePath = savePath;
@@ -192,6 +204,7 @@ app::SessionOptions SessionOptionsOf(const app::AppOptions& o, const std::string
     so.hostSim = o.host == "sim";
     so.headless = o.headless;
     so.printStats = o.stats;
+    so.restoreSave = o.restoreSave;
     return so;
 }
 
@@ -227,7 +240,7 @@ int main(int argc, char** argv) {
     if (options->headless) {
         // Headless without a script: up to the farm and a little way in, as a smoke run.
         std::printf("save: %s\n", savePath.c_str());
-        return PlayHeadless(session, kSmokeSeconds);
+        return FinishOrExplain(session, PlayHeadless(session, kSmokeSeconds));
     }
     std::string why;
     if (!session.OpenWindow(true, why)) {
@@ -240,6 +253,6 @@ int main(int argc, char** argv) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         std::signal(sig, [](int) { app::GameSession::RequestStop(); });
     session.PlayInWindow();
-    // The session goes now: the runtime hears the quit and the exit time is saved.
-    return 0;
+    // The runtime hears the quit and the exit time is saved.
+    return FinishOrExplain(session, 0);
 }

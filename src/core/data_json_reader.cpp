@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <unordered_set>
 #include <utility>
 
 namespace kestra {
@@ -65,11 +68,24 @@ int HexDigit(char c) {
 
 }  // namespace
 
+std::string Excerpt(std::string_view text) {
+    if (text.size() <= kMaxQuoted) return std::string(text);
+    std::size_t cut = kMaxQuoted;
+    // Back to the first byte of a character, so the message stays valid UTF-8.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "...";
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + Excerpt(text) + "\"";
+}
+
 std::string DescribeJson(const nlohmann::json& value) {
     if (value.is_null()) return "null";
+    // The file's nesting is bounded on reading, so the dump's recursion is too.
     std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    constexpr std::size_t kMax = 48;
-    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+    if (text.size() > kMaxQuoted) text = text.substr(0, kMaxQuoted) + "...";
     return text;
 }
 
@@ -77,40 +93,165 @@ void FailDataFile(const std::string& file, const std::string& what) {
     throw DataError(file + ": " + what);
 }
 
-nlohmann::json ReadJsonFile(const std::string& path) {
+namespace {
+
+// "line L, column C" of the byte at offset (1-based), for messages about a place in a text.
+std::string LineColumn(std::string_view text, std::size_t offset) {
+    const std::size_t stop = std::min(offset, text.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < stop; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(stop - lineStart + 1);
+}
+
+// The byte where lists and objects first nest deeper than kMaxJsonDepth, or npos. Brackets
+// inside texts do not count; text that is no JSON at all is left to the parser to report.
+std::size_t TooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inText = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inText = false;
+            }
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Watches the parser's events and stops it at the second use of a key in one object: the JSON
+// library would silently keep only one of the two values.
+class DuplicateKeyCheck {
+  public:
+    explicit DuplicateKeyCheck(const std::string& file) : file_(file) {}
+
+    bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                CountElement();
+                frames_.push_back(Frame{event == Event::object_start, {}, {}, 0});
+                break;
+            case Event::object_end:
+            case Event::array_end:
+                if (!frames_.empty()) frames_.pop_back();
+                break;
+            case Event::key: {
+                Frame& object = frames_.back();
+                std::string key = parsed.get<std::string>();
+                if (!object.keys.insert(key).second) {
+                    FailDataFile(file_, Place() + "the key " + Quoted(key) +
+                                            " appears twice in one object (only one value "
+                                            "would be read)");
+                }
+                object.lastKey = std::move(key);
+                break;
+            }
+            case Event::value:
+                CountElement();
+                break;
+        }
+        return true;
+    }
+
+  private:
+    struct Frame {
+        bool object = false;
+        std::unordered_set<std::string> keys;
+        std::string lastKey;
+        std::size_t elements = 0;
+    };
+
+    void CountElement() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().elements;
+    }
+
+    // Where the object being read sits, as a path from the top ("listProduct[3]: "); empty for
+    // the top object itself.
+    std::string Place() const {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            if (f.object) {
+                path += (path.empty() ? "" : ".") + Excerpt(f.lastKey);
+            } else {
+                path += "[" + std::to_string(f.elements - 1) + "]";
+            }
+        }
+        return path.empty() ? std::string() : path + ": ";
+    }
+
+    const std::string& file_;
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+std::string ReadDataFileText(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) FailDataFile(path, "is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) FailDataFile(path, "cannot open the file");
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    return buffer.str();
+}
+
+nlohmann::json ReadJsonFile(const std::string& path) {
+    return ParseJsonText(ReadDataFileText(path), path);
+}
+
+nlohmann::json ParseJsonText(const std::string& text, const std::string& file) {
+    if (const std::size_t deep = TooDeepAt(text); deep != std::string_view::npos) {
+        FailDataFile(file, "lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) +
+                               " levels at " + LineColumn(text, deep));
+    }
     try {
-        return nlohmann::json::parse(text);
+        return nlohmann::json::parse(text, DuplicateKeyCheck(file));
     } catch (const nlohmann::json::parse_error& e) {
         // Our own line and column, counted from the byte the parser stopped at.
-        const std::size_t stop = std::min<std::size_t>(e.byte, text.size());
-        std::size_t line = 1;
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i + 1 < stop; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        }
-        const std::size_t column = stop > lineStart ? stop - lineStart : 1;
+        const std::size_t stop = e.byte > 0 ? e.byte - 1 : 0;
         std::string reason = e.what();
         const std::size_t at = reason.find("parse error");
         if (at != std::string::npos) {
             const std::size_t colon = reason.find(": ", at);
             if (colon != std::string::npos) reason = reason.substr(colon + 2);
         }
-        FailDataFile(path, "malformed JSON at line " + std::to_string(line) + ", column " +
-                               std::to_string(column) + ": " + reason);
+        // The parser quotes everything it read of the bad token, which may be the rest of the
+        // file.
+        const std::string lastRead = "last read: '";
+        if (const std::size_t quote = reason.find(lastRead); quote != std::string::npos) {
+            const std::size_t from = quote + lastRead.size();
+            const std::size_t to = reason.rfind('\'');
+            const std::string token =
+                reason.substr(from, to != std::string::npos && to >= from ? to - from : 0);
+            reason = reason.substr(0, from) + Excerpt(token) + "'";
+        }
+        FailDataFile(file, "malformed JSON at " + LineColumn(text, stop) + ": " + reason);
     }
 }
 
 std::string RecordLabel(std::string_view kind, std::size_t index, std::string_view name) {
     std::string label = std::string(kind) + " " + std::to_string(index);
-    if (!name.empty()) label += " (\"" + std::string(name) + "\")";
+    if (!name.empty()) label += " (" + Quoted(name) + ")";
     return label;
 }
 

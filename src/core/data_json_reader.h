@@ -14,14 +14,31 @@
 
 namespace kestra {
 
+// Deepest nesting of lists and objects a data file may use; the shipped files need five levels.
+// Deeper input would only be a broken or hostile file, and it would exhaust the stack.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Messages quote at most this many characters of a text from a file (then "...").
+inline constexpr std::size_t kMaxQuoted = 48;
+
+// The first kMaxQuoted characters of text, cut on a whole UTF-8 character, "..." when cut.
+std::string Excerpt(std::string_view text);
+// Excerpt(text) between double quotes, as messages quote names.
+std::string Quoted(std::string_view text);
+
 // A short printable form of a JSON value for error messages ("abc" stays quoted, long values cut).
 std::string DescribeJson(const nlohmann::json& value);
 
 // Throws DataError "file: what".
 [[noreturn]] void FailDataFile(const std::string& file, const std::string& what);
 
-// Reads and parses a whole JSON file; a missing file or bad JSON is a DataError naming it.
+// Reads and parses a whole JSON file; a missing file, bad JSON, nesting beyond kMaxJsonDepth or
+// an object that holds a key twice is a DataError naming it.
 nlohmann::json ReadJsonFile(const std::string& path);
+// The same checks on text already read; `file` names it in messages.
+nlohmann::json ParseJsonText(const std::string& text, const std::string& file);
+// The whole file as it is on disk; a missing file or a folder is a DataError naming it.
+std::string ReadDataFileText(const std::string& path);
 
 // One JSON object read as a record. Every read marks the field as known, so that
 // CheckNoOtherFields can catch misspelt field names (keys starting with "_" are notes).

@@ -2,8 +2,6 @@
 #include "core/data_tables.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "core/data_json_reader.h"
 
@@ -41,7 +39,7 @@ class References {
     std::string Look(JsonRecord& record, std::string_view field) {
         std::string name = record.Text(field);
         if (data_.FindLook(name) == nullptr) {
-            record.Fail(field, "no look named \"" + name + "\" in " + std::string(kLooksFile));
+            record.Fail(field, "no look named " + Quoted(name) + " in " + std::string(kLooksFile));
         }
         return name;
     }
@@ -50,7 +48,8 @@ class References {
                        std::size_t i) {
         std::string name = record.TextAt(field, list, i);
         if (data_.FindLook(name) == nullptr) {
-            record.FailAt(field, i, "no look named \"" + name + "\" in " + std::string(kLooksFile));
+            record.FailAt(field, i,
+                          "no look named " + Quoted(name) + " in " + std::string(kLooksFile));
         }
         return name;
     }
@@ -105,7 +104,7 @@ std::vector<ModelLook> LoadLooks(const std::string& path) {
             const std::string shape = pr.Text("shape");
             const auto parsed = EnumFromName(kLookShapeNames, shape);
             if (!parsed) {
-                pr.Fail("shape", "expected box, cylinder, cone or sphere, got \"" + shape + "\"");
+                pr.Fail("shape", "expected box, cylinder, cone or sphere, got " + Quoted(shape));
             }
             part.shape = *parsed;
             part.color = pr.Color("color");
@@ -159,6 +158,12 @@ DataProduct LoadProducts(const std::string& path, References& refs) {
         ItemProduct p;
         p.name = r.Text("name");
         r.Rename(RecordLabel("product", i, p.name));
+        // Panels and the balancing notes name products, so one name must mean one product.
+        for (std::size_t earlier = 0; earlier < table.listProduct.size(); ++earlier) {
+            if (table.listProduct[earlier].name == p.name) {
+                r.Fail("name", "product " + std::to_string(earlier) + " has the same name");
+            }
+        }
         p.idLanguage = refs.Text(r, "idLanguage");
         p.price = r.Number("price", 0, 1e9);
         p.obj.name = refs.Look(r, "obj");
@@ -306,7 +311,7 @@ DataDecoRoom LoadDecor(const std::string& path, References& refs) {
             const std::string type = vr.Text("typeUnlock");
             const auto parsed = EnumFromName(Pelmore::DecoHouse::kTypeUnlockDecoRoomNames, type);
             if (!parsed)
-                vr.Fail("typeUnlock", "expected Free, Gold, Gem or Ads, got \"" + type + "\"");
+                vr.Fail("typeUnlock", "expected Free, Gold, Gem or Ads, got " + Quoted(type));
             d.typeUnlock = *parsed;
             // An Ads price counts whole videos watched; zero would make the variant unbuyable.
             if (d.typeUnlock == TypeUnlockDecoRoom::Ads) {
@@ -345,21 +350,15 @@ void LoadConfig(const std::string& path, GameData& data) {
 }
 
 void CheckTextsUsedByTheGame(const std::string& path, const ExcelLanguage& language) {
-    for (int id : {kTextOrderNotReady, kTextNotEnoughGems, kTextNextOrderIn}) {
+    for (int id : {kTextOrderNotReady, kTextNotEnoughGems, kTextNextOrderIn, kTextProgressNotSaved,
+                   kTextProgressSavedAgain, kTextSaveDamagedNewGame, kTextSaveDamagedOffer,
+                   kTextSaveLastGoodCopy, kTextSavePlayOn, kTextSaveNewFarm, kTextSaveUnderstood}) {
         if (static_cast<std::size_t>(id) >= language.data.size()) {
             FailDataFile(path, "text " + std::to_string(id) +
                                    " is used by the game but missing (the table has texts 0.." +
                                    std::to_string(language.data.size() - 1) + ")");
         }
     }
-}
-
-std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) FailDataFile(path, "cannot open the file");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
 }
 
 // True when text is well-formed UTF-8 (so a file saved in another encoding is caught).
@@ -418,7 +417,8 @@ std::vector<KeyedText> ParseKeyedTexts(std::string_view text, const std::string&
             fields.emplace_back(line.substr(fieldStart, eq - fieldStart));
             fieldStart = eq + 1;
         }
-        const std::string label = fields[0].empty() ? where : where + " (\"" + fields[0] + "\")";
+        const std::string label =
+            fields[0].empty() ? where : where + " (" + Quoted(fields[0]) + ")";
         // A fourth field would be dropped by the reader: it means an "=" slipped into a text.
         if (fields.size() != 3) {
             throw DataError(label + ": has " + std::to_string(fields.size()) +
@@ -466,7 +466,7 @@ void LoadDataFileUnguarded(std::string_view fileName, const std::string& path, G
     } else if (fileName == kConfigFile) {
         LoadConfig(path, data);
     } else if (fileName == kKeyedTextFile) {
-        data.keyedTexts = ParseKeyedTexts(ReadTextFile(path), path);
+        data.keyedTexts = ParseKeyedTexts(ReadDataFileText(path), path);
     } else {
         FailDataFile(path, "\"" + std::string(fileName) + "\" is not one of the game's data files");
     }

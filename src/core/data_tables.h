@@ -219,6 +219,17 @@ inline constexpr int kDecorRoomCount = 5;
 inline constexpr int kTextOrderNotReady = 36;
 inline constexpr int kTextNotEnoughGems = 52;
 inline constexpr int kTextNextOrderIn = 103;
+// When the save refuses writes (a full disk or storage), and when it takes them again.
+inline constexpr int kTextProgressNotSaved = 120;
+inline constexpr int kTextProgressSavedAgain = 121;
+// The offer after a damaged save was set aside: without and with a last good copy, the copy's
+// time, and the answers.
+inline constexpr int kTextSaveDamagedNewGame = 122;
+inline constexpr int kTextSaveDamagedOffer = 123;
+inline constexpr int kTextSaveLastGoodCopy = 124;
+inline constexpr int kTextSavePlayOn = 125;
+inline constexpr int kTextSaveNewFarm = 126;
+inline constexpr int kTextSaveUnderstood = 127;
 // Products named by the game's logic: the lowest count of products the tables must hold.
 inline constexpr int kProductWheat = 0;
 inline constexpr int kProductEgg = 8;

@@ -10,6 +10,8 @@
 #include "core/ui_controller.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -188,6 +190,8 @@ void ItemUIDeco::btnBuyItem() {
 
     if (itemDeco.typeUnlock == TypeUnlockDecoRoom::Gem) {
         if (PlayerPrefSave::Gem() >= static_cast<double>(itemDeco.price)) {
+            // The gems paid and the variant owned reach the save together.
+            engine::StoreBatch together(engine::Services::Store());
             ChangeGemWallet(-static_cast<double>(itemDeco.price));
             PlayerPrefSave::UnlockDeco(idDeco, number);
             Init(idDeco, number, itemDeco);

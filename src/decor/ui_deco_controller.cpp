@@ -10,6 +10,8 @@
 #include "decor/item_ui_deco.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/timers.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
@@ -284,6 +286,8 @@ void UIDecoController::ClaimRewardIdle() {
     if (imgFillIdle != nullptr) imgFillIdle->SetFillAmount(0.0f);
     if (txtTimeIdle != nullptr) txtTimeIdle->text.clear();
     const float paid = gem > 0.0f ? gem : 0.0f;
+    // The gems paid and the new start of every idle period reach the save together.
+    engine::StoreBatch together(engine::Services::Store());
     // Cleared before paying: a second claim before the next tick finds nothing to pay.
     gem = 0.0f;
     ChangeGemWallet(static_cast<double>(paid));

@@ -12,6 +12,7 @@ namespace {
 KeyValueStore* g_store = nullptr;
 LocalClock* g_clock = nullptr;
 HostSdk* g_host = nullptr;
+SaveRescue* g_rescue = nullptr;
 
 [[noreturn]] void Missing(const char* what) {
     // A missing service is a wiring fault of the app or a test, never a player's situation.
@@ -37,6 +38,9 @@ LocalClock& Services::Clock() {
 HostSdk* Services::Host() {
     return g_host;
 }
+SaveRescue* Services::Rescue() {
+    return g_rescue;
+}
 void Services::SetStore(KeyValueStore* store) {
     g_store = store;
 }
@@ -45,6 +49,9 @@ void Services::SetClock(LocalClock* clock) {
 }
 void Services::SetHost(HostSdk* host) {
     g_host = host;
+}
+void Services::SetRescue(SaveRescue* rescue) {
+    g_rescue = rescue;
 }
 
 }  // namespace kestra::engine

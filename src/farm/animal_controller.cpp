@@ -14,6 +14,8 @@
 #include "engine/random.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/timers.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
@@ -302,6 +304,8 @@ void AnimalController::OnGrown(bool withSound) {
 void AnimalController::HarvestAnimal() {
     // The products lying in the pen are credited once.
     if (!ActsFrom(status, StatusAnimal::harvest, kStatusAnimalNames, "HarvestAnimal")) return;
+    // The products collected and the pen gone hungry reach the save together.
+    engine::StoreBatch together(engine::Services::Store());
     if (UIController::instance != nullptr)
         UIController::instance->ChangeProduct(idProduct, Quantity);
     const ItemProduct* p = Product(idProduct);

@@ -7,6 +7,8 @@
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "presentation/effect_manager.h"
 #include "world/player_controller.h"
 
@@ -87,6 +89,8 @@ void ItemOnField::OnTriggerStay(engine::Collider& other) {
     if (field.currentStatus == StatusField::havest && farmer == StatusPlayer::thuhoach) {
         HideCrops();
         if (onTree) {
+            // The crop taken from the plot and the unit stored reach the save together.
+            engine::StoreBatch together(engine::Services::Store());
             if (UIController::instance != nullptr)
                 UIController::instance->ChangeProduct(field.idProduct, 1);
             Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp,

@@ -13,6 +13,8 @@
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/runtime.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/timers.h"
 #include "engine/ui/image.h"
 #include "presentation/audio_manager.h"
@@ -139,6 +141,8 @@ void MachineController::GetMaterialAndProduce(int idProduce) {
             return;
         }
     }
+    // The materials taken and the slot that runs on them reach the save together.
+    engine::StoreBatch together(engine::Services::Store());
     for (const ItemMaterial& m : slot.itemMaterials) {
         if (UIController::instance != nullptr)
             UIController::instance->ChangeProduct(m.id, -m.totalNeed);
@@ -228,6 +232,8 @@ void MachineController::SpawnProduct(int idProduce) {
 void MachineController::Harvest(int idProduce) {
     engine::Debug::Log("idProduce" + std::to_string(idProduce));
     if (!ValidSlot(idProduce)) return;
+    // The emptied slot and the product collected from it reach the save together.
+    engine::StoreBatch together(engine::Services::Store());
     ListProduce& slot = listProduce[static_cast<size_t>(idProduce)];
     // One unit per finished product: a second press finds the slot free again.
     if (!ActsFrom(slot.status, StatusMachine::harvest, kStatusMachineNames, "Harvest")) return;

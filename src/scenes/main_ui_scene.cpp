@@ -15,6 +15,7 @@
 #include "scenes/builder_kit.h"
 #include "scenes/hud_builders.h"
 #include "scenes/presentation_builders.h"
+#include "scenes/save_builders.h"
 #include "scenes/states_builders.h"
 
 namespace kestra::scenes {
@@ -100,7 +101,9 @@ void MainUIScene(engine::Scene&, const SceneContext& context) {
     engine::Canvas& canvas = BuildStatesCanvas("CanvasMainUI", 50);
     UILoading& loading = BuildLoadingScreen(canvas);
     BuildStartScreen(canvas, loading);
+    BuildSaveRescuePanel(canvas);
     BuildNotice(canvas);
+    BuildSaveGuard(canvas);
 }
 
 }  // namespace kestra::scenes

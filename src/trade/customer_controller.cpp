@@ -15,6 +15,8 @@
 #include "engine/physics/collider.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/timers.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -138,6 +140,8 @@ void CustomerController::ChangeStatusCustomer(StatusCustomer status) {
             break;
         case StatusCustomer::Pay: {
             HideMarkers();
+            // The goods handed over and the gold paid reach the save together.
+            engine::StoreBatch together(engine::Services::Store());
             if (UIController::instance != nullptr) {
                 for (const ItemOderNeed& line : oder.ProductNeed)
                     UIController::instance->ChangeProduct(line.idProduct, -line.countNeed);

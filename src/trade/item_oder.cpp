@@ -7,6 +7,8 @@
 #include "core/player_pref_save.h"
 #include "core/ui_controller.h"
 #include "engine/game_object.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/timers.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -75,6 +77,8 @@ void ItemOder::btnClAIM() {
         trade::PlaySound(2);
         return;
     }
+    // The goods, the gold, the experience and what follows from them reach the save together.
+    engine::StoreBatch together(engine::Services::Store());
     Oder& order = *oder;
     if (UIController::instance != nullptr) {
         for (const ItemOderNeed& line : order.ProductNeed)

@@ -12,6 +12,8 @@
 #include "core/ui_controller.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -110,6 +112,8 @@ void UIBuyMoreProduct::OnBuyMoreProduct(const std::any& obj) {
 
 void UIBuyMoreProduct::ButtonGem() {
     if (PlayerPrefSave::Gem() >= static_cast<double>(gemNeed)) {
+        // The gems paid and the units bought reach the save together.
+        engine::StoreBatch together(engine::Services::Store());
         if (UIController::instance != nullptr) UIController::instance->ChangeGem(-gemNeed);
         // A copy: the completion may post a new request that replaces the one held.
         const MessageBuyMoreProduct request = messageBuyMore;

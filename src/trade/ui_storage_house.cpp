@@ -11,6 +11,8 @@
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -162,6 +164,8 @@ void UIStorageHouse::Sell() {
         return;
     }
     const double value = SaleValue();
+    // The goods sold and the gold paid for them reach the save together.
+    engine::StoreBatch together(engine::Services::Store());
     if (UIController::instance != nullptr) {
         UIController::instance->ChangeProduct(idProductChoose, -currentCount);
         UIController::instance->ChangeGold(value);

@@ -10,6 +10,8 @@
 #include "core/ui_controller.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "ui/base_ui.h"
@@ -90,6 +92,8 @@ void UIMain::OnChangeGem(const std::any&) {
 }
 
 void UIMain::OnChangeExp(const std::any& obj) {
+    // The experience, a level gained and the level's rewards reach the save together.
+    engine::StoreBatch together(engine::Services::Store());
     ReferenceRule();
     if (experienceRule != nullptr) experienceRule->OnChangeExp(obj);
 }

@@ -10,6 +10,8 @@
 #include "engine/camera/camera.h"
 #include "engine/game_object.h"
 #include "engine/routine.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -156,6 +158,8 @@ void UIMission::OnUpdateMission(const std::any& obj) {
     if (dataManager == nullptr) dataManager = DataManager::instance;
     const Mission* mission = MissionAt(dataManager, current);
     if (mission == nullptr) return;
+    // The count, the reward and the next mission reach the save together.
+    engine::StoreBatch together(engine::Services::Store());
     PlayerPrefSave::SetCountMission(current, msg->count);
     SetInfoMission(current);
     // At or past the need: a count that overshot (changed data) must not leave the tutorial

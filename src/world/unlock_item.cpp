@@ -10,6 +10,8 @@
 #include "engine/game_object.h"
 #include "engine/nav/nav_grid.h"
 #include "engine/physics/collider.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/timers.h"
 #include "engine/ui/text.h"
 #include "farm/tree_grow_up.h"
@@ -153,6 +155,8 @@ void UnlockItem::OnTriggerExit(engine::Collider& other) {
 }
 
 void UnlockItem::Tick() {
+    // The gold paid and the price still owed reach the save together.
+    engine::StoreBatch together(engine::Services::Store());
     const double gold = PlayerPrefSave::Gold();
     const float pay = CurrencyManager::ReduceMoney(price, gold);
     if (pay > 0.0f) {

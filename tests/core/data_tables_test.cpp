@@ -34,7 +34,8 @@ class DataTablesTest : public ::testing::Test {
              {{{"name", "crate"}, {"parts", {part}}}, {{"name", "ball"}, {"parts", {part}}}}}};
 
         json texts = json::array();
-        for (int i = 0; i < 110; ++i) {
+        // Up to the last text the game asks for by number.
+        for (int i = 0; i <= kTextSaveUnderstood; ++i) {
             texts.push_back({{"id", i},
                              {"eng", "Text " + std::to_string(i)},
                              {"vni", "Chữ " + std::to_string(i)}});
@@ -198,9 +199,9 @@ TEST_F(DataTablesTest, EachFaultNamesFileRecordAndField) {
          [](auto& f) { f["products.json"]["listProduct"][3]["icon"] = "corn"; }, "products.json",
          "product 3 (\"Corn\"): field \"icon\": no look named \"corn\" in looks.json"},
         {"product text outside the table",
-         [](auto& f) { f["products.json"]["listProduct"][5]["idLanguage"] = 110; }, "products.json",
-         "product 5 (\"P5\"): field \"idLanguage\": text 110 is not in language.json (it has texts "
-         "0..109)"},
+         [](auto& f) { f["products.json"]["listProduct"][5]["idLanguage"] = 128; }, "products.json",
+         "product 5 (\"P5\"): field \"idLanguage\": text 128 is not in language.json (it has texts "
+         "0..127)"},
         {"too few products (ids up to 10 are wired into the game)",
          [](auto& f) { f["products.json"]["listProduct"].erase(10); }, "products.json",
          "field \"listProduct\": needs at least 11 entries, has 10"},

@@ -67,6 +67,23 @@ Breaker WriteText(const std::string& file, const std::string& text) {
     return [file, text](const fs::path& dir) { WriteFile(dir / file, text); };
 }
 
+// Puts raw JSON text in place of one value of a file (JSON the library would not write itself:
+// nesting beyond any use, a key twice, a token that runs on and on).
+Breaker RawJson(const std::string& file, std::function<json&(json&)> field, std::string raw) {
+    return [file, field, raw](const fs::path& dir) {
+        json doc = json::parse(ReadFile(dir / file));
+        field(doc) = "@raw@";
+        std::string text = doc.dump(2);
+        text.replace(text.find("\"@raw@\""), 7, raw);
+        WriteFile(dir / file, text);
+    };
+}
+
+std::string Nested(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') +
+           std::string(static_cast<size_t>(depth), ']');
+}
+
 std::string Field(const std::string& name) {
     return "field \"" + name + "\"";
 }
@@ -308,6 +325,59 @@ std::vector<BadDataCase> Cases() {
          HugeNumber("products.json", [](json& d) -> json& { return d["listProduct"][1]["price"]; }),
          {"products.json", "malformed JSON", "number overflow"}});
 
+    // Nesting as deep as the stack allows or more: the loader used to crash describing it.
+    cases.push_back(
+        {"products_nested_100000_deep",
+         "products.json",
+         RawJson(
+             "products.json", [](json& d) -> json& { return d["listProduct"][1]["price"]; },
+             Nested(100000)),
+         {"products.json", "nest deeper than 64 levels at line "}});
+    cases.push_back({"orders_nested_as_notes",
+                     "orders.json",
+                     RawJson(
+                         "orders.json", [](json& d) -> json& { return d["_deep"]; }, Nested(65)),
+                     {"orders.json", "nest deeper than 64 levels"}});
+    // A key twice: the library would keep one value and drop the other without a word.
+    cases.push_back(
+        {"products_key_twice",
+         "products.json",
+         RawJson(
+             "products.json", [](json& d) -> json& { return d["listProduct"][3]["exp"]; },
+             "1, \"price\": 2"),
+         {"products.json", "listProduct[3]: ", "the key \"price\" appears twice"}});
+    cases.push_back({"config_key_twice",
+                     "config.json",
+                     WriteText("config.json",
+                               "{\"default_Config_Time\": 1, \"testDataa\": "
+                               "false, \"default_Config_Time\": 2}"),
+                     {"config.json", "the key \"default_Config_Time\" appears twice"}});
+    cases.push_back(
+        {"products_same_name_twice",
+         "products.json",
+         EditJson("products.json",
+                  [](json& d) { d["listProduct"][5]["name"] = d["listProduct"][4]["name"]; }),
+         {"products.json", "product 5 (\"", Field("name"), "product 4 has the same name"}});
+    // Long texts in the file are quoted short (the suite checks the length of every message).
+    cases.push_back(
+        {"products_endless_token",
+         "products.json",
+         WriteText("products.json", "{\"listProduct\": [\"" + std::string(200000, 'e') + "\n]}"),
+         {"products.json", "malformed JSON at line 1", "last read: '\"eeee"}});
+    cases.push_back(
+        {"products_endless_name",
+         "products.json",
+         EditJson("products.json",
+                  [](json& d) {
+                      d["listProduct"][2]["name"] = std::string(100000, 'n');
+                      d["listProduct"][2]["icon"] = "no_such_look";
+                  }),
+         {"products.json", "product 2 (\"nnnn", "...\")", "no look named \"no_such_look\""}});
+    cases.push_back({"lang_endless_key",
+                     "My/lang.txt",
+                     WriteText("My/lang.txt", "a=甲=A\n" + std::string(100000, 'k') + "=乙\n"),
+                     {"lang.txt", "line 2 (\"kkkk", "...\")", "expected key=Chinese=English"}});
+
     // --- the keyed text resource ---
     const std::string lang = "My/lang.txt";
     cases.push_back(
@@ -370,6 +440,20 @@ TEST_P(BadDataTest, StopsWithExitTwoAndNamesTheFault) {
     }
     // One message, not a cascade of follow-on faults.
     EXPECT_EQ(CountLinesWith(r.err, "bad game data"), 1) << r.err;
+    // Short enough to read: the path and a brief excerpt of the file, never the file itself.
+    EXPECT_LE(r.err.size(), 2 * dataDir().string().size() + 250) << r.err.substr(0, 2000);
+}
+
+// A script that is a folder reads as nothing; played, it would be an empty script that passes.
+TEST_F(BadDataTest, ScriptThatIsAFolderIsRefused) {
+    const fs::path folder = tmp_.path() / "scripts";
+    fs::create_directory(folder);
+    const RunResult r =
+        RunFarm({"--headless", "--script", folder.string(), "--save", tmp_ / "s.db"});
+    ASSERT_TRUE(r.exited) << r.Describe();
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find(folder.string() + " is a folder, not a file"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(tmp_ / "s.db")) << "the folder was played as a script";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDataFile, BadDataTest, ::testing::ValuesIn(Cases()),

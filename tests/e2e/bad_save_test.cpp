@@ -1,9 +1,11 @@
 // kestra-farm on a save with wrong texts under its keys, written into the SQLite file behind the
 // game's back: it starts, reads those keys as their defaults with one log line each, keeps the
-// bad texts until it writes the keys itself (the wallet at once), and plays on. A file that is no
-// save stops it with exit code 1 and a message naming the file, and the file is left as it was.
+// bad texts until it writes the keys itself (the wallet at once), and plays on. A damaged file
+// stops it with exit code 1 and a message naming the file, the cause and where the file was
+// moved; its last good copy can be played on from.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -192,49 +194,154 @@ TEST_F(BadSaveTest, KeyOfAnotherKindReadsAsTheDefault) {
     }
 }
 
-struct BrokenFile {
+// Runs SQL on a new file, as another program could leave one at the save's path.
+std::string MadeBySql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error != nullptr ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    const std::string bytes = ReadFile(path);
+    fs::remove(path);
+    return bytes;
+}
+
+struct DamagedFile {
     const char* name;
     std::string bytes;
+    // What the message says is wrong with it.
+    std::string cause;
 };
 
-// Files at the save's path that are no save: exit 1, a message naming the file, no crash, and
-// the file untouched so that it can still be looked at or rescued.
-TEST_F(BadSaveTest, FileThatIsNoSaveStopsWithExitOne) {
-    const std::string good = ReadFile(save_);
-    ASSERT_GT(good.size(), 4096u);
+std::vector<DamagedFile> DamagedFiles(const std::string& good, const TempDir& tmp) {
     std::string garbage;
     for (int i = 0; i < 8192; ++i)
         garbage += static_cast<char>((i * 7919 + 13) % 251);
     std::string headerOnly = good.substr(0, 100);
     headerOnly.resize(4096, '\0');
-    const std::vector<BrokenFile> files = {
-        {"garbage", garbage},
-        {"truncated", good.substr(0, good.size() / 2)},
-        {"header only", headerOnly},
-        {"a text file", "Gold=400\nGem=5\n"},
+    // Bits flipped in the header of the table's first page: the file still reads as a database.
+    std::string flipped = good;
+    for (std::size_t i = 4096 + 1; i < 4096 + 12; ++i)
+        flipped[i] = static_cast<char>(~flipped[i]);
+    const std::string rows = "INSERT INTO entries VALUES('Gold', 2, '900');";
+    const std::string ours = std::string(engine::SqliteStore::kCreateTableSql) + ";";
+    const std::string scratch = tmp / "made-by-sql.db";
+    return {
+        {"garbage", garbage, "it is not a SQLite database"},
+        {"a text file", "Gold=400\nGem=5\n", "it is not a SQLite database"},
+        {"cut inside a page", good.substr(0, 4096 + 1000), "it is cut short (5096 bytes"},
+        {"cut at a page", good.substr(0, 4096),
+         "SQLite cannot read it (database disk image is malformed)"},
+        {"header only", headerOnly, "SQLite cannot read it (database disk image is malformed)"},
+        {"bits flipped", flipped, "it fails SQLite's integrity check (Page 2"},
+        {"another program's database", MadeBySql(scratch, "CREATE TABLE notes(text);"),
+         "it holds no Kestra Farm save (no table \"entries\")"},
+        {"columns of other types",
+         MadeBySql(scratch, "CREATE TABLE entries(key INTEGER PRIMARY KEY, kind TEXT, value);"),
+         "has the wrong shape (columns key INTEGER primary key, kind TEXT, value"},
+        {"a strict table",
+         MadeBySql(scratch,
+                   "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+                   "value TEXT) STRICT;" +
+                       rows),
+         "has the wrong shape"},
+        {"a check on the kind",
+         MadeBySql(scratch,
+                   "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL "
+                   "CHECK(kind = 2), value) WITHOUT ROWID;" +
+                       rows),
+         "its table refuses the game's writes (CHECK constraint failed"},
+        {"a trigger refusing gold",
+         MadeBySql(scratch, ours + rows +
+                                "CREATE TRIGGER no_gold BEFORE UPDATE ON entries WHEN "
+                                "NEW.key = 'Gold' BEGIN SELECT RAISE(ABORT, 'no'); END;"),
+         "it holds triggers the game does not make (\"no_gold\")"},
     };
-    for (const BrokenFile& f : files) {
+}
+
+// Damaged files at the save's path are never taken as a new game: the file is moved aside
+// untouched, the message names both paths and the cause, and the next start begins anew.
+// Printing such a save names the damage and leaves the file where it is.
+TEST_F(BadSaveTest, DamagedFileIsSetAsideWithAMessageNamingBothPaths) {
+    const std::string good = ReadFile(save_);
+    ASSERT_GT(good.size(), 4096u);
+    for (const DamagedFile& f : DamagedFiles(good, tmp_)) {
         SCOPED_TRACE(f.name);
         const std::string path = tmp_ / (std::string("broken-") + f.name + ".db");
         WriteFile(path, f.bytes);
+        const RunResult printed = RunFarm({"--print-save", "--save", path});
+        EXPECT_TRUE(printed.exited && printed.exitCode == 1) << printed.Describe();
+        EXPECT_NE(printed.err.find("save \"" + path + "\" is damaged: "), std::string::npos)
+            << printed.err;
+        EXPECT_NE(printed.err.find(f.cause), std::string::npos) << printed.err;
+        EXPECT_EQ(ReadFile(path), f.bytes) << "printing changed the damaged file";
+
         const RunResult r = RunFarm({"--headless", "--save", path});
         ASSERT_TRUE(r.exited) << "crashed: " << r.Describe() << "\n" << r.err;
         EXPECT_EQ(r.exitCode, 1) << r.err;
-        EXPECT_NE(r.err.find("save \"" + path + "\""), std::string::npos) << r.err;
-        EXPECT_EQ(ReadFile(path), f.bytes) << "the broken file was changed";
-        const RunResult printed = RunFarm({"--print-save", "--save", path});
-        EXPECT_TRUE(printed.exited && printed.exitCode == 1) << printed.Describe();
+        const std::string said = "save \"" + path + "\" is damaged: ";
+        ASSERT_NE(r.err.find(said), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(f.cause), std::string::npos) << r.err;
+        const std::string moved = "; it was moved to \"";
+        const std::size_t at = r.err.find(moved);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const std::string aside =
+            r.err.substr(at + moved.size(), r.err.find('"', at + moved.size()) - at - moved.size());
+        EXPECT_EQ(ReadFile(aside), f.bytes) << "the damaged file was changed";
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_NE(r.err.find("There is no earlier copy of it to play on from: run again to start "
+                             "a new game."),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("not a usable save"), std::string::npos) << r.err;
     }
 }
 
-// A second game on the same save is turned away before it reads or writes anything.
-TEST_F(BadSaveTest, SaveInUseStopsWithExitOne) {
-    engine::SqliteStore holder(save_);
+// The copy kept at every clean close is offered for a damaged save, and --restore-save plays on
+// from it.
+TEST_F(BadSaveTest, DamagedSavePlaysOnFromItsLastGoodCopy) {
+    const std::string good = ReadFile(save_);
+    WriteFile(save_, good.substr(0, 4096 + 1000));
     const RunResult r = Run({});
-    ASSERT_TRUE(r.exited) << r.Describe();
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("already open in another Kestra Farm process"), std::string::npos)
+    ASSERT_TRUE(r.exited && r.exitCode == 1) << r.Describe() << r.err;
+    const std::string copy = engine::SqliteStore::LastGoodPath(save_);
+    EXPECT_NE(r.err.find("A last good copy from "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("is kept at \"" + copy +
+                         "\": run again with --restore-save to play on "
+                         "from it"),
+              std::string::npos)
         << r.err;
+
+    const RunResult restored = Run({"--restore-save"});
+    ASSERT_TRUE(restored.exited && restored.exitCode == 0) << restored.Describe() << restored.err;
+    EXPECT_NE(restored.out.find("restored from its last good copy"), std::string::npos);
+    // The copy's one start, and this one.
+    EXPECT_NE(restored.out.find("start 2:"), std::string::npos) << restored.out;
+    EXPECT_EQ(PrintedSave()["CountPlayGame"], 2);
+
+    // A save that opens well is not replaced by asking for the copy.
+    const RunResult refused = Run({"--restore-save"});
+    EXPECT_TRUE(refused.exited && refused.exitCode == 1) << refused.Describe();
+    EXPECT_NE(refused.err.find("opens well"), std::string::npos) << refused.err;
+    EXPECT_EQ(PrintedSave()["CountPlayGame"], 2);
+}
+
+// A second game on the same save is turned away before it reads or writes anything, whatever
+// name of the file it is given (a hard link is the same file).
+TEST_F(BadSaveTest, SaveInUseStopsWithExitOne) {
+    const std::string link = tmp_ / "same-file.db";
+    ASSERT_EQ(::link(save_.c_str(), link.c_str()), 0);
+    engine::SqliteStore holder(save_);
+    for (const std::string& path : {save_, link}) {
+        SCOPED_TRACE(path);
+        const RunResult r = RunFarm({"--headless", "--save", path});
+        ASSERT_TRUE(r.exited) << r.Describe();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("already open in another Kestra Farm process"), std::string::npos)
+            << r.err;
+    }
     EXPECT_EQ(holder.GetInt("CountPlayGame"), 1);
 }
 

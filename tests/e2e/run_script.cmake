@@ -4,12 +4,12 @@ file(MAKE_DIRECTORY "${SAVE_DIR}")
 get_filename_component(name "${SCRIPT}" NAME_WE)
 string(RANDOM LENGTH 12 tag)
 set(save "${SAVE_DIR}/${name}-${tag}.db")
-file(REMOVE "${save}" "${save}-wal" "${save}-shm" "${save}.lock")
+file(REMOVE "${save}" "${save}-wal" "${save}-shm" "${save}.lock" "${save}.last-good")
 execute_process(
     COMMAND "${KESTRA_FARM}" --headless --script "${SCRIPT}" --save "${save}" --seed 1
             --speed max
     RESULT_VARIABLE rc)
-file(REMOVE "${save}" "${save}-wal" "${save}-shm" "${save}.lock")
+file(REMOVE "${save}" "${save}-wal" "${save}-shm" "${save}.lock" "${save}.last-good")
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${name}: kestra-farm exited with ${rc}")
 endif()

@@ -4,9 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/data_manager.h"
 #include "core/player_pref_save.h"
+#include "core/text_format.h"
 #include "engine/anim/animator.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
@@ -15,11 +18,13 @@
 #include "farm/machine_controller.h"
 #include "scenes/farm_b_builders.h"
 #include "support/farm_b_fixture.h"
+#include "support/kept_at_events.h"
 
 namespace kestra {
 namespace {
 
 using testing::FarmBWorld;
+using testing::KeptAtEvents;
 
 const engine::Vector3 kMachineAt{-12.0f, 0.0f, 20.0f};
 // The zone lies in front of the counter (towards -z).
@@ -348,6 +353,27 @@ TEST_F(MachineLoadTest, UnreadableSavedStatusReadsAsFree) {
     EXPECT_EQ(Slot(0), StatusMachine::none);
     EXPECT_EQ(Slot(1), StatusMachine::harvest);
     EXPECT_NE(machine->listProduce[1].objProduct, nullptr);
+}
+
+// Killed at any moment of paying for a slot or collecting one, the game leaves the materials
+// with the slot that uses them, and the slot emptied with the unit it gave.
+TEST_F(MachineTest, PayingAndCollectingReachTheSaveAllAtOnce) {
+    Start(0);
+    w.WaitZonesOpen();
+    PlayerPrefSave::ChangeTotalProduct(kProductWheat, 10);
+    const std::string slot = PositionKey("statusProduct0", kMachineAt.x, kMachineAt.z);
+    const std::vector<EventID> events{EventID::OnChangeProduct, EventID::OnChangeExp,
+                                      EventID::OnUpdateMission};
+    {
+        KeptAtEvents kept(w.world().store(), {"TotalProduct0", slot}, events);
+        machine->GetMaterialAndProduce(0);
+        EXPECT_TRUE(kept.Whole());
+    }
+    w.world().Advance(2.5);
+    ASSERT_EQ(Slot(0), StatusMachine::harvest);
+    KeptAtEvents kept(w.world().store(), {"TotalProduct10", slot}, events);
+    machine->Harvest(0);
+    EXPECT_TRUE(kept.Whole());
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class TempSave {
 
   private:
     void Remove() {
-        for (const char* suffix : {"", "-wal", "-shm", ".lock"})
+        for (const char* suffix : {"", "-wal", "-shm", ".lock", ".last-good"})
             std::filesystem::remove(path_ + suffix);
     }
     std::string path_;

@@ -12,6 +12,7 @@
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "support/kept_at_events.h"
 #include "support/trade_fixture.h"
 #include "trade/customer_controller.h"
 #include "trade/customer_manager.h"
@@ -252,6 +253,21 @@ TEST(CustomerOrder, ExperienceIsRoundedHalfToEven) {
         EXPECT_EQ(first.oder.exp, c.orderExp);
         EXPECT_FLOAT_EQ(first.oder.gold, p.price * 1.5f);
     }
+}
+
+// Killed at any moment of a customer's payment, the game leaves the goods handed over and
+// the gold paid together.
+TEST_F(Customers, APaymentReachesTheSaveAllAtOnce) {
+    TradeWorld::SetProgress(4, 7);
+    Build();
+    CustomerController& c = WaitingCustomer(5.0);
+    TradeWorld::Give(kProductEgg, 2);
+    t.world.Frames(1);
+    KeptAtEvents kept(t.world.store(), {"Gold", "TotalProduct8", "CountMission7"},
+                      {EventID::OnChangeProduct, EventID::OnChangeGold, EventID::OnChangeExp,
+                       EventID::OnUpdateMission});
+    c.SellProduct();
+    EXPECT_TRUE(kept.Whole());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "support/kept_at_events.h"
 #include "support/trade_fixture.h"
 #include "trade/item_oder.h"
 #include "trade/oder_house.h"
@@ -329,6 +330,22 @@ TEST_F(OrderBoard, TheHouseIsInvisibleBelowLevelThreeAndItsMarkersFollowTheStock
     EXPECT_TRUE(ready.activeSelf());
     TradeWorld::Give(kProductEgg, -1);
     EXPECT_FALSE(ready.activeSelf());
+}
+
+// Killed at any moment of a claim, the game leaves the save as it was before the claim or as
+// it is after it: never the goods gone with the gold unpaid.
+TEST_F(OrderBoard, AClaimReachesTheSaveAllAtOnce) {
+    t.data.dataOders[0] = DataOder{{100}, 1};
+    Build();
+    OpenBoard();
+    GiveOrder(t.board->oders[0]);
+    t.world.Frames(1);
+    KeptAtEvents kept(t.world.store(),
+                      {"Gold", "TotalProduct8", "TotalProduct10", "FirstOder", "ExpCurrent"},
+                      {EventID::OnChangeProduct, EventID::OnChangeGold, EventID::OnChangeExp,
+                       EventID::OnUpdateMission});
+    Card(0).btnClaim->onClick.Invoke();
+    EXPECT_TRUE(kept.Whole());
 }
 
 }  // namespace

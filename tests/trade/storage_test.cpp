@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "support/kept_at_events.h"
 #include "support/trade_fixture.h"
 #include "trade/storage_house.h"
 #include "trade/ui_storage_house.h"
@@ -151,6 +152,18 @@ TEST_F(Storage, TheHouseOpensOnlyFromMissionNineAndShowsFromLevelThree) {
     EXPECT_TRUE(PanelOpen(panel().gameObject()));
     EXPECT_TRUE(Row(kProductEgg).activeSelf());
     EXPECT_TRUE(t.storageHouse->objCircle->gameObject().activeSelf());
+}
+
+// Killed at any moment of a sale, the game leaves the goods and their gold together.
+TEST_F(Storage, ASaleReachesTheSaveAllAtOnce) {
+    Build();
+    TradeWorld::Give(kCorn, 10);
+    panel().ShowStorageOnUI();
+    OpenSell(kCorn);
+    KeptAtEvents kept(t.world.store(), {"Gold", "TotalProduct1"},
+                      {EventID::OnChangeProduct, EventID::OnChangeGold});
+    panel().Sell();
+    EXPECT_TRUE(kept.Whole());
 }
 
 }  // namespace

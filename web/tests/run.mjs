@@ -677,6 +677,31 @@ const cases = [
     },
   },
   {
+    name: "a batch of changes the last run left half kept is finished at the next start",
+    async run(browser, url) {
+      // As a tab killed between the keys of one deed leaves it: the batch record written, the
+      // first of its keys applied, the second not.
+      const page = await openPage(browser, url, {
+        initScript: () => {
+          if (!sessionStorage.getItem("planted")) {
+            sessionStorage.setItem("planted", "1");
+            localStorage.setItem("kestra:CountPlayGame", "i:4");
+            localStorage.setItem("kestra~batch", JSON.stringify({ TotalProduct8: "i:0", Gold: "s:512" }));
+            localStorage.setItem("kestra:TotalProduct8", "i:0");
+            localStorage.setItem("kestra:Gold", "s:400");
+          }
+        },
+      });
+      await waitForRunning(page);
+      await waitForPhase(page, "MainUI");
+      check(await readSaved(page, "Gold") === "s:512", `Gold is ${await readSaved(page, "Gold")}`);
+      check(await readSaved(page, "TotalProduct8") === "i:0", "the batch's first key changed");
+      check(await page.evaluate(() => localStorage.getItem("kestra~batch")) === null,
+        "the batch record is still there");
+      await page.kestra.context.close();
+    },
+  },
+  {
     name: "the host bridge calls window.kestraHost by name and takes its callbacks",
     async run(browser, url) {
       const page = await openPage(browser, url, {
@@ -734,13 +759,14 @@ const cases = [
     },
   },
   {
-    name: "a full localStorage is logged and the game plays on",
+    name: "a full localStorage is told to the player, kept in memory and saved once there is room",
     async run(browser, url) {
       const page = await openPage(browser, url, {
         initScript: () => {
           const setItem = Storage.prototype.setItem;
+          window.kestraStorageFull = true;
           Storage.prototype.setItem = function (key, value) {
-            if (String(key).startsWith("kestra:"))
+            if (window.kestraStorageFull && String(key).startsWith("kestra:"))
               throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
             return setItem.call(this, key, value);
           };
@@ -751,11 +777,41 @@ const cases = [
       await waitForPhase(page, "MainUI");
       check(page.kestra.log.some((l) => l.includes("refused to save") && l.includes("QuotaExceededError")),
         "no log line tells of the refused save");
+      const notice = async (text) => waitFor(page, `the notice "${text}"`, async () =>
+        ((await debug(page)).notice || {}).text === text, 10000);
+      await notice("Progress cannot be saved right now. The game keeps it and tries again.");
+      check(await readSaved(page, "CountPlayGame") === null, "a refused value reached the storage");
+      // Room again: the next retry keeps what waited, and the player hears of it.
+      await page.evaluate(() => { window.kestraStorageFull = false; });
+      await notice("Progress is saved again.");
+      check(await readSaved(page, "CountPlayGame") === "i:1",
+        `after the retry CountPlayGame is ${await readSaved(page, "CountPlayGame")}`);
       check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);
-      // Still stepping: frames keep coming and the page is not on an error screen.
-      await waitForRunning(page);
       check(await page.evaluate(() => document.body.dataset.state) === "running", "the game stopped");
       await page.kestra.context.close();
+    },
+  },
+  {
+    name: "a second tab is refused while the first holds the save",
+    async run(browser, url) {
+      const first = await openPage(browser, url);
+      await waitForRunning(first);
+      await waitForPhase(first, "MainUI");
+      const second = await first.kestra.context.newPage();
+      await second.goto(url);
+      await waitForState(second, "save-in-use");
+      const text = await second.locator("#message").innerText();
+      check(await second.locator("#message").isVisible(), "the second tab shows no message");
+      check(text.includes("already open in another tab"), `the second tab reads "${text}"`);
+      check(await readSaved(first, "CountPlayGame") === "i:1", "the second tab counted a start");
+      // Once the first tab is gone the save is free.
+      await first.close();
+      await second.reload();
+      await waitForRunning(second);
+      await waitForPhase(second, "MainUI");
+      check(await readSaved(second, "CountPlayGame") === "i:2",
+        `the freed tab's start count is ${await readSaved(second, "CountPlayGame")}`);
+      await first.kestra.context.close();
     },
   },
   {

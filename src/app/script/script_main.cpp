@@ -2,15 +2,18 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "app/game_session.h"
 #include "app/script/script_parser.h"
 #include "app/script/script_runner.h"
 #include "core/data_tables.h"
 #include "engine/store/key_value_store.h"
+#include "engine/store/sqlite_store.h"
 
 namespace kestra::app {
 
@@ -45,6 +48,13 @@ std::unique_ptr<ScriptSession> ScriptSessionOf(GameSession& session) {
 }
 
 int RunScriptMain(const AppOptions& options) {
+    // A folder opens like a file and reads as nothing, which would play an empty script.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(options.script, ignored)) {
+        std::fprintf(stderr, "kestra-farm: the script %s is a folder, not a file\n",
+                     options.script.c_str());
+        return kExitMalformed;
+    }
     std::ifstream in(options.script, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "kestra-farm: cannot read the script %s\n", options.script.c_str());
@@ -65,6 +75,7 @@ int RunScriptMain(const AppOptions& options) {
     if (options.seed) so.seed = static_cast<uint64_t>(*options.seed);
     so.hostSim = options.host == "sim";
     so.headless = true;
+    so.restoreSave = options.restoreSave;
     // Headless there is no display to keep pace with: every frame is stepped at once, with or
     // without --speed max (game time is what the script's waits count).
     GameSession session(so);
@@ -73,6 +84,9 @@ int RunScriptMain(const AppOptions& options) {
     } catch (const DataError& e) {
         std::fprintf(stderr, "kestra-farm: bad game data: %s\n", e.what());
         return kExitMalformed;
+    } catch (const engine::DamagedSaveError& e) {
+        std::fprintf(stderr, "kestra-farm: %s\n", DamagedSaveAdvice(e, so.savePath).c_str());
+        return kExitFailed;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestra-farm: %s\n", e.what());
         return kExitFailed;
@@ -86,11 +100,13 @@ int RunScriptMain(const AppOptions& options) {
     };
     ScriptRunner runner(*port, settings);
     std::string error;
-    if (!runner.Run(parsed.steps, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return kExitFailed;
-    }
-    return 0;
+    const bool played = runner.Run(parsed.steps, error);
+    if (!played) std::fprintf(stderr, "%s\n", error.c_str());
+    // A run whose progress the save could not keep has failed, whatever the script checked.
+    const std::string lost = session.Finish();
+    if (!lost.empty())
+        std::fprintf(stderr, "kestra-farm: progress could not be saved: %s\n", lost.c_str());
+    return played && lost.empty() ? 0 : kExitFailed;
 }
 
 }  // namespace kestra::app

@@ -23,9 +23,11 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "scenes/scene_query.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
+#include "ui/noti_manager.h"
 #include "world/ui_action.h"
 
 namespace kestra::app {
@@ -154,6 +156,11 @@ std::string DebugQuery(WebGame& game, const std::string& request, double cssPerP
     out["panels"] = FreezingPanels(page);
     const engine::Input& input = engine::Input::Get();
     out["screen"] = {{"width", input.screenWidth()}, {"height", input.screenHeight()}};
+    // The floating notice's latest text, and whether it is drifting on the screen now.
+    if (NotiManager::instance != nullptr && NotiManager::instance->txtDes != nullptr) {
+        out["notice"] = {{"text", NotiManager::instance->txtDes->text},
+                         {"showing", NotiManager::instance->isShowNoti}};
+    }
 
     if (req.contains("button") && req["button"].is_string()) {
         const std::string name = req["button"].get<std::string>();

@@ -42,6 +42,9 @@ EM_JS(void, kestra_console_line, (int level, const char* line), {
     else console.debug(text);
 });
 
+// 1 when another tab of this game holds the save (web/save_lock.js asked before main ran).
+EM_JS(int, kestra_save_taken, (), { return Module.kestraSaveLock === "taken" ? 1 : 0; });
+
 // Module.kestraDebug(request) -> answer object: the tests' view into the game (web_debug.h).
 EM_JS(void, kestra_install_debug, (), {
     Module.kestraDebug = function(request) {
@@ -111,6 +114,12 @@ int main() {
     engine::Debug::SetEchoSink(ConsoleLine);
     if (!engine::web::CreateWebGl2Context()) {
         kestra_tell_page("no-webgl2", "");
+        return 1;
+    }
+    // Before the save is read: a second tab would play on a copy of it that the first keeps
+    // writing, and each would undo the other's progress.
+    if (kestra_save_taken() != 0) {
+        kestra_tell_page("save-in-use", "");
         return 1;
     }
     auto* app = new WebApp();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/debug_log.h"
+
 namespace kestra::engine {
 
 bool CachedStore::HasKey(std::string_view key) const {
@@ -36,27 +38,24 @@ CachedStore::Entry& CachedStore::Slot(std::string_view key, Kind kind) {
 }
 
 void CachedStore::SetInt(std::string_view key, int value) {
-    Entry& entry = Slot(key, Kind::Int);
-    entry.intValue = value;
-    Persist(entry);
+    Slot(key, Kind::Int).intValue = value;
+    Changed(key);
 }
 
 void CachedStore::SetFloat(std::string_view key, float value) {
-    Entry& entry = Slot(key, Kind::Float);
-    entry.floatValue = value;
-    Persist(entry);
+    Slot(key, Kind::Float).floatValue = value;
+    Changed(key);
 }
 
 void CachedStore::SetString(std::string_view key, std::string_view value) {
-    Entry& entry = Slot(key, Kind::String);
-    entry.stringValue = std::string(value);
-    Persist(entry);
+    Slot(key, Kind::String).stringValue = std::string(value);
+    Changed(key);
 }
 
 void CachedStore::DeleteKey(std::string_view key) {
     auto it = entries_.find(key);
     if (it != entries_.end()) entries_.erase(it);
-    Forget(key);
+    Changed(key);
 }
 
 std::vector<KeyValueStore::Entry> CachedStore::Entries() const {
@@ -65,6 +64,65 @@ std::vector<KeyValueStore::Entry> CachedStore::Entries() const {
     for (const auto& [key, entry] : entries_)
         all.push_back(entry);
     return all;
+}
+
+void CachedStore::BeginBatch() {
+    ++batchDepth_;
+}
+
+void CachedStore::EndBatch() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ == 0 && problem_.empty()) CommitUnsaved();
+}
+
+bool CachedStore::RetryUnsaved() {
+    if (batchDepth_ > 0) return false;
+    return CommitUnsaved();
+}
+
+void CachedStore::ReplaceAll(std::vector<Entry> entries) {
+    StoreBatch batch(*this);
+    for (const auto& [key, entry] : entries_)
+        unsaved_.insert(key);
+    entries_.clear();
+    for (Entry& entry : entries) {
+        unsaved_.insert(entry.key);
+        std::string key = entry.key;
+        entries_[std::move(key)] = std::move(entry);
+    }
+}
+
+void CachedStore::Changed(std::string_view key) {
+    unsaved_.emplace(key);
+    // After a refusal only RetryUnsaved tries again: a full disk would otherwise be asked to
+    // take every waiting change at every write.
+    if (batchDepth_ == 0 && problem_.empty()) CommitUnsaved();
+}
+
+bool CachedStore::CommitUnsaved() {
+    if (unsaved_.empty()) return true;
+    std::vector<Change> changes;
+    changes.reserve(unsaved_.size());
+    for (const std::string& key : unsaved_) {
+        auto it = entries_.find(key);
+        changes.push_back(
+            Change{key, it != entries_.end() ? std::optional<Entry>(it->second) : std::nullopt});
+    }
+    std::string why = Commit(changes);
+    if (why.empty()) {
+        if (!problem_.empty()) Debug::Log("the save is kept again after: " + problem_);
+        unsaved_.clear();
+        problem_.clear();
+        return true;
+    }
+    ++failedCommits_;
+    // Play goes on: the values stay readable for this run and are tried again with the next
+    // commit. One line per run of refusals, not one per frame of a full disk.
+    if (problem_ != why)
+        Debug::LogError(why + " (" + std::to_string(unsaved_.size()) +
+                        " changes wait to be saved)");
+    problem_ = std::move(why);
+    return false;
 }
 
 void CachedStore::Preload(Entry entry) {

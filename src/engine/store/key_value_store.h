@@ -9,8 +9,8 @@
 
 namespace kestra::engine {
 
-// Raised only while a store is being opened (locked by another process, not a save, wrong shape);
-// the message names the file. Once open, a store never throws.
+// Raised only while a store is being opened (locked by another process, damaged, unwritable);
+// the message names the file and the cause. Once open, a store never throws.
 class StoreError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -18,7 +18,8 @@ class StoreError : public std::runtime_error {
 
 // A flat map from text keys to one value each: a 32-bit int, a 32-bit float or a text.
 // A key holds one kind at a time; reading it as another kind gives the caller's default.
-// Every Set is kept by the backend at once (there is no save or flush step).
+// Every Set is kept by the backend at once (there is no save or flush step), except inside a
+// batch, whose changes are kept together when it ends.
 class KeyValueStore {
   public:
     enum class Kind { Int = 0, Float = 1, String = 2 };
@@ -46,6 +47,36 @@ class KeyValueStore {
 
     // Every entry, sorted by key (for printing a save and for tests).
     virtual std::vector<Entry> Entries() const = 0;
+
+    // --- changes that belong together ----------------------------------------------------
+    // Between BeginBatch and its EndBatch every change reads back at once, but the backend
+    // keeps them only when the outermost batch ends, all in one transaction: a process killed
+    // in between leaves the save as it was before the deed or after it, never half done.
+    // Use StoreBatch rather than calling these by hand.
+    virtual void BeginBatch() = 0;
+    virtual void EndBatch() = 0;
+
+    // --- writes the backend refused (a full disk, a full localStorage) ---------------------
+    // Changed keys not kept yet. Their values still read back; after a refusal every change
+    // waits until RetryUnsaved hands them all over together, so the save always holds whole
+    // deeds.
+    virtual int UnsavedCount() const = 0;
+    // Why the last commit was refused, naming the file or storage; "" once one succeeds.
+    virtual std::string SaveProblem() const = 0;
+    // Tries to keep the unsaved changes again; true when nothing is left unsaved.
+    virtual bool RetryUnsaved() = 0;
+};
+
+// One deed's changes, kept together when the scope ends (nests: the outermost one commits).
+class StoreBatch {
+  public:
+    explicit StoreBatch(KeyValueStore& store) : store_(store) { store_.BeginBatch(); }
+    ~StoreBatch() { store_.EndBatch(); }
+    StoreBatch(const StoreBatch&) = delete;
+    StoreBatch& operator=(const StoreBatch&) = delete;
+
+  private:
+    KeyValueStore& store_;
 };
 
 // A saved number read back as the float it is kept as. Beyond the float range (a row written by

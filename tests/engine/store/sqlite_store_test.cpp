@@ -126,20 +126,16 @@ TEST_F(SqliteStoreTest, SavesInWriteAheadLogMode) {
     sqlite3_close(db);
 }
 
-TEST_F(SqliteStoreTest, SecondOpenerIsRefusedWhileTheFirstKeepsWriting) {
-    auto first = std::make_unique<SqliteStore>(path_);
-    first->SetInt("before", 1);
-
+// What a store opened on path in a child process says: "opened", or its error.
+std::string OpenInAnotherProcess(const std::string& path) {
     int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
+    if (pipe(pipeFds) != 0) return "no pipe";
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
-        // Another game process starting on the same save.
         close(pipeFds[0]);
         std::string message = "opened";
         try {
-            SqliteStore second(path_);
+            SqliteStore second(path);
         } catch (const StoreError& e) {
             message = e.what();
         }
@@ -147,7 +143,6 @@ TEST_F(SqliteStoreTest, SecondOpenerIsRefusedWhileTheFirstKeepsWriting) {
         _exit(0);
     }
     close(pipeFds[1]);
-    first->SetInt("during", 2);
     std::string message;
     char buffer[512];
     ssize_t n = 0;
@@ -155,9 +150,17 @@ TEST_F(SqliteStoreTest, SecondOpenerIsRefusedWhileTheFirstKeepsWriting) {
         message.append(buffer, size_t(n));
     close(pipeFds[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? message : "the child crashed";
+}
 
+TEST_F(SqliteStoreTest, SecondOpenerIsRefusedWhileTheFirstKeepsWriting) {
+    auto first = std::make_unique<SqliteStore>(path_);
+    first->SetInt("before", 1);
+
+    // Another game process starting on the same save.
+    const std::string message = OpenInAnotherProcess(path_);
+    first->SetInt("during", 2);
     EXPECT_NE(message, "opened");
     EXPECT_NE(message.find(path_), std::string::npos) << message;
     EXPECT_NE(message.find("another"), std::string::npos) << message;
@@ -172,19 +175,17 @@ TEST_F(SqliteStoreTest, SecondOpenerIsRefusedWhileTheFirstKeepsWriting) {
     EXPECT_EQ(reopened.GetInt("after"), 3);
 }
 
-TEST_F(SqliteStoreTest, KilledHolderKeepsItsWritesAndFreesTheSave) {
+// What a child process writes before it is killed, told through a pipe once it stands still.
+template <class Work>
+void KillAfter(Work work) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(pipeFds[0]);
-        SqliteStore store(path_);
-        store.SetString("Gold", "1234");
-        store.SetFloat("TimeCooldown12.5-3", 42.5f);
-        (void)!write(pipeFds[1], "w", 1);
-        for (;;)
-            pause();
+        work(pipeFds[1]);
+        _exit(3);  // the work waits for its kill; getting here is a fault
     }
     close(pipeFds[1]);
     char ready = 0;
@@ -194,7 +195,21 @@ TEST_F(SqliteStoreTest, KilledHolderKeepsItsWritesAndFreesTheSave) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
+}
 
+[[noreturn]] void StandStill(int fd) {
+    (void)!write(fd, "w", 1);
+    for (;;)
+        pause();
+}
+
+TEST_F(SqliteStoreTest, KilledHolderKeepsItsWritesAndFreesTheSave) {
+    KillAfter([this](int fd) {
+        SqliteStore store(path_);
+        store.SetString("Gold", "1234");
+        store.SetFloat("TimeCooldown12.5-3", 42.5f);
+        StandStill(fd);
+    });
     SqliteStore store(path_);
     EXPECT_EQ(store.GetString("Gold"), "1234");
     EXPECT_EQ(store.GetFloat("TimeCooldown12.5-3"), 42.5f);
@@ -228,6 +243,99 @@ TEST_F(SqliteStoreTest, UnreadableRowsReadAsAbsentWithALogLine) {
         EXPECT_FALSE(store.HasKey(key)) << key;
         EXPECT_TRUE(Debug::Contains(std::string("\"") + key + "\"")) << key;
     }
+}
+
+// A kill inside a batch leaves none of it; a kill after it leaves all of it.
+TEST_F(SqliteStoreTest, ABatchIsKeptWholeOrNotAtAllAcrossAKill) {
+    KillAfter([this](int fd) {
+        SqliteStore store(path_);
+        store.SetInt("TotalProduct8", 6);
+        store.SetString("Gold", "400");
+        store.BeginBatch();
+        store.SetInt("TotalProduct8", 0);
+        store.SetString("Gold", "512");
+        StandStill(fd);
+    });
+    {
+        SqliteStore store(path_);
+        EXPECT_EQ(store.GetInt("TotalProduct8"), 6);
+        EXPECT_EQ(store.GetString("Gold"), "400");
+    }
+    KillAfter([this](int fd) {
+        SqliteStore store(path_);
+        {
+            StoreBatch claim(store);
+            store.SetInt("TotalProduct8", 0);
+            store.SetString("Gold", "512");
+            store.DeleteKey("never-there");
+        }
+        EXPECT_EQ(store.UnsavedCount(), 0);
+        StandStill(fd);
+    });
+    SqliteStore store(path_);
+    EXPECT_EQ(store.GetInt("TotalProduct8"), 0);
+    EXPECT_EQ(store.GetString("Gold"), "512");
+}
+
+// The lock belongs to the file, so another name of it (a hard link, a path through a symbolic
+// link to its folder) is the same save and is turned away.
+TEST_F(SqliteStoreTest, AnotherNameOfTheSameFileIsRefused) {
+    auto first = std::make_unique<SqliteStore>(path_);
+    first->SetInt("before", 1);
+    const std::string hardLink = (dir_ / "other-name.db").string();
+    ASSERT_EQ(link(path_.c_str(), hardLink.c_str()), 0);
+    const fs::path folderLink = dir_ / "folder-link";
+    fs::create_directory_symlink(dir_, folderLink);
+    for (const std::string& other : {hardLink, (folderLink / "save.db").string()}) {
+        SCOPED_TRACE(other);
+        const std::string message = OpenInAnotherProcess(other);
+        EXPECT_NE(message.find("already open in another Kestra Farm process"), std::string::npos)
+            << message;
+        // In this process too, without disturbing the first store's own locks.
+        try {
+            SqliteStore second(other);
+            ADD_FAILURE() << "a second store opened " << other;
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("already open"), std::string::npos) << e.what();
+        }
+    }
+    first->SetInt("after", 2);
+    EXPECT_EQ(first->FailedWrites(), 0);
+    first.reset();
+    SqliteStore reopened(hardLink);
+    EXPECT_EQ(reopened.GetInt("after"), 2);
+}
+
+// Each clean close leaves a copy that opens on its own; it is what a damaged save is rescued
+// from.
+TEST_F(SqliteStoreTest, ACleanCloseKeepsALastGoodCopyThatRestores) {
+    EXPECT_FALSE(SqliteStore::LastGoodTime(path_).has_value());
+    {
+        SqliteStore store(path_);
+        store.SetString("Gold", "1234");
+        store.SetInt("LevelCurrent", 7);
+    }
+    ASSERT_TRUE(SqliteStore::LastGoodTime(path_).has_value());
+    EXPECT_EQ(SqliteStore::LastGoodTime(path_)->size(), std::string("2026-12-24 18:18").size());
+    {
+        // A later run that the player decides to undo.
+        SqliteStore store(path_);
+        store.KeepLastGoodAtClose(false);
+        store.SetString("Gold", "1");
+        store.SetInt("Extra", 5);
+    }
+    SqliteStore store(path_);
+    EXPECT_EQ(store.GetString("Gold"), "1");
+    std::string why;
+    ASSERT_TRUE(store.RestoreLastGood(why)) << why;
+    EXPECT_EQ(store.GetString("Gold"), "1234");
+    EXPECT_EQ(store.GetInt("LevelCurrent"), 7);
+    EXPECT_FALSE(store.HasKey("Extra"));
+    EXPECT_EQ(store.UnsavedCount(), 0);
+
+    fs::remove(SqliteStore::LastGoodPath(path_));
+    EXPECT_FALSE(store.RestoreLastGood(why));
+    EXPECT_NE(why.find("no usable last good copy"), std::string::npos) << why;
 }
 
 TEST(SqliteStoreDefaultPath, UsesXdgDataHomeAndCreatesTheFolder) {

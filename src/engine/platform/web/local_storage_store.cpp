@@ -41,10 +41,23 @@ EM_JS(int, kestra_ls_dump, (const char* prefix), {
     return lengthBytesUTF8(Module.kestraPendingText) + 1;
 });
 
-// 0 when written; else the browser's reason is left in Module.kestraPendingText.
-EM_JS(int, kestra_ls_set, (const char* key, const char* value), {
+// Keeps a JSON object of key -> stored text (null: removed) under the prefix: several keys go
+// through the batch record first. 0 when kept; else the browser's reason is left in
+// Module.kestraPendingText.
+EM_JS(int, kestra_ls_commit, (const char* prefix, const char* batchKey, const char* changes), {
+    const p = UTF8ToString(prefix);
+    const b = UTF8ToString(batchKey);
+    const text = UTF8ToString(changes);
+    const all = JSON.parse(text);
+    const keys = Object.keys(all);
     try {
-        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        const s = window.localStorage;
+        if (keys.length > 1) s.setItem(b, text);
+        for (const k of keys) {
+            if (all[k] === null) s.removeItem(p + k);
+            else s.setItem(p + k, all[k]);
+        }
+        if (keys.length > 1) s.removeItem(b);
         return 0;
     } catch (e) {
         Module.kestraPendingText = String(e && e.name ? e.name + ": " + e.message : e);
@@ -52,19 +65,18 @@ EM_JS(int, kestra_ls_set, (const char* key, const char* value), {
     }
 });
 
-EM_JS(int, kestra_ls_remove, (const char* key), {
+// The batch record a start found, or "" (left in Module.kestraPendingText).
+EM_JS(int, kestra_ls_pending_batch, (const char* batchKey), {
+    let text = "";
     try {
-        window.localStorage.removeItem(UTF8ToString(key));
-        return 0;
+        text = window.localStorage.getItem(UTF8ToString(batchKey)) || "";
     } catch (e) {
-        Module.kestraPendingText = String(e && e.name ? e.name + ": " + e.message : e);
-        return lengthBytesUTF8(Module.kestraPendingText) + 1;
+        text = "";
     }
+    Module.kestraPendingText = text;
+    return lengthBytesUTF8(text) + 1;
 });
 // clang-format on
-
-// A whole log of refused writes helps nobody; the count says how many followed.
-constexpr int kLoggedFailures = 5;
 
 }  // namespace
 
@@ -82,7 +94,16 @@ LocalStorageStore::LocalStorageStore() {
         Debug::LogWarning("LocalStorageStore: the saved entries could not be listed");
         return;
     }
-    for (const auto& [key, value] : all.items()) {
+    // A batch the last run began to keep and did not finish: its values win, and they are
+    // written again.
+    nlohmann::json batch = nlohmann::json::parse(
+        TakePendingText(kestra_ls_pending_batch(std::string(kBatchKey).c_str())), nullptr, false);
+    if (!batch.is_object()) batch = nlohmann::json::object();
+    nlohmann::json merged = all;
+    for (const auto& [key, value] : batch.items())
+        merged[key] = value;
+    for (const auto& [key, value] : merged.items()) {
+        if (batch.contains(key)) MarkUnsaved(key);
         if (!value.is_string()) continue;
         std::optional<Entry> entry = DecodeValue(key, value.get<std::string>());
         if (!entry) {
@@ -91,6 +112,11 @@ LocalStorageStore::LocalStorageStore() {
             continue;
         }
         Preload(std::move(*entry));
+    }
+    if (!batch.empty()) {
+        Debug::Log("LocalStorageStore: finishing a batch of " + std::to_string(batch.size()) +
+                   " changes the last run began to keep");
+        RetryUnsaved();
     }
 }
 
@@ -145,29 +171,16 @@ std::optional<LocalStorageStore::Entry> LocalStorageStore::DecodeValue(std::stri
     }
 }
 
-void LocalStorageStore::Forget(std::string_view key) {
-    if (!persistent_) return;
-    const std::string stored = std::string(kPrefix) + std::string(key);
-    if (const int size = kestra_ls_remove(stored.c_str()); size != 0)
-        ReportFailure(key, TakePendingText(size));
-}
-
-void LocalStorageStore::Persist(const Entry& entry) {
-    if (!persistent_) return;
-    const std::string stored = std::string(kPrefix) + entry.key;
-    const std::string text = EncodeValue(entry);
-    if (const int size = kestra_ls_set(stored.c_str(), text.c_str()); size != 0)
-        ReportFailure(entry.key, TakePendingText(size));
-}
-
-void LocalStorageStore::ReportFailure(std::string_view key, std::string_view why) {
-    ++failedWrites_;
-    if (failedWrites_ <= kLoggedFailures) {
-        Debug::LogError("LocalStorageStore: the browser refused to save " + std::string(key) +
-                        " (" + std::string(why) + "); it stays for this run only");
-    } else if (failedWrites_ == kLoggedFailures + 1) {
-        Debug::LogError("LocalStorageStore: further refused saves are not logged");
-    }
+std::string LocalStorageStore::Commit(const std::vector<Change>& changes) {
+    if (!persistent_) return "this browser keeps no storage for the page";
+    nlohmann::json all = nlohmann::json::object();
+    for (const Change& change : changes)
+        all[change.key] = change.entry ? nlohmann::json(EncodeValue(*change.entry)) : nullptr;
+    const std::string text = all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const int size = kestra_ls_commit(std::string(kPrefix).c_str(), std::string(kBatchKey).c_str(),
+                                      text.c_str());
+    if (size == 0) return {};
+    return "the browser refused to save (" + TakePendingText(size) + ")";
 }
 
 }  // namespace kestra::engine::web
