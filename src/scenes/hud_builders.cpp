@@ -146,7 +146,8 @@ UIMain& BuildMainHud(engine::Canvas& canvas, const MainHudSettings& settings) {
         [self] { self->TestGem(); }, {}, kCentre, kRaisedButton);
     hud.objTestButtons = &tests;
 
-    if (UIController::instance != nullptr) UIController::instance->UIMain = &hud;
+    // Through the scene: the controller on this canvas is not awake (and not the instance) yet.
+    if (auto* controller = canvas.GetComponent<UIController>()) controller->UIMain = &hud;
     return hud;
 }
 

@@ -380,7 +380,8 @@ UIOder& BuildOrderBoardPanel(engine::Canvas& canvas) {
     // However the board closes (its button or a delivery in the tutorial), the close-up ends.
     popup.eventHide.push_back([boardPtr] { boardPtr->OncloseUIOder(); });
     CloseButton(window, [popupPtr] { popupPtr->HidePopup(true); });
-    if (UIController::instance != nullptr) UIController::instance->UIOder = &board;
+    // Through the scene: the controller on this canvas is not awake (and not the instance) yet.
+    if (auto* controller = canvas.GetComponent<UIController>()) controller->UIOder = &board;
     return board;
 }
 

@@ -50,6 +50,16 @@ class UIMission : public engine::Component {
     void OnOpen();
     void OnClose() {}
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(popup);
+        map(UIMissionPop);
+        map(icon);
+        map(imgFill);
+        map(iconComplete);
+        map(txtDes);
+        map(txtNumberOf);
+        map(arrowRectTrans);
+    }
     void Awake() override;
     void Start() override;
     void OnEnable() override;
