@@ -375,10 +375,7 @@ UIOder& BuildOrderBoardPanel(engine::Canvas& canvas) {
         card.gameObject().SetActive(false);
         board.listItemOder.push_back(&card.gameObject());
     }
-    UIOder* boardPtr = &board;
     BaseUI* popupPtr = &popup;
-    // However the board closes (its button or a delivery in the tutorial), the close-up ends.
-    popup.eventHide.push_back([boardPtr] { boardPtr->OncloseUIOder(); });
     CloseButton(window, [popupPtr] { popupPtr->HidePopup(true); });
     // Through the scene: the controller on this canvas is not awake (and not the instance) yet.
     if (auto* controller = canvas.GetComponent<UIController>()) controller->UIOder = &board;
@@ -435,10 +432,7 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
     CloseButton(sell, [sellPtr] { sellPtr->HidePopup(true); });
 
     BaseUI* popupPtr = &popup;
-    popup.eventHide.push_back([s, sellPtr] {
-        sellPtr->HidePopup(false);
-        s->OnCloseUIStorage();
-    });
+    popup.eventHide.push_back([sellPtr] { sellPtr->HidePopup(false); });
     CloseButton(window, [popupPtr] { popupPtr->HidePopup(true); });
     return storage;
 }

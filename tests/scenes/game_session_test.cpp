@@ -69,7 +69,7 @@ class GameSessionTest : public ::testing::Test {
         return o;
     }
 
-    void Run(double seconds) { testing::Run(session, seconds); }
+    void Run(double seconds) { testing::RunFor(session, seconds); }
     bool RunUntil(const std::function<bool()>& done, double seconds) {
         return testing::RunUntil(session, done, seconds);
     }

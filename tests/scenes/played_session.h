@@ -23,7 +23,7 @@ inline bool RunUntil(app::GameSession& session, const std::function<bool()>& don
     return done();
 }
 
-inline void Run(app::GameSession& session, double seconds) {
+inline void RunFor(app::GameSession& session, double seconds) {
     RunUntil(
         session, [] { return false; }, seconds);
 }
@@ -33,7 +33,7 @@ inline void StartToFarm(app::GameSession& session) {
     ASSERT_TRUE(RunUntil(
         session, [&session] { return session.Phase() == "MainUI"; }, 10.0))
         << "the advice screen never gave way to the start screen";
-    Run(session, 0.5);
+    RunFor(session, 0.5);
     ASSERT_TRUE(session.PressStart());
     ASSERT_TRUE(session.RunUntilFarm(60.0)) << "stuck at phase " << session.Phase();
 }

@@ -125,7 +125,7 @@ class SceneReferencesTest : public ::testing::Test {
     void StartToFarm() {
         testing::StartToFarm(session);
         // The farm's objects take what they need on their first frames.
-        testing::Run(session, 1.0);
+        testing::RunFor(session, 1.0);
     }
 
     app::GameSession session;
@@ -140,7 +140,7 @@ TEST_F(SceneReferencesTest, EveryDeclaredReferenceIsSetOnTheFarmInTheDecorRoomAn
     GameStateManager::SceneDecoRoom();
     ASSERT_TRUE(testing::RunUntil(
         session, [this] { return session.Phase() == "decor"; }, 30.0));
-    testing::Run(session, 1.0);
+    testing::RunFor(session, 1.0);
     const auto decor = NullReferences();
     EXPECT_TRUE(decor.empty()) << "in the decor room:" << Report(decor);
 
