@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +211,7 @@ int RunScenario(const Scenario& sc, const std::string& dir, int width, int heigh
 
 int main(int argc, char** argv) {
     std::string dir = "docs/screenshots";
+    std::string scriptFile;
     int width = 540, height = 960;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -220,13 +223,27 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "kestra-screenshots: --size wants WIDTHxHEIGHT\n");
                 return 2;
             }
+        } else if (a == "--script" && i + 1 < argc) {
+            scriptFile = argv[++i];
         } else if (a == "--verbose") {
             engine::Debug::SetEcho(true);
         } else {
             std::fprintf(stderr,
-                         "usage: kestra-screenshots [--out DIR] [--size WxH] [--verbose]\n");
+                         "usage: kestra-screenshots [--out DIR] [--size WxH] [--script FILE] "
+                         "[--verbose]\n");
             return a == "--help" ? 0 : 2;
         }
+    }
+    // One script of one's own on a fresh save, its shots in the folder.
+    if (!scriptFile.empty()) {
+        std::ifstream in(scriptFile);
+        if (!in) {
+            std::fprintf(stderr, "kestra-screenshots: cannot read %s\n", scriptFile.c_str());
+            return 2;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        return RunScenario({scriptFile.c_str(), nullptr, text.c_str()}, dir, width, height);
     }
     int worst = 0;
     for (const Scenario& sc : Scenarios())
