@@ -240,32 +240,6 @@ UILevelUp& BuildLevelUpPopup(engine::Canvas& canvas) {
     return ui;
 }
 
-namespace {
-
-// The mission panel's opening handler, bound as the scene binds it: each time a load ends and
-// the panel shows, it is filled with the current mission (and its guide target). Registered
-// after the panel's own handler, so it runs once the panel has been shown.
-class MissionPanelOpener : public engine::Component {
-    KESTRA_COMPONENT(MissionPanelOpener)
-  public:
-    UIMission* mission = nullptr;
-    void RemapReferences(const engine::ReferenceMap& map) override { map(mission); }
-    void OnEnable() override {
-        listening_.On(EventID::OnAnimationEndLoading,
-                      Observer::Callback::Of(this, &MissionPanelOpener::Opened));
-    }
-    void OnDisable() override { listening_.RemoveAll(); }
-    void Opened(const std::any&) {
-        if (mission != nullptr && PlayerPrefSave::IdMissionCurrent() < UIMission::kMissionCount)
-            mission->OnOpen();
-    }
-
-  private:
-    Observer::Listening listening_;
-};
-
-}  // namespace
-
 UIMission& BuildMissionPanel(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
     GameObject& root = UIElement("UIMission", &canvas.transform(), Vector2(265, -250),
@@ -307,7 +281,12 @@ UIMission& BuildMissionPanel(engine::Canvas& canvas) {
     mission.arrowRectTrans = &RectOf(arrow);
     mission.colorNotComplete = kInk;
     mission.colorComplete = Color::FromHex("#3f8f2f");
-    root.AddComponent<MissionPanelOpener>().mission = &mission;
+    // Each time the panel shows (a load has ended, a completed mission's celebration reopens
+    // it) it is filled for the current mission and its guide target.
+    UIMission* self = &mission;
+    popup.eventShow.push_back([self] {
+        if (PlayerPrefSave::IdMissionCurrent() < UIMission::kMissionCount) self->OnOpen();
+    });
     return mission;
 }
 

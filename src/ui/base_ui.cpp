@@ -20,7 +20,8 @@ BaseUI::BaseUI(const BaseUI& other)
       isChangeControl(other.isChangeControl),
       isShow(other.isShow),
       soundClose(other.soundClose),
-      eventHide(other.eventHide) {}
+      eventHide(other.eventHide),
+      eventShow(other.eventShow) {}
 
 BaseUI::~BaseUI() {
     std::erase(holding_, this);
@@ -87,6 +88,11 @@ void BaseUI::ShowPopup(bool smooth) {
         fade_ = engine::DOFade(*canvasGroup, 1.0f, 0.5f);
     } else {
         canvasGroup->alpha = 1.0f;
+    }
+    // A copy: an opening handler may show or hide other panels.
+    const std::vector<std::function<void()>> callbacks = eventShow;
+    for (const auto& cb : callbacks) {
+        if (cb) cb();
     }
 }
 

@@ -23,6 +23,9 @@ class BaseUI : public engine::Component {
     bool soundClose = false;
     // Run, in order, every time the panel is hidden (also when it already was).
     std::vector<std::function<void()>> eventHide;
+    // Run, in order, every time the panel is shown, once it takes input: its opening handler
+    // fills it for what it shows now.
+    std::vector<std::function<void()>> eventShow;
 
     BaseUI() = default;
     // A copy carries the settings, not the original's running fade.
