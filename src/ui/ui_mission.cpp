@@ -260,9 +260,11 @@ void UIMission::GuideArrow() {
         if (gm != nullptr && gm->objArrow != nullptr) gm->objArrow->SetActive(false);
     };
     // Nothing to lead to (the tutorial is over, a celebration runs, the customer has gone): no
-    // arrow of either kind is left hanging over the farm.
+    // arrow of either kind is left hanging over the farm. Nor while a panel or a camera flight
+    // holds the farmer: the arrow would stand over the panel and in the close-up.
     if (current >= kMissionCount || target == nullptr ||
-        !target->gameObject().activeInHierarchy() || gm == nullptr || gm->player == nullptr) {
+        !target->gameObject().activeInHierarchy() || gm == nullptr || gm->player == nullptr ||
+        gm->pauseControl) {
         hideScreenArrow();
         hide3DArrow();
         return;

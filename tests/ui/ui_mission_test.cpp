@@ -279,6 +279,13 @@ TEST_F(Missions, NoArrowOfEitherKindStaysWithoutATargetOrAfterTheTutorial) {
     hud.mission->OnOpen();
     hud.world.Frames(1);
     ASSERT_TRUE(hud.arrow3D->activeSelf());
+    // A panel holds the farmer: the arrow would stand over it.
+    hud.gm->pauseControl = true;
+    hud.world.Frames(1);
+    EXPECT_FALSE(hud.arrow3D->activeSelf());
+    hud.gm->pauseControl = false;
+    hud.world.Frames(1);
+    ASSERT_TRUE(hud.arrow3D->activeSelf());
     // A celebration has cleared the target.
     hud.mission->target = nullptr;
     hud.world.Frames(1);
