@@ -353,11 +353,17 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     GameObject& buy = MakeButton("BtnBuy", &unlock.transform(), buttonPos, buttonSize, kLeaf, "",
                                  nullptr, {}, kBottom);
     item.btnBuy = &buy;
-    item.txtPrice = &UILabel("TxtPrice", &buy.transform(), Vector2(0, 0), buttonSize, "", 38, kInk);
+    // Each price says what it is paid in: gems, or watching videos.
+    const Vector2 markPos(-82, 0), markSize(62, 62), pricePos(28, 0), priceSize(170, 90);
+    UIImage("IconGem", &buy.transform(), markPos, markSize, Color::White(), "icon_gem", kCentre,
+            kNoHit);
+    item.txtPrice = &UILabel("TxtPrice", &buy.transform(), pricePos, priceSize, "", 38, kInk);
     GameObject& ads = MakeButton("BtnBuybyAds", &unlock.transform(), buttonPos, buttonSize, kBerry,
                                  "", nullptr, {}, kBottom);
     item.btnBuybyAds = &ads;
-    item.txtAds = &UILabel("TxtAds", &ads.transform(), Vector2(20, 0), buttonSize, "", 38, kInk);
+    UIImage("IconAds", &ads.transform(), markPos, markSize, Color::White(), "icon_ads", kCentre,
+            kNoHit);
+    item.txtAds = &UILabel("TxtAds", &ads.transform(), pricePos, priceSize, "", 38, kInk);
     item.btnSelect = &MakeButton("BtnSelect", &unlock.transform(), buttonPos, buttonSize, kSky,
                                  "选择", nullptr, {}, kBottom);
     item.btnUsing = &MakeButton("BtnUsing", &unlock.transform(), buttonPos, buttonSize, kWood,
