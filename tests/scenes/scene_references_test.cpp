@@ -19,6 +19,7 @@
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "farm/field_controller.h"
+#include "host/button_mgr.h"
 #include "scenes/played_session.h"
 #include "scenes/scene_query.h"
 #include "trade/customer_manager.h"
@@ -60,6 +61,12 @@ const std::vector<OptionalReferences>& Optional() {
          }},
         {"FieldController", "no behaviour depends on the field's staff",
          [](engine::Component& c) { return Addresses(static_cast<FieldController&>(c).objStaff); }},
+        {"ButtonMgr", "only the privacy button has a privacy text to open",
+         [](engine::Component& c) {
+             auto& button = static_cast<ButtonMgr&>(c);
+             return button.name == BTN::YINSI ? std::vector<const void*>{}
+                                              : Addresses(button.privacyText);
+         }},
         {"VirtualCamera", "a camera that stands still and only looks at its target",
          [](engine::Component& c) {
              return Addresses(static_cast<engine::VirtualCamera&>(c).follow);
