@@ -263,10 +263,11 @@ UIMission& BuildMissionPanel(engine::Canvas& canvas) {
     tick.transform().SetLocalScale(Vector3(0, 0, 0));
 
     // The guide arrow lives outside the panel so it stays when the panel fades.
+    // Big enough to catch the eye at the edge of the screen, where it points the way.
     GameObject& arrow =
-        UIElement("GuideArrow", &canvas.transform(), Vector2(0, 260), Vector2(140, 140));
+        UIElement("GuideArrow", &canvas.transform(), Vector2(0, 260), Vector2(170, 170));
     GameObject& arrowImage =
-        UIElement("Arrow", &arrow.transform(), Vector2(0, 0), Vector2(120, 140));
+        UIElement("Arrow", &arrow.transform(), Vector2(0, 0), Vector2(150, 175));
     AddImage(arrowImage, kHoney, "icon_arrow_up", kNoHit);
     arrow.transform().SetLocalScale(Vector3(0, 0, 0));
 

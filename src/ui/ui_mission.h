@@ -89,7 +89,7 @@ class UIMission : public engine::Component {
     static constexpr float kArrowGap = 0.8f;
     static constexpr float kLowestArrow = 1.5f;
     // Shares of the screen the edge arrow keeps clear of, from each side.
-    static constexpr float kEdgeMarginSide = 0.1f;
+    static constexpr float kEdgeMarginSide = 0.17f;
     static constexpr float kEdgeMarginTop = 0.2f;
     static constexpr float kEdgeMarginBottom = 0.16f;
 

@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArrowCase{"tall", {-4, 0, 10}, {3, 6, 3}, true, 6.0f + 0.8f, 0, 0},
         // Nothing drawn (a plot just bought): never down on the ground.
         ArrowCase{"nothing drawn", {2, 0, 2}, {0, 0, 0}, true, 1.5f + 0.8f, 0, 0},
-        // Off to the right: on the right edge, level with the object.
-        ArrowCase{"right", {60, 0, 0}, {0, 0, 0}, false, 0, 0.9f, 0.5f},
+        // Off to the right: by the right edge, clear of the side buttons, level with it.
+        ArrowCase{"right", {60, 0, 0}, {0, 0, 0}, false, 0, 0.83f, 0.5f},
         // Far up the farm: under the top bar.
         ArrowCase{"up", {0, 0, 200}, {0, 0, 0}, false, 0, 0.5f, 0.8f},
         // Down the farm: above the action buttons.
