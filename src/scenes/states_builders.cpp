@@ -112,9 +112,9 @@ namespace {
 BaseUI& BuildPrivacyText(GameObject& startScreen) {
     GameObject& root = UIStretch("UIPrivacy", &startScreen.transform());
     BaseUI& popup = PopupRoot(root, false, false, true, true);
-    engine::Transform& window = FramedWindow(root, Vector2(960, 1320));
+    engine::Transform& window = FramedWindow(root, Vector2(960, 1040));
     KeyText(WindowTitle(window, "TxtTitle", "隐私政策"), "privacy_title");
-    KeyText(UILabel("TxtPrivacy", &window, Vector2(0, -70), Vector2(860, 1060),
+    KeyText(UILabel("TxtPrivacy", &window, Vector2(0, -70), Vector2(860, 780),
                     "Kestra Farm 不收集、也不上传任何个人信息。\n\n"
                     "游戏进度（金币、钻石、农场和装饰）只保存在这台设备上。游戏没有账号，"
                     "不需要注册或登录。\n\n"
