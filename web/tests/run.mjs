@@ -509,6 +509,20 @@ const cases = [
     },
   },
   {
+    name: "the start screen's exit ends the game and the page says goodbye",
+    async run(browser, url) {
+      const page = await openPage(browser, url);
+      await waitForRunning(page);
+      await clickButton(page, "BtnExit", { timeoutMs: START_TIMEOUT_MS });
+      await waitForState(page, "closed");
+      check(await page.locator("#message").isVisible(), "no closing message shows");
+      const text = await page.locator("#message").innerText();
+      check(text.includes("closed"), `the page reads "${text}"`);
+      check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);
+      await page.kestra.context.close();
+    },
+  },
+  {
     name: "start leads to the farm, where a drag on the canvas moves the farmer",
     async run(browser, url) {
       const page = await openPage(browser, url);
