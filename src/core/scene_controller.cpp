@@ -11,6 +11,7 @@
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/timers.h"
+#include "ui/base_ui.h"
 
 namespace kestra {
 
@@ -64,6 +65,10 @@ void SceneController::OnDestroy() {
 
 void SceneController::OnStateChanged(GameState current, GameState last, const std::any&) {
     engine::SceneManager& scenes = engine::SceneManager::Get();
+    // A panel open on the place being left gives back what it took (the close-up, the HUD)
+    // while that place is still there.
+    if (current == GameState::SceneDecorRoom || current == GameState::SceneFarm)
+        BaseUI::HideHoldingPanels();
     switch (current) {
         case GameState::SceneDecorRoom:
             scenes.UnloadSceneAsync(kBuildIndexSceneFarm);

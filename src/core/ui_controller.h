@@ -29,6 +29,11 @@ class UIController : public engine::Component {
     UIController(const UIController& other);
     ~UIController() override;
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(canvas);
+        map(UIMain);
+        map(UIOder);
+    }
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

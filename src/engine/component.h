@@ -5,22 +5,52 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 namespace kestra::engine {
 
 class GameObject;
 class Transform;
 class Collider;
+class Component;
 
 // Old-to-new pointers of one Instantiate call; components that point inside their own
 // template remap those pointers to the copy.
+//
+// A collecting map remaps nothing: it records every pointer a component shows it, null ones
+// included, so a check can see which scene references a built scene left unset.
 class ReferenceMap {
   public:
+    // One pointer shown by a component, in the order its RemapReferences shows them.
+    struct Seen {
+        const Component* component;
+        const char* componentType;
+        // 0 for the first pointer the component shows, 1 for the next, ...
+        int index;
+        // Where the reference lives (inside the component or one of its lists) and what it
+        // holds.
+        const void* field;
+        const void* pointer;
+        // The reference's type, as the compiler names it (typeid).
+        const char* referenceType;
+    };
+
+    static ReferenceMap Collecting() {
+        ReferenceMap map;
+        map.collecting_ = true;
+        return map;
+    }
+
     void Add(const void* from, void* to) { map_[from] = to; }
     // Replaces `ptr` with its copy when it points inside the instantiated template.
     template <class T>
     void operator()(T*& ptr) const {
+        if (collecting_) {
+            Record(&ptr, ptr, typeid(T*).name());
+            return;
+        }
         if (ptr == nullptr) return;
         auto it = map_.find(static_cast<const void*>(ptr));
         if (it != map_.end()) ptr = static_cast<T*>(it->second);
@@ -31,8 +61,19 @@ class ReferenceMap {
         return it == map_.end() ? nullptr : it->second;
     }
 
+    // Collecting: shows this map every reference `component` declares.
+    void Collect(Component& component);
+    const std::vector<Seen>& seen() const { return seen_; }
+
   private:
+    void Record(const void* field, const void* ptr, const char* referenceType) const;
+
     std::unordered_map<const void*, void*> map_;
+    bool collecting_ = false;
+    // Only a collecting map writes these, from inside the const calls components make.
+    mutable std::vector<Seen> seen_;
+    Component* visiting_ = nullptr;
+    mutable int nextIndex_ = 0;
 };
 
 enum ComponentCallback : uint32_t {
@@ -96,6 +137,19 @@ class Component {
     uint32_t callbacks_ = 0;
     int slots_[3] = {-1, -1, -1};  // places in the runtime's update, late and fixed lists
 };
+
+inline void ReferenceMap::Collect(Component& component) {
+    visiting_ = &component;
+    nextIndex_ = 0;
+    component.RemapReferences(*this);
+    visiting_ = nullptr;
+}
+
+inline void ReferenceMap::Record(const void* field, const void* ptr,
+                                 const char* referenceType) const {
+    seen_.push_back(Seen{visiting_, visiting_ != nullptr ? visiting_->TypeName() : "", nextIndex_++,
+                         field, ptr, referenceType});
+}
 
 // Which per-frame callbacks a component type overrides, so the loop skips the others.
 template <class T>

@@ -48,8 +48,7 @@ void UIMachine::OnShowUIMachine(const std::any& obj) {
             row->gameObject().SetActive(false);
         }
     }
-    if (CameraOverview::instance != nullptr)
-        CameraOverview::instance->ViewTarget(machine->transform());
+    if (popup != nullptr) CameraOverview::ViewTargetWhileShown(*popup, machine->transform());
 }
 
 void UIMachine::Close() {

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "host/constant.h"
 #include "presentation/localization_manager.h"
+#include "ui/base_ui.h"
 
 namespace kestra {
 
@@ -63,7 +64,8 @@ void ButtonMgr::Start() {
     if (Constant* host = Constant::instance) {
         channel = host->getChannel();
         age = host->getAge();
-        if (name == BTN::REWARD) reward = host->getReward();
+        // Off device there is no video to watch for the reward: the button would do nothing.
+        if (name == BTN::REWARD) reward = host->getReward() && host->Host() != nullptr;
         if (name == BTN::ORDER) order = host->getOrder();
     }
     if (!ShownFor(name, channel, age, reward, order)) return;
@@ -99,7 +101,12 @@ void ButtonMgr::exit() {
 }
 
 void ButtonMgr::clickYS() {
-    if (Constant::instance != nullptr) Constant::instance->clickYS();
+    Constant* host = Constant::instance;
+    if (host != nullptr && host->Host() != nullptr) {
+        host->clickYS();
+        return;
+    }
+    if (privacyText != nullptr) privacyText->ShowPopup(true);
 }
 
 void ButtonMgr::more() {

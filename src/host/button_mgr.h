@@ -9,6 +9,8 @@
 
 namespace kestra {
 
+class BaseUI;
+
 enum class BTN : int32_t {
     REWARD = 0,
     ORDER = 1,
@@ -40,6 +42,10 @@ class ButtonMgr : public engine::Component {
     BTN name = BTN::EXIT;
     // The support contact shown by kefu.
     std::string kefuText = "客服邮箱：support@kestrafarm.com";
+    // YINSI: the game's own privacy text, shown when no host SDK has a policy to show.
+    BaseUI* privacyText = nullptr;
+
+    void RemapReferences(const engine::ReferenceMap& map) override { map(privacyText); }
 
     void Start() override;
 

@@ -94,7 +94,9 @@ void Constant::showTip(const std::string& s) {
 
 void Constant::exit() {
     Debug::Log("exit");
-    if (isTest) {
+    // With no host to close the app, the game ends itself: the desktop window closes, the
+    // browser page says goodbye.
+    if (Host() == nullptr) {
         engine::Runtime::Current().Quit();
         return;
     }

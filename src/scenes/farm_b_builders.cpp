@@ -416,12 +416,9 @@ UIMachine& BuildMachinePanel(engine::Canvas& canvas, int rows) {
     engine::Transform& window = FramedWindow(root, {960, MachineWindowHeight(rows)});
     panel.txtTitle = &WindowTitle(window, "TxtTitle", "");
 
-    UIMachine* panelPtr = &panel;
     BaseUI* popupPtr = &popup;
-    CloseButton(window, [panelPtr, popupPtr] {
-        popupPtr->HidePopup(true);
-        panelPtr->Close();
-    });
+    // The close-up ends with the hide, as it does when a collect closes the panel.
+    CloseButton(window, [popupPtr] { popupPtr->HidePopup(true); });
 
     for (int i = 0; i < rows; ++i) {
         const float y = -kMachineRowTop - kMachineRowStep * static_cast<float>(i);

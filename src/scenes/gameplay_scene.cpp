@@ -14,6 +14,7 @@
 #include "scenes/states_builders.h"
 #include "scenes/trade_builders.h"
 #include "scenes/world_builders.h"
+#include "trade/ui_storage_house.h"
 #include "ui/base_ui.h"
 #include "ui/ui_gem_shop.h"
 #include "ui/ui_main.h"
@@ -64,6 +65,16 @@ void AddSettingsButton(UIMain& hud, UISetting& settings) {
     });
 }
 
+// The HUD's storage button lists the stock wherever the farmer stands, without the house's
+// close-up.
+void OpenStorageFromTheHud(UIMain& hud, UIStorageHouse& storage) {
+    engine::Button* button =
+        hud.storeHouse != nullptr ? hud.storeHouse->GetComponent<engine::Button>() : nullptr;
+    if (button == nullptr) return;
+    UIStorageHouse* panel = &storage;
+    button->onClick.AddPersistentListener([panel] { panel->ShowStorageOnUI(); });
+}
+
 }  // namespace
 
 void GamePlayScene(engine::Scene&, const SceneContext& context) {
@@ -80,7 +91,11 @@ void GamePlayScene(engine::Scene&, const SceneContext& context) {
     BuildTreePanel(canvas);
     BuildMachinePanel(canvas);
     BuildOrderBoardPanel(canvas);
-    BuildStoragePanel(canvas);
+    UIStorageHouse& storage = BuildStoragePanel(canvas);
+    {
+        engine::LifecycleHold hold;
+        OpenStorageFromTheHud(hud, storage);
+    }
     BuildCustomerPanel(canvas);
     BuildBuyMorePopup(canvas);
     BuildLevelUpPopup(canvas);

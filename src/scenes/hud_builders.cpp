@@ -146,7 +146,8 @@ UIMain& BuildMainHud(engine::Canvas& canvas, const MainHudSettings& settings) {
         [self] { self->TestGem(); }, {}, kCentre, kRaisedButton);
     hud.objTestButtons = &tests;
 
-    if (UIController::instance != nullptr) UIController::instance->UIMain = &hud;
+    // Through the scene: the controller on this canvas is not awake (and not the instance) yet.
+    if (auto* controller = canvas.GetComponent<UIController>()) controller->UIMain = &hud;
     return hud;
 }
 
@@ -239,32 +240,6 @@ UILevelUp& BuildLevelUpPopup(engine::Canvas& canvas) {
     return ui;
 }
 
-namespace {
-
-// The mission panel's opening handler, bound as the scene binds it: each time a load ends and
-// the panel shows, it is filled with the current mission (and its guide target). Registered
-// after the panel's own handler, so it runs once the panel has been shown.
-class MissionPanelOpener : public engine::Component {
-    KESTRA_COMPONENT(MissionPanelOpener)
-  public:
-    UIMission* mission = nullptr;
-    void RemapReferences(const engine::ReferenceMap& map) override { map(mission); }
-    void OnEnable() override {
-        listening_.On(EventID::OnAnimationEndLoading,
-                      Observer::Callback::Of(this, &MissionPanelOpener::Opened));
-    }
-    void OnDisable() override { listening_.RemoveAll(); }
-    void Opened(const std::any&) {
-        if (mission != nullptr && PlayerPrefSave::IdMissionCurrent() < UIMission::kMissionCount)
-            mission->OnOpen();
-    }
-
-  private:
-    Observer::Listening listening_;
-};
-
-}  // namespace
-
 UIMission& BuildMissionPanel(engine::Canvas& canvas) {
     engine::LifecycleHold hold;
     GameObject& root = UIElement("UIMission", &canvas.transform(), Vector2(265, -250),
@@ -288,10 +263,11 @@ UIMission& BuildMissionPanel(engine::Canvas& canvas) {
     tick.transform().SetLocalScale(Vector3(0, 0, 0));
 
     // The guide arrow lives outside the panel so it stays when the panel fades.
+    // Big enough to catch the eye at the edge of the screen, where it points the way.
     GameObject& arrow =
-        UIElement("GuideArrow", &canvas.transform(), Vector2(0, 260), Vector2(140, 140));
+        UIElement("GuideArrow", &canvas.transform(), Vector2(0, 260), Vector2(170, 170));
     GameObject& arrowImage =
-        UIElement("Arrow", &arrow.transform(), Vector2(0, 0), Vector2(120, 140));
+        UIElement("Arrow", &arrow.transform(), Vector2(0, 0), Vector2(150, 175));
     AddImage(arrowImage, kHoney, "icon_arrow_up", kNoHit);
     arrow.transform().SetLocalScale(Vector3(0, 0, 0));
 
@@ -306,7 +282,12 @@ UIMission& BuildMissionPanel(engine::Canvas& canvas) {
     mission.arrowRectTrans = &RectOf(arrow);
     mission.colorNotComplete = kInk;
     mission.colorComplete = Color::FromHex("#3f8f2f");
-    root.AddComponent<MissionPanelOpener>().mission = &mission;
+    // Each time the panel shows (a load has ended, a completed mission's celebration reopens
+    // it) it is filled for the current mission and its guide target.
+    UIMission* self = &mission;
+    popup.eventShow.push_back([self] {
+        if (PlayerPrefSave::IdMissionCurrent() < UIMission::kMissionCount) self->OnOpen();
+    });
     return mission;
 }
 

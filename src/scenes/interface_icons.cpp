@@ -132,6 +132,20 @@ std::vector<MeshPart> SeedBag() {
             Part(kBall, Color::FromHex("#f1d27a"), {0.1f, 0.42f, -0.34f}, {0.16f, 0.12f, 0.1f})};
 }
 
+// The harvest tool: a hooked blade on a wooden grip, so harvesting never looks like sowing.
+std::vector<MeshPart> Sickle() {
+    const Color blade = Color::FromHex("#dfe6ee"), grip = Color::FromHex("#a0652f");
+    std::vector<MeshPart> parts = {Bar(grip, -0.24f, -0.3f, 0.5f, 0.16f, 50)};
+    // The blade's curve, from over the grip round to its point on the right.
+    for (int i = 0; i < 6; ++i) {
+        const float a = (150.0f - 26.0f * static_cast<float>(i)) * 3.14159265f / 180.0f;
+        parts.push_back(Bar(blade, 0.06f + 0.34f * std::cos(a), 0.06f + 0.34f * std::sin(a), 0.2f,
+                            0.12f - 0.012f * static_cast<float>(i),
+                            a * 180.0f / 3.14159265f + 90.0f));
+    }
+    return Outlined(parts, 0.04f);
+}
+
 std::vector<MeshPart> WateringCan() {
     const Color body = Color::FromHex("#5fa8dc"), dark = Color::FromHex("#3d7fb3");
     return {Part(kCyl, body, {0, 0.35f, 0}, {0.62f, 0.7f, 0.62f}),
@@ -212,6 +226,7 @@ std::vector<InterfaceIcon> InterfaceIcons(const GameData& data) {
     reuse("icon_collect", "egg");
     icons.push_back({"icon_seed", SeedBag()});
     icons.push_back({"icon_water", WateringCan()});
+    icons.push_back({"icon_sickle", Sickle(), true});
     icons.push_back({"icon_settings", Gear(), true});
     icons.push_back({"icon_zoom", Magnifier(), true});
     icons.push_back({"icon_tick", Tick(), true});

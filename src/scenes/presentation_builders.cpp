@@ -126,8 +126,10 @@ GameObject& Stream(const std::string& name, engine::Canvas& canvas, const Color&
     return obj;
 }
 
-UIMain* Hud() {
-    return UIController::instance != nullptr ? UIController::instance->UIMain : nullptr;
+// The HUD built on this canvas, found through the scene: its controller is not awake yet.
+UIMain* HudOf(const engine::Canvas& canvas) {
+    const auto* controller = canvas.GetComponent<UIController>();
+    return controller != nullptr ? controller->UIMain : nullptr;
 }
 
 // A switch of the settings panel: the button with its off (child 0) and on (child 1) icons.
@@ -228,7 +230,7 @@ EffectManager& BuildEffectManager(engine::Canvas& canvas, engine::Transform* par
         fx.fxGold = &obj;
     }
     // The three streams into the HUD counters.
-    UIMain* hud = Hud();
+    UIMain* hud = HudOf(canvas);
     fx.goldFxUI = &Stream("GoldFxUI", canvas, kGold, hud != nullptr ? hud->iconGold : nullptr);
     fx.expFxUI = &Stream("ExpFxUI", canvas, Color::FromHex("#8fd0ff"),
                          hud != nullptr ? hud->iconExp : nullptr);

@@ -106,6 +106,30 @@ UILoading& BuildLoadingScreen(engine::Canvas& canvas, const LoadingScreenSetting
     return loading;
 }
 
+namespace {
+
+// The game's own privacy text, for the privacy button where no host SDK shows a policy.
+BaseUI& BuildPrivacyText(GameObject& startScreen) {
+    GameObject& root = UIStretch("UIPrivacy", &startScreen.transform());
+    BaseUI& popup = PopupRoot(root, false, false, true, true);
+    engine::Transform& window = FramedWindow(root, Vector2(960, 1040));
+    KeyText(WindowTitle(window, "TxtTitle", "隐私政策"), "privacy_title");
+    KeyText(UILabel("TxtPrivacy", &window, Vector2(0, -70), Vector2(860, 780),
+                    "Kestra Farm 不收集、也不上传任何个人信息。\n\n"
+                    "游戏进度（金币、钻石、农场和装饰）只保存在这台设备上。游戏没有账号，"
+                    "不需要注册或登录。\n\n"
+                    "卸载游戏或清除浏览器的网站数据会删除这些进度。\n\n"
+                    "只有手机安装版接入广告和支付服务：在那里观看广告时，广告服务商可能按照"
+                    "它自己的隐私政策处理设备信息。浏览器版和电脑版没有广告。",
+                    40, kInk, kCentre, LabelStyle{false, true, engine::TextAnchor::UpperLeft}),
+            "privacy_text");
+    BaseUI* self = &popup;
+    CloseButton(window, [self] { self->HidePopup(true); });
+    return popup;
+}
+
+}  // namespace
+
 engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
                                      const StartScreenSettings& settings) {
     engine::LifecycleHold hold;
@@ -137,6 +161,8 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
         [startRoot] { startRoot->SetActive(false); });
     KeyCaption(start, "ui_start");
     loading.startGameBtn = &start;
+
+    BaseUI& privacy = BuildPrivacyText(root);
 
     struct PublisherButton {
         const char* objectName;
@@ -172,6 +198,7 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
                 click = [m] { m->kefu(); };
                 break;
             case BTN::YINSI:
+                mgr.privacyText = &privacy;
                 click = [m] { m->clickYS(); };
                 break;
             case BTN::MOREGAME:
@@ -225,6 +252,8 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
         const bool on = musicPtr->music_on != nullptr && musicPtr->music_on->activeSelf();
         musicPtr->setMusic(on ? 0 : 1);
     });
+    // Over every button of the start screen.
+    privacy.transform().SetAsLastSibling();
     return root;
 }
 
@@ -353,11 +382,17 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     GameObject& buy = MakeButton("BtnBuy", &unlock.transform(), buttonPos, buttonSize, kLeaf, "",
                                  nullptr, {}, kBottom);
     item.btnBuy = &buy;
-    item.txtPrice = &UILabel("TxtPrice", &buy.transform(), Vector2(0, 0), buttonSize, "", 38, kInk);
+    // Each price says what it is paid in: gems, or watching videos.
+    const Vector2 markPos(-82, 0), markSize(62, 62), pricePos(28, 0), priceSize(170, 90);
+    UIImage("IconGem", &buy.transform(), markPos, markSize, Color::White(), "icon_gem", kCentre,
+            kNoHit);
+    item.txtPrice = &UILabel("TxtPrice", &buy.transform(), pricePos, priceSize, "", 38, kInk);
     GameObject& ads = MakeButton("BtnBuybyAds", &unlock.transform(), buttonPos, buttonSize, kBerry,
                                  "", nullptr, {}, kBottom);
     item.btnBuybyAds = &ads;
-    item.txtAds = &UILabel("TxtAds", &ads.transform(), Vector2(20, 0), buttonSize, "", 38, kInk);
+    UIImage("IconAds", &ads.transform(), markPos, markSize, Color::White(), "icon_ads", kCentre,
+            kNoHit);
+    item.txtAds = &UILabel("TxtAds", &ads.transform(), pricePos, priceSize, "", 38, kInk);
     item.btnSelect = &MakeButton("BtnSelect", &unlock.transform(), buttonPos, buttonSize, kSky,
                                  "选择", nullptr, {}, kBottom);
     item.btnUsing = &MakeButton("BtnUsing", &unlock.transform(), buttonPos, buttonSize, kWood,

@@ -375,12 +375,10 @@ UIOder& BuildOrderBoardPanel(engine::Canvas& canvas) {
         card.gameObject().SetActive(false);
         board.listItemOder.push_back(&card.gameObject());
     }
-    UIOder* boardPtr = &board;
     BaseUI* popupPtr = &popup;
-    // However the board closes (its button or a delivery in the tutorial), the close-up ends.
-    popup.eventHide.push_back([boardPtr] { boardPtr->OncloseUIOder(); });
     CloseButton(window, [popupPtr] { popupPtr->HidePopup(true); });
-    if (UIController::instance != nullptr) UIController::instance->UIOder = &board;
+    // Through the scene: the controller on this canvas is not awake (and not the instance) yet.
+    if (auto* controller = canvas.GetComponent<UIController>()) controller->UIOder = &board;
     return board;
 }
 
@@ -434,10 +432,7 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas) {
     CloseButton(sell, [sellPtr] { sellPtr->HidePopup(true); });
 
     BaseUI* popupPtr = &popup;
-    popup.eventHide.push_back([s, sellPtr] {
-        sellPtr->HidePopup(false);
-        s->OnCloseUIStorage();
-    });
+    popup.eventHide.push_back([sellPtr] { sellPtr->HidePopup(false); });
     CloseButton(window, [popupPtr] { popupPtr->HidePopup(true); });
     return storage;
 }

@@ -74,19 +74,21 @@ struct ButtonLook {
     const char* name;
     const char* icon;
     Slot slot;
+    // Its count (child 2) is a price in gems.
+    bool paysGems = false;
 };
 
 constexpr ButtonLook kButtons[UIAction::kButtonCount] = {
     {"BtnSeed", "icon_seed", Slot::Main},
-    {"BtnWater", "icon_water", Slot::Main},
-    {"BtnHarvest", "icon_harvest", Slot::Main},
+    {"BtnWater", "icon_water", Slot::Main, true},
+    {"BtnHarvest", "icon_sickle", Slot::Main},
     {"BtnAnimalEat", "icon_feed", Slot::Main},
     {"BtnAnimalHarvest", "icon_collect", Slot::Main},
-    {"BtnReduceTimeAnimalGem", "icon_gem", Slot::Gem},
+    {"BtnReduceTimeAnimalGem", "icon_gem", Slot::Gem, true},
     {"BtnHarvestTree", "icon_tree", Slot::Main},
     {"BtnHarvestAds", "icon_ads", Slot::Ads},
     {"BtnReduceTimeAnimalAds", "icon_ads", Slot::Ads},
-    {"BtnReduceTimeFruitGem", "icon_gem", Slot::Gem},
+    {"BtnReduceTimeFruitGem", "icon_gem", Slot::Gem, true},
     {"BtnReduceTimeFruitAds", "icon_ads", Slot::Ads},
 };
 
@@ -255,6 +257,12 @@ UIAction& BuildActionPanel(engine::Canvas& canvas) {
         for (const char* count : {"CountFeed", "Count"})
             UILabel(count, &obj.transform(), Vector2(0, -80), Vector2(220, 60), "", 44,
                     Color::White(), kCentre, kFixedBold);
+        // What the count of a gem speed-up counts: gems, not seconds.
+        if (look.paysGems) {
+            engine::Transform* count = obj.transform().Find("Count");
+            UIImage("Gem", count, Vector2(-62, 0), Vector2(54, 54), Color::White(), "icon_gem",
+                    kCentre, kNoHit);
+        }
 
         obj.SetActive(false);
         panel.listBtnAction.push_back(&button);

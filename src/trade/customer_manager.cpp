@@ -103,15 +103,7 @@ void CustomerManager::SpawnCustomer() {
         spot = free[std::min<size_t>(4, free.size() - 1)];
         engine::Transform* wait = ListPosWait[spot].posWait;
         Place(customer, wait->position());
-        if (mission == kTutorialLastMission) {
-            if (UIMission::instance != nullptr) UIMission::instance->target = wait;
-            if (GameManager::instance != nullptr) {
-                auto& arrows = GameManager::instance->targetArrowLookat;
-                if (arrows.size() <= static_cast<size_t>(mission))
-                    arrows.resize(static_cast<size_t>(mission) + 1, nullptr);
-                arrows[static_cast<size_t>(mission)] = wait;
-            }
-        }
+        LeadTheGuideTo(&customer.transform());
     } else {
         spot = free[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
         if (engine::Transform* from = RandomSpawn()) Place(customer, from->position());
@@ -124,7 +116,29 @@ void CustomerManager::SpawnCustomer() {
     tempX = tempX + 1 > 2 ? 0 : tempX + 1;
 }
 
+void CustomerManager::LeadTheGuideTo(engine::Transform* customer) {
+    // The guide leads to the customer, not to the spot: a customer who leaves takes the arrow
+    // along, and one who came before the mission began is found when it does.
+    if (GameManager::instance != nullptr) {
+        const size_t id = static_cast<size_t>(kTutorialLastMission);
+        for (auto* list : {&GameManager::instance->targetMissionLookat,
+                           &GameManager::instance->targetArrowLookat}) {
+            if (list->size() <= id) list->resize(id + 1, nullptr);
+            (*list)[id] = customer;
+        }
+    }
+    if (PlayerPrefSave::IdMissionCurrent() == kTutorialLastMission &&
+        UIMission::instance != nullptr)
+        UIMission::instance->target = customer;
+}
+
 void CustomerManager::RemoveCustomer(engine::GameObject& customer) {
+    if (GameManager::instance != nullptr) {
+        const auto& targets = GameManager::instance->targetMissionLookat;
+        if (targets.size() > static_cast<size_t>(kTutorialLastMission) &&
+            targets[static_cast<size_t>(kTutorialLastMission)] == &customer.transform())
+            LeadTheGuideTo(nullptr);
+    }
     auto it = std::find(customerControllers.begin(), customerControllers.end(), &customer);
     if (it != customerControllers.end()) customerControllers.erase(it);
     for (PosWait& spot : ListPosWait) {

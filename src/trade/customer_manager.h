@@ -47,6 +47,8 @@ class CustomerManager : public engine::Component {
 
   private:
     engine::Transform* RandomSpawn() const;
+    // Makes the tutorial customer (or none) mission 7's guide target.
+    static void LeadTheGuideTo(engine::Transform* customer);
     engine::Disposable routine_;
 };
 

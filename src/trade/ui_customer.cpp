@@ -72,17 +72,22 @@ void UICustomer::OnShowUICustomer(const std::any& obj) {
             Close();
         });
     }
-    if (CameraOverview::instance != nullptr)
-        CameraOverview::instance->ViewTargetCustomer(shown->transform());
+    // However the panel hides, the customer's marks come back, the close-up ends and the HUD
+    // returns.
+    if (popup != nullptr) {
+        std::weak_ptr<void> life = shown->gameObject().lifeToken();
+        CameraOverview::ViewTargetCustomerWhileShown(*popup, shown->transform(), [shown, life] {
+            if (!life.expired()) shown->ClosePopup();
+            Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeMainUI, true);
+        });
+    }
     Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeMainUI, false);
     if (txtName != nullptr) txtName->text = shown->nameChar + ":";
 }
 
 void UICustomer::Close() {
-    if (customer != nullptr) customer->ClosePopup();
+    // The customer's marks, the close-up and the HUD come back with the hide.
     if (popup != nullptr) popup->HidePopup(true);
-    if (CameraOverview::instance != nullptr) CameraOverview::instance->HideTargetCustomer();
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeMainUI, true);
 }
 
 }  // namespace kestra

@@ -38,6 +38,16 @@ class UICustomer : public engine::Component {
     engine::Color colorNotEnough{0.85f, 0.2f, 0.15f, 1.0f};
     engine::Color colorEnough{0.25f, 0.55f, 0.2f, 1.0f};
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(popup);
+        for (engine::GameObject*& row : listProduct)
+            map(row);
+        map(txtCoin);
+        map(txtExp);
+        map(txtName);
+        map(btnSell);
+        map(btnRefuse);
+    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -36,6 +36,11 @@ class UIOder : public engine::Component {
     UIOder() = default;
     UIOder(const UIOder& other);
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        for (engine::GameObject*& card : listItemOder)
+            map(card);
+        map(popup);
+    }
     void Awake() override;
     void Start() override;
     void OnEnable() override;

@@ -71,8 +71,8 @@ void UIStorageHouse::OnShowUIStorage(const std::any& obj) {
     if (popup != nullptr) popup->ShowPopup(true);
     engine::Transform* target = nullptr;
     if (const auto* t = std::any_cast<engine::Transform*>(&obj)) target = *t;
-    if (target != nullptr && CameraOverview::instance != nullptr)
-        CameraOverview::instance->ViewTarget(*target);
+    if (target != nullptr && popup != nullptr)
+        CameraOverview::ViewTargetWhileShown(*popup, *target);
     RefreshAll();
 }
 

@@ -38,6 +38,17 @@ class UIStorageHouse : public engine::Component {
     engine::Text* txtPrice = nullptr;
     engine::Text* txtCountFill = nullptr;
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(popup);
+        map(Item);
+        map(tfContent);
+        map(popupSell);
+        map(imgFill);
+        map(icon);
+        map(txtCount);
+        map(txtPrice);
+        map(txtCountFill);
+    }
     void Awake() override;
     void Start() override;
     void OnEnable() override;

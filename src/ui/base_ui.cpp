@@ -1,5 +1,7 @@
 #include "ui/base_ui.h"
 
+#include <algorithm>
+
 #include "core/ui_controller.h"
 #include "engine/game_object.h"
 #include "engine/ui/canvas_group.h"
@@ -10,17 +12,54 @@
 
 namespace kestra {
 
+std::vector<BaseUI*> BaseUI::holding_;
+
 BaseUI::BaseUI(const BaseUI& other)
     : Component(other),
       canvasGroup(other.canvasGroup),
       isChangeControl(other.isChangeControl),
       isShow(other.isShow),
       soundClose(other.soundClose),
-      eventHide(other.eventHide) {}
+      eventHide(other.eventHide),
+      eventShow(other.eventShow) {}
+
+BaseUI::~BaseUI() {
+    std::erase(holding_, this);
+}
 
 void BaseUI::StopFade() {
     if (fade_.IsActive()) fade_.Kill();
     fade_ = engine::Tween();
+}
+
+void BaseUI::HoldUntilHidden(std::function<void()> release) {
+    Release();
+    if (!release) return;
+    release_ = std::move(release);
+    holding_.push_back(this);
+}
+
+void BaseUI::Release() {
+    if (!release_) return;
+    std::erase(holding_, this);
+    // Taken first: giving back may open or close panels, this one included.
+    std::function<void()> release = std::move(release_);
+    release_ = nullptr;
+    release();
+}
+
+void BaseUI::HideHoldingPanels() {
+    const std::vector<BaseUI*> panels = holding_;
+    for (BaseUI* panel : panels) {
+        if (std::find(holding_.begin(), holding_.end(), panel) != holding_.end())
+            panel->HidePopup(false);
+    }
+}
+
+void BaseUI::OnDestroy() {
+    // What it holds lives in scenes that may be going too: nothing is given back.
+    std::erase(holding_, this);
+    release_ = nullptr;
 }
 
 void BaseUI::Awake() {
@@ -50,6 +89,11 @@ void BaseUI::ShowPopup(bool smooth) {
     } else {
         canvasGroup->alpha = 1.0f;
     }
+    // A copy: an opening handler may show or hide other panels.
+    const std::vector<std::function<void()>> callbacks = eventShow;
+    for (const auto& cb : callbacks) {
+        if (cb) cb();
+    }
 }
 
 void BaseUI::HidePopup(bool smooth) {
@@ -65,6 +109,7 @@ void BaseUI::HidePopup(bool smooth) {
             canvasGroup->alpha = 0.0f;
         }
     }
+    Release();
     // A copy: a hide callback may add or remove callbacks of this frame.
     const std::vector<std::function<void()>> callbacks = eventHide;
     for (const auto& cb : callbacks) {

@@ -36,6 +36,15 @@ class GameManager : public engine::Component {
     GameManager(const GameManager& other);
     ~GameManager() override;
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(player);
+        map(objArrow);
+        for (engine::Transform*& t : targetMissionLookat)
+            map(t);
+        for (engine::Transform*& t : targetArrowLookat)
+            map(t);
+        map(objUnlockLevel4);
+    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -24,6 +24,11 @@ class NotiManager : public engine::Component {
 
     void ShowNoti(const std::string& _noti);
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(txtDes);
+        map(posFrom);
+        map(posTo);
+    }
     void Start() override;
     void OnDestroy() override;
 };

@@ -31,6 +31,16 @@ class UIGemShop : public engine::Component {
     // The next pack to bounce.
     int id = 0;
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(popup);
+        map(panelWait);
+        map(txtPrice50);
+        map(txtPrice120);
+        map(txtPrice350);
+        map(txtPrice800);
+        for (engine::Transform*& pack : tfAnim)
+            map(pack);
+    }
     void Awake() override;
 
     // Shows the shop and starts its bounce (what the shop button is wired to).

@@ -36,6 +36,13 @@ class UILevelUp : public engine::Component {
     // A copy shows no cards of the original.
     UILevelUp(const UILevelUp& other);
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(txtLevel);
+        for (engine::GameObject*& entry : listItemNew)
+            map(entry);
+        map(content);
+        map(popup);
+    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -58,6 +58,7 @@ class UIMain : public engine::Component {
     engine::GameObject* iconNotiDeco = nullptr;
     engine::GameObject* objTimeReady = nullptr;
 
+    void RemapReferences(const engine::ReferenceMap& map) override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -1,5 +1,6 @@
 #include "ui/ui_mission.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "core/ui_controller.h"
 #include "engine/camera/camera.h"
 #include "engine/game_object.h"
+#include "engine/mesh_renderer.h"
 #include "engine/routine.h"
 #include "engine/services.h"
 #include "engine/store/key_value_store.h"
@@ -63,21 +65,6 @@ std::string UIMission::Description(int idLanguage) {
             return "访问你的房子";
         default:
             return "无";
-    }
-}
-
-float UIMission::ArrowHeight(int id) {
-    switch (id) {
-        case 0:
-        case 1:
-            return 5.0f;
-        case 2:
-        case 3:
-            return 7.0f;
-        case 7:
-            return 10.0f;
-        default:
-            return 15.0f;
     }
 }
 
@@ -142,10 +129,13 @@ void UIMission::SetInfoMission(int id) {
         const float need = static_cast<float>(mission->CountNeed);
         imgFill->SetFillAmount(need > 0 ? static_cast<float>(progress) / need : 1.0f);
     }
-    // The tutorial customer sets the target of mission 7 itself when it takes its place.
-    if (PlayerPrefSave::IdMissionCurrent() != 7 && GameManager::instance != nullptr) {
+    if (GameManager::instance != nullptr) {
         const auto& targets = GameManager::instance->targetMissionLookat;
-        target = id < static_cast<int>(targets.size()) ? targets[id] : nullptr;
+        engine::Transform* entry = id < static_cast<int>(targets.size()) ? targets[id] : nullptr;
+        // Mission 7's entry is the tutorial customer, once one has come; until then the target
+        // the customer manager set (or none) stays.
+        if (PlayerPrefSave::IdMissionCurrent() != kCustomerMission || entry != nullptr)
+            target = entry;
     }
 }
 
@@ -220,51 +210,110 @@ void UIMission::Update(float) {
     GuideArrow();
 }
 
+float UIMission::DrawnTop(const engine::Transform& anchor) {
+    float top = anchor.position().y;
+    for (const engine::MeshRenderer* mesh :
+         anchor.gameObject().GetComponentsInChildren<engine::MeshRenderer>(false)) {
+        const engine::Transform& t = mesh->transform();
+        for (const engine::MeshPart& part : mesh->parts) {
+            // Every unit shape fits its unit box: the highest of the turned box's corners.
+            const engine::Quaternion turn = engine::math::Euler(part.rotationEuler);
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector3 c((corner & 1 ? 0.5f : -0.5f) * part.scale.x,
+                                (corner & 2 ? 0.5f : -0.5f) * part.scale.y,
+                                (corner & 4 ? 0.5f : -0.5f) * part.scale.z);
+                top = std::max(top, t.TransformPoint(part.offset + turn * c).y);
+            }
+        }
+    }
+    return top;
+}
+
+bool UIMission::OnScreen(const engine::Camera& cam, const Vector3& screen) {
+    const float w = cam.pixelWidth();
+    const float h = cam.pixelHeight();
+    return screen.z > 0.0f && screen.x >= 0.0f && screen.x <= w && screen.y >= 0.0f &&
+           screen.y <= h;
+}
+
+engine::Vector2 UIMission::EdgePoint(const engine::Camera& cam, const Vector3& screen) {
+    const float w = cam.pixelWidth();
+    const float h = cam.pixelHeight();
+    const engine::Vector2 centre(w * 0.5f, h * 0.5f);
+    engine::Vector2 d(screen.x - centre.x, screen.y - centre.y);
+    // Behind the camera the projection comes out mirrored: the way is the other way round.
+    if (screen.z <= 0.0f) d = -d;
+    if (d.x == 0.0f && d.y == 0.0f) d = engine::Vector2(0, -1);
+    // Inside the frame the HUD leaves free: clear of the side buttons, the top bar with the
+    // mission card, and the action buttons at the bottom.
+    const float halfW = w * (0.5f - kEdgeMarginSide);
+    const float up = h * (0.5f - kEdgeMarginTop);
+    const float down = h * (0.5f - kEdgeMarginBottom);
+    const float sx = d.x != 0.0f ? halfW / std::abs(d.x) : 1e9f;
+    const float sy = d.y > 0.0f ? up / d.y : (d.y < 0.0f ? down / -d.y : 1e9f);
+    return centre + d * std::min(sx, sy);
+}
+
 void UIMission::GuideArrow() {
     const int current = PlayerPrefSave::IdMissionCurrent();
+    GameManager* gm = GameManager::instance;
     auto hideScreenArrow = [this] {
         if (arrowRectTrans != nullptr) arrowRectTrans->transform().SetLocalScale(Vector3(0, 0, 0));
     };
-    if (current >= kMissionCount || target == nullptr) {
+    auto hide3DArrow = [gm] {
+        if (gm != nullptr && gm->objArrow != nullptr) gm->objArrow->SetActive(false);
+    };
+    // Nothing to lead to (the tutorial is over, a celebration runs, the customer has gone): no
+    // arrow of either kind is left hanging over the farm. Nor while a panel or a camera flight
+    // holds the farmer: the arrow would stand over the panel and in the close-up.
+    if (current >= kMissionCount || target == nullptr ||
+        !target->gameObject().activeInHierarchy() || gm == nullptr || gm->player == nullptr ||
+        gm->pauseControl) {
         hideScreenArrow();
+        hide3DArrow();
         return;
     }
-    GameManager* gm = GameManager::instance;
-    if (gm == nullptr || gm->player == nullptr) {
-        hideScreenArrow();
-        return;
-    }
+    engine::Transform* anchor = current < static_cast<int>(gm->targetArrowLookat.size())
+                                    ? gm->targetArrowLookat[current]
+                                    : nullptr;
     const Vector3 targetPos = target->position();
-    const float d = glm::length(gm->player->position() - targetPos);
-    if (d < kNearDistance) {
+    engine::Camera* cam = engine::Camera::main();
+    bool inView = false;
+    Vector3 screen(0, 0, 0);
+    if (cam != nullptr) {
+        screen = cam->WorldToScreenPoint(targetPos);
+        inView = OnScreen(*cam, screen);
+    } else {
+        // No camera to ask: near is taken for in view.
+        inView = glm::length(gm->player->position() - targetPos) < kNearDistance;
+    }
+    if (inView) {
+        // The object is in view: the arrow floats right over it.
         hideScreenArrow();
-        engine::Transform* anchor = current < static_cast<int>(gm->targetArrowLookat.size())
-                                        ? gm->targetArrowLookat[current]
-                                        : nullptr;
-        if (gm->objArrow == nullptr) return;
-        if (anchor == nullptr) {
-            gm->objArrow->SetActive(false);
+        if (anchor == nullptr || gm->objArrow == nullptr) {
+            hide3DArrow();
             return;
         }
         gm->objArrow->SetActive(true);
-        gm->objArrow->transform().SetPosition(anchor->position() +
-                                              Vector3(0, ArrowHeight(current), 0));
+        const Vector3 at = anchor->position();
+        gm->objArrow->transform().SetPosition(
+            Vector3(at.x, std::max(DrawnTop(*anchor), at.y + kLowestArrow) + kArrowGap, at.z));
         return;
     }
-    if (gm->objArrow != nullptr) gm->objArrow->SetActive(false);
-    if (arrowRectTrans == nullptr) return;
+    // Out of view: an arrow at the edge of the screen shows the way.
+    hide3DArrow();
+    if (arrowRectTrans == nullptr || cam == nullptr) return;
     engine::Transform& arrow = arrowRectTrans->transform();
     arrow.SetLocalScale(Vector3(1, 1, 1));
-    engine::Camera* cam = engine::Camera::main();
-    if (cam == nullptr) return;
     // Screen-canvas elements sit at their screen position, so both points are in pixels; only
     // the turn within the screen plane is kept.
-    const Vector3 screen = cam->WorldToScreenPoint(targetPos);
-    const Vector3 from = arrow.position();
-    const float dx = screen.x - from.x;
-    const float dy = screen.y - from.y;
-    if (dx == 0.0f && dy == 0.0f) return;
-    const float angle = std::atan2(-dx, dy) * engine::math::kRad2Deg;
+    const engine::Vector2 edge = EdgePoint(*cam, screen);
+    arrow.SetPosition(Vector3(edge.x, edge.y, arrow.position().z));
+    engine::Vector2 d(screen.x - edge.x, screen.y - edge.y);
+    if (screen.z <= 0.0f)
+        d = engine::Vector2(edge.x - cam->pixelWidth() * 0.5f, edge.y - cam->pixelHeight() * 0.5f);
+    if (d.x == 0.0f && d.y == 0.0f) return;
+    const float angle = std::atan2(-d.x, d.y) * engine::math::kRad2Deg;
     arrow.SetRotation(engine::math::Euler(Vector3(0, 0, angle)));
 }
 

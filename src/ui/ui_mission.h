@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 
 namespace kestra::engine {
+class Camera;
 class GameObject;
 class Image;
 class RectTransform;
@@ -50,6 +51,16 @@ class UIMission : public engine::Component {
     void OnOpen();
     void OnClose() {}
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(popup);
+        map(UIMissionPop);
+        map(icon);
+        map(imgFill);
+        map(iconComplete);
+        map(txtDes);
+        map(txtNumberOf);
+        map(arrowRectTrans);
+    }
     void Awake() override;
     void Start() override;
     void OnEnable() override;
@@ -59,12 +70,28 @@ class UIMission : public engine::Component {
 
     // The fixed description of a mission text id ("无" for any other id).
     static std::string Description(int idLanguage);
-    // How high the 3D arrow floats above its anchor during mission `id`.
-    static float ArrowHeight(int id);
+    // The highest point of what is drawn of `anchor` (its shown meshes), in world height; the
+    // anchor's own height when nothing of it is drawn.
+    static float DrawnTop(const engine::Transform& anchor);
+    // Whether a screen point (from WorldToScreenPoint) lies on the screen, in front of it.
+    static bool OnScreen(const engine::Camera& cam, const engine::Vector3& screen);
+    // Where the edge arrow sits for a screen point off the screen: on the border of the part
+    // of the screen the HUD leaves free, on the line from the centre towards the point.
+    static engine::Vector2 EdgePoint(const engine::Camera& cam, const engine::Vector3& screen);
 
-    // Within this distance of the target the 3D arrow takes over from the screen arrow.
+    // Without a camera to ask, a target this near is taken for in view.
     static constexpr float kNearDistance = 10.0f;
     static constexpr int kMissionCount = 9;
+    // Selling to the tutorial customer: its target comes with the customer.
+    static constexpr int kCustomerMission = 7;
+    // The 3D arrow's tip floats this far over the top of its object, and never lower than
+    // kLowestArrow over the object's foot (an anchor with nothing drawn).
+    static constexpr float kArrowGap = 0.8f;
+    static constexpr float kLowestArrow = 1.5f;
+    // Shares of the screen the edge arrow keeps clear of, from each side.
+    static constexpr float kEdgeMarginSide = 0.17f;
+    static constexpr float kEdgeMarginTop = 0.2f;
+    static constexpr float kEdgeMarginBottom = 0.16f;
 
   private:
     // The celebration after a completed mission: tick, close, then the next mission or the

@@ -29,6 +29,13 @@ class UIRewardGem : public engine::Component {
     engine::Text* title = nullptr;
     int gem = 20;
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(popup);
+        map(btnAds);
+        map(txtGem);
+        map(btnAdsText);
+        map(title);
+    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -26,6 +26,11 @@ class UIRewardGold : public engine::Component {
     // The offered amount, set when the popup opens.
     float gold = 0.0f;
 
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(popup);
+        map(btnAds);
+        map(txtGold);
+    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -8,6 +8,7 @@
 #include "engine/math.h"
 #include "engine/timers.h"
 #include "engine/tween/tween.h"
+#include "ui/base_ui.h"
 #include "ui/game_manager.h"
 
 namespace kestra {
@@ -74,6 +75,35 @@ void CameraOverview::ViewTargetCustomer(engine::Transform& target) {
 
 void CameraOverview::HideTargetCustomer() {
     ShowCamera(virtualCameraCustomer, false);
+}
+
+std::function<void()> CameraOverview::Later(void (CameraOverview::*hide)()) {
+    std::weak_ptr<bool> alive = alive_;
+    return [this, alive, hide] {
+        const auto live = alive.lock();
+        if (live && *live) (this->*hide)();
+    };
+}
+
+void CameraOverview::ViewTargetWhileShown(BaseUI& panel, engine::Transform& target) {
+    if (instance == nullptr) {
+        panel.HoldUntilHidden(nullptr);
+        return;
+    }
+    // Held before the view is taken: a panel opened again gives back its old close-up first.
+    panel.HoldUntilHidden(instance->Later(&CameraOverview::HideTarget));
+    instance->ViewTarget(target);
+}
+
+void CameraOverview::ViewTargetCustomerWhileShown(BaseUI& panel, engine::Transform& target,
+                                                  std::function<void()> alsoOnHide) {
+    std::function<void()> hide =
+        instance != nullptr ? instance->Later(&CameraOverview::HideTargetCustomer) : nullptr;
+    panel.HoldUntilHidden([hide, alsoOnHide] {
+        if (hide) hide();
+        if (alsoOnHide) alsoOnHide();
+    });
+    if (instance != nullptr) instance->ViewTargetCustomer(target);
 }
 
 void CameraOverview::ZoomCamera() {

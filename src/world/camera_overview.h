@@ -2,6 +2,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,8 @@ class VirtualCamera;
 }  // namespace kestra::engine
 
 namespace kestra {
+
+class BaseUI;
 
 // It only shows and hides virtual cameras and moves the shared follow point; the camera brain
 // picks the live one by priority and puts the main camera there.
@@ -38,6 +41,13 @@ class CameraOverview : public engine::Component {
     void HideTarget();
     void ViewTargetCustomer(engine::Transform& target);
     void HideTargetCustomer();
+    // For a panel that opens on a close-up: shows it now and hides it however `panel` hides
+    // (BaseUI::HoldUntilHidden). Without a director the panel simply opens without one.
+    static void ViewTargetWhileShown(BaseUI& panel, engine::Transform& target);
+    // The customer's close-up for as long as `panel` is shown; `alsoOnHide` runs when the panel
+    // hides, after the close-up has ended.
+    static void ViewTargetCustomerWhileShown(BaseUI& panel, engine::Transform& target,
+                                             std::function<void()> alsoOnHide);
     void ZoomCamera();
     void ViewTargetTutorial(engine::Transform& target);
     // For the listeners of ViewCameraFollowName: when the payload names `target`'s object (a
@@ -58,6 +68,9 @@ class CameraOverview : public engine::Component {
     }
 
   private:
+    // Runs `hide` on this director later, unless it is gone by then (the farm unloaded).
+    std::function<void()> Later(void (CameraOverview::*hide)());
+
     // One timer per guide flight: each flight gives the controls back on its own.
     engine::CompositeDisposable guideTimers_;
     // Lets a tween completion that outlives the director see that it is gone.

@@ -149,11 +149,11 @@ void UIAction::Show(const MessageUIAction& msg) {
                              std::to_string(msg.count));
                 break;
             case AllActionPlayer::AnimalHarvest:
-            case AllActionPlayer::ReduceTimeAnimalAds:
                 SetPicture(*button, msg.icon, false);
                 break;
+            // The speed-ups keep their gem and video marks: with the product on them they
+            // read as collecting it, side by side with the collect button.
             case AllActionPlayer::ReduceTimeAnimalGem:
-                SetPicture(*button, msg.icon, false);
                 SetCount(*button, 2, std::to_string(msg.count));
                 break;
             default:

@@ -11,6 +11,7 @@
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "host/constant.h"
 #include "scenes/states_builders.h"
@@ -89,6 +90,15 @@ TEST_F(DecorCards, ButtonsFollowOwnershipTypeAndTheCurrentVariant) {
     EXPECT_TRUE(ads.btnBuybyAds->activeSelf());
     EXPECT_EQ(ads.txtAds->text, "0/3");
     EXPECT_EQ(ads.txtIncome->text, "+0.25");
+    // Each price shows what it is paid in, beside the amount.
+    const auto mark = [](engine::GameObject* button) -> std::string {
+        for (engine::Image* image : button->GetComponentsInChildren<engine::Image>(true)) {
+            if (&image->gameObject() != button && !image->sprite.empty()) return image->sprite;
+        }
+        return "";
+    };
+    EXPECT_EQ(mark(gem.btnBuy), "icon_gem");
+    EXPECT_EQ(mark(ads.btnBuybyAds), "icon_ads");
 
     PlayerPrefSave::UnlockDeco(0, 0);
     PlayerPrefSave::UnlockDeco(0, 1);

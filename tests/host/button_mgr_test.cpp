@@ -3,14 +3,17 @@
 
 #include <map>
 
+#include "engine/host/simulated_host.h"
 #include "engine/runtime.h"
 #include "engine/services.h"
 #include "engine/store/key_value_store.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "host/button_mgr.h"
 #include "host/constant.h"
 #include "presentation/localization_manager.h"
 #include "support/test_world.h"
+#include "ui/base_ui.h"
 
 namespace kestra {
 namespace {
@@ -73,11 +76,66 @@ INSTANTIATE_TEST_SUITE_P(Channels, ButtonsByChannel,
                                                         {BTN::AGE, false},
                                                         {BTN::EXIT, true},
                                                         {BTN::LANG, false},
-                                                        {BTN::REWARD, true},
+                                                        // Off device: no video to watch.
+                                                        {BTN::REWARD, false},
                                                         {BTN::ORDER, false}}}),
                          [](const ::testing::TestParamInfo<ChannelCase>& info) {
                              return std::string(info.param.channel);
                          });
+
+// The reward button pays through a video: it shows only where a host SDK can play one.
+TEST(RewardButton, ShowsOnlyWhereAVideoCanBeWatched) {
+    struct Case {
+        bool host;
+        bool reward;
+        bool shown;
+    };
+    for (const Case c :
+         {Case{false, true, false}, Case{true, true, true}, Case{true, false, false}}) {
+        testing::TestWorld world;
+        engine::SimulatedHostSettings settings;
+        settings.reward = c.reward;
+        engine::SimulatedHost host(settings);
+        if (c.host) engine::Services::SetHost(&host);
+        engine::GameObject* button = nullptr;
+        world.Build([&] {
+            engine::LifecycleHold hold;
+            auto& bridge = engine::CreateGameObject("Constant").AddComponent<Constant>();
+            bridge.isTest = false;
+            bridge.bReward = c.reward;
+            button = &engine::CreateGameObject("Reward");
+            button->AddComponent<ButtonMgr>().name = BTN::REWARD;
+        });
+        world.Frames(1);
+        EXPECT_EQ(button->activeSelf(), c.shown) << "host " << c.host << ", reward " << c.reward;
+        engine::Services::SetHost(nullptr);
+    }
+}
+
+// Off device the privacy button opens the game's own text; on a device the host shows its.
+TEST(PrivacyButton, OpensTheGamesOwnTextUnlessAHostShowsAPolicy) {
+    for (const bool onDevice : {false, true}) {
+        testing::TestWorld world;
+        engine::SimulatedHost host;
+        if (onDevice) engine::Services::SetHost(&host);
+        ButtonMgr* privacy = nullptr;
+        BaseUI* text = nullptr;
+        world.Build([&] {
+            engine::LifecycleHold hold;
+            engine::CreateGameObject("Constant").AddComponent<Constant>().isTest = false;
+            text = &engine::CreateGameObject("PrivacyText").AddComponent<BaseUI>();
+            privacy = &engine::CreateGameObject("Privacy").AddComponent<ButtonMgr>();
+            privacy->name = BTN::YINSI;
+            privacy->privacyText = text;
+        });
+        world.Advance(0.6);
+        ASSERT_FALSE(text->canvasGroup->interactable);
+        privacy->clickYS();
+        EXPECT_EQ(text->canvasGroup->interactable, !onDevice) << "on device " << onDevice;
+        EXPECT_EQ(host.CallCount("clickYS"), onDevice ? 1 : 0);
+        engine::Services::SetHost(nullptr);
+    }
+}
 
 TEST(AgeBadge, AdultsSeeTheTextYoungerPlayersTheirRatingPicture) {
     for (int age : {18, 12}) {

@@ -116,8 +116,9 @@ TEST_F(ConstantTest, OffDeviceAnswersFromTheFieldsAndRunsRequestsAtOnce) {
     c.pay(0, [&] { ++order; });
     EXPECT_EQ(video, 1);
     EXPECT_EQ(order, 1);
+    // No host to close the app: the game ends itself (the window closes, the page says so).
     c.exit();
-    EXPECT_FALSE(rt.quitRequested());
+    EXPECT_TRUE(rt.quitRequested());
 }
 
 TEST_F(ConstantTest, OnDeviceGettersAskTheHostAndCacheItsAnswer) {

@@ -28,6 +28,7 @@
 #include "farm/field_controller.h"
 #include "farm/item_on_field.h"
 #include "scenes/farm_layout.h"
+#include "scenes/played_session.h"
 #include "scenes/scene_names.h"
 #include "ui/game_manager.h"
 #include "world/unlock_item.h"
@@ -70,28 +71,11 @@ class GameSessionTest : public ::testing::Test {
         return o;
     }
 
-    void Run(double seconds) {
-        const double end = session.runtime().time() + seconds;
-        while (session.runtime().time() < end)
-            session.Step(kFrame);
-    }
+    void Run(double seconds) { testing::RunFor(session, seconds); }
     bool RunUntil(const std::function<bool()>& done, double seconds) {
-        const double end = session.runtime().time() + seconds;
-        while (session.runtime().time() < end) {
-            if (done()) return true;
-            session.Step(kFrame);
-        }
-        return done();
+        return testing::RunUntil(session, done, seconds);
     }
-
-    // From the advice screen through the start screen to the farm, as a player does it.
-    void StartToFarm() {
-        ASSERT_TRUE(RunUntil([this] { return session.Phase() == "MainUI"; }, 10.0))
-            << "the advice screen never gave way to the start screen";
-        Run(0.5);
-        ASSERT_TRUE(session.PressStart());
-        ASSERT_TRUE(session.RunUntilFarm(60.0)) << "stuck at phase " << session.Phase();
-    }
+    void StartToFarm() { testing::StartToFarm(session); }
 
     // The offers the action panel gets, as the panel would show them.
     void ListenOffers() {

@@ -14,6 +14,7 @@
 #include "engine/runtime.h"
 #include "engine/ui/text.h"
 #include "presentation/localization_manager.h"
+#include "scenes/played_session.h"
 
 namespace kestra {
 namespace {
@@ -59,12 +60,7 @@ class KeyedLabelsTest : public ::testing::Test {
     }
 
     bool RunUntil(const std::function<bool()>& done, double seconds) {
-        const double end = session.runtime().time() + seconds;
-        while (session.runtime().time() < end) {
-            if (done()) return true;
-            session.Step(kFrame);
-        }
-        return done();
+        return testing::RunUntil(session, done, seconds);
     }
 
     void SwitchTo(const std::string& lang) {

@@ -74,6 +74,9 @@ void TradeWorld::BuildManagers() {
 
 void TradeWorld::AddBoard() {
     board = &BuildOrderBoardPanel(*canvas);
+    // The game's board is wired to the controller on its own canvas; here the wallet stands
+    // apart from the canvas.
+    if (UIController::instance != nullptr) UIController::instance->UIOder = board;
     OderHouseSettings s;
     s.position = engine::Vector3(-10, 0, 10);
     oderHouse = &BuildOderHouse(nullptr, s);

@@ -72,7 +72,9 @@ TEST_F(Customers, TheTutorialCustomerStandsAtTheFifthSpotIsServedAndWalksHome) {
     const engine::Transform* spot = t.customers->ListPosWait[4].posWait;
     EXPECT_LT(Flat(c.transform().position(), spot->position()), 0.5f);
     EXPECT_EQ(t.customers->ListPosWait[4].customerWait, &c.gameObject());
-    EXPECT_EQ(t.gameManager->targetArrowLookat.at(7), spot);
+    // The guide leads to the customer itself, wherever it stands.
+    EXPECT_EQ(t.gameManager->targetArrowLookat.at(7), &c.transform());
+    EXPECT_EQ(t.gameManager->targetMissionLookat.at(7), &c.transform());
     EXPECT_EQ(c.gameObject().name(), "customer0");
 
     // Two eggs, three times their price, their experience rounded.

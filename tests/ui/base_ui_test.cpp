@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/data_manager.h"
 #include "core/event_dispatcher.h"
@@ -83,6 +84,30 @@ TEST_F(PopupFrame, TheLastCallWinsOverARunningFade) {
     // A fade-in left running would bring back a panel that no longer takes input.
     EXPECT_FLOAT_EQ(popup.canvasGroup->alpha, 0.0f);
     EXPECT_FALSE(popup.canvasGroup->interactable);
+}
+
+TEST_F(PopupFrame, WhatAPanelHoldsIsGivenBackOnceAtItsNextHideOrWhenItOpensAgain) {
+    BaseUI& popup = FrameOf(hud.levelUp);
+    std::vector<std::string> given;
+    popup.ShowPopup(true);
+    popup.HoldUntilHidden([&given] { given.push_back("first"); });
+    // Opened again for something else: the first hold goes back before the new one is taken.
+    popup.HoldUntilHidden([&given] { given.push_back("second"); });
+    EXPECT_EQ(given, std::vector<std::string>{"first"});
+    popup.HidePopup(true);
+    popup.HidePopup(true);
+    EXPECT_EQ(given, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(popup.holding());
+
+    // A scene change hides the panels that hold something, at once; the others stay.
+    BaseUI& other = *hud.hud->gameObject().GetComponent<BaseUI>();
+    other.ShowPopup(false);
+    popup.ShowPopup(false);
+    popup.HoldUntilHidden([&given] { given.push_back("third"); });
+    BaseUI::HideHoldingPanels();
+    EXPECT_EQ(given.back(), "third");
+    EXPECT_FLOAT_EQ(popup.canvasGroup->alpha, 0.0f);
+    EXPECT_TRUE(other.canvasGroup->interactable);
 }
 
 TEST_F(PopupFrame, HiddenPanelsStayActiveAndKeepListening) {

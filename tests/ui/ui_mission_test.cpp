@@ -7,6 +7,7 @@
 #include "core/player_pref_save.h"
 #include "engine/camera/camera.h"
 #include "engine/game_object.h"
+#include "engine/mesh_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -124,14 +125,41 @@ TEST_F(Missions, TheCelebrationTicksClosesAndReopens) {
     EXPECT_TRUE(hud.mission->popup->canvasGroup->interactable);
 }
 
-TEST_F(Missions, MissionSevenKeepsTheTargetTheCustomerSet) {
+TEST_F(Missions, AfterACompletionThePanelReopensOnTheNextMissionWithItsCountAndTarget) {
+    Build();
+    hud.EndLoading(GameState::SceneFarm);
+    for (int id : {0, 2, 4, 5}) {
+        SCOPED_TRACE(id);
+        PlayerPrefSave::SetIdMissionCurrent(id);
+        PlayerPrefSave::SetCountMission(id,
+                                        M(id).CountNeed - 1 - PlayerPrefSave::GetCountMission(id));
+        Report(id);
+        ASSERT_EQ(Current(), id + 1);
+        // Ticked, faded out and, a second later, fading in again: by then it is the next one.
+        hud.world.Advance(1.55);
+        ASSERT_TRUE(hud.mission->popup->canvasGroup->interactable);
+        EXPECT_EQ(hud.mission->txtDes->text, UIMission::Description(M(id + 1).idLanguage));
+        EXPECT_EQ(hud.mission->txtNumberOf->text, "0/" + std::to_string(M(id + 1).CountNeed));
+        EXPECT_FLOAT_EQ(hud.mission->imgFill->fillAmount(), 0.0f);
+        EXPECT_EQ(hud.mission->target, &targets[id + 1]->transform());
+    }
+}
+
+TEST_F(Missions, MissionSevenLeadsToTheCustomerOnceOneHasCome) {
     Build();
     engine::GameObject& customer = engine::CreateGameObject("Customer");
     PlayerPrefSave::SetIdMissionCurrent(7);
+    // No customer yet: the target the customer manager set stays.
+    hud.gm->targetMissionLookat[7] = nullptr;
     hud.mission->target = &customer.transform();
     hud.mission->OnOpen();
     EXPECT_EQ(hud.mission->target, &customer.transform());
     EXPECT_EQ(hud.mission->txtDes->text, "卖给客户");
+    // One came before the mission began: the panel finds it when it opens.
+    hud.mission->target = nullptr;
+    hud.gm->targetMissionLookat[7] = &customer.transform();
+    hud.mission->OnOpen();
+    EXPECT_EQ(hud.mission->target, &customer.transform());
 }
 
 TEST(MissionTexts, DescriptionsByTextId) {
@@ -161,37 +189,116 @@ TEST_F(Missions, LoadingEndShowsThePanelAndBobsTheArrow) {
     EXPECT_NEAR(bob->anchoredPosition().y, -75.0f, 3.0f);
 }
 
+// A camera straight over the origin looking down: +x is right on the screen, +z up it. At 50
+// units it sees about 16 units to each side and 29 up and down.
+engine::Camera& CameraOverTheFarm() {
+    engine::GameObject& cam = engine::CreateGameObject("MainCamera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition(Vector3(0, 50, 0));
+    cam.transform().SetRotation(engine::math::Euler(Vector3(90, 0, 0)));
+    return cam.AddComponent<engine::Camera>();
+}
+
 struct ArrowCase {
-    int mission;
-    float distance;
+    const char* name;
+    Vector3 target;
+    // The mesh on the anchor (none when the scale is zero): a box standing on the ground.
+    Vector3 box;
     bool arrow3D;
+    // The 3D arrow's height, or where the edge arrow sits as shares of the screen.
     float height;
+    float edgeX, edgeY;
 };
 
 class GuideArrow : public Missions, public ::testing::WithParamInterface<ArrowCase> {};
 
-TEST_P(GuideArrow, The3DArrowTakesOverWithinTenUnits) {
+TEST_P(GuideArrow, FloatsOverTheObjectInViewAndPointsFromTheScreenEdgeOtherwise) {
     const ArrowCase c = GetParam();
     Build();
-    PlayerPrefSave::SetIdMissionCurrent(c.mission);
-    hud.mission->OnOpen();
-    engine::Transform& target = targets[c.mission]->transform();
-    hud.farmer->transform().SetPosition(target.position() + Vector3(0, 0, c.distance));
+    engine::Camera& cam = CameraOverTheFarm();
     hud.world.Frames(1);
-    EXPECT_EQ(hud.arrow3D->activeSelf(), c.arrow3D);
-    const float screenScale = hud.mission->arrowRectTrans->transform().localScale().x;
-    EXPECT_EQ(screenScale, c.arrow3D ? 0.0f : 1.0f);
-    if (c.arrow3D) {
-        EXPECT_NEAR(hud.arrow3D->transform().position().y, target.position().y + c.height, 1e-4f);
+    PlayerPrefSave::SetIdMissionCurrent(2);
+    engine::Transform& target = targets[2]->transform();
+    target.SetPosition(c.target);
+    if (c.box.y > 0) {
+        auto& mesh = targets[2]->AddComponent<engine::MeshRenderer>();
+        mesh.parts = {engine::MeshPart{engine::PrimitiveShape::Box, engine::Color::White(),
+                                       Vector3(0, c.box.y * 0.5f, 0), c.box}};
     }
+    hud.mission->OnOpen();
+    hud.world.Frames(2);
+    EXPECT_EQ(hud.arrow3D->activeSelf(), c.arrow3D);
+    engine::Transform& arrow = hud.mission->arrowRectTrans->transform();
+    EXPECT_EQ(arrow.localScale().x, c.arrow3D ? 0.0f : 1.0f);
+    if (c.arrow3D) {
+        const Vector3 at = hud.arrow3D->transform().position();
+        EXPECT_NEAR(at.y, c.height, 1e-3f);
+        EXPECT_NEAR(at.x, c.target.x, 1e-4f);
+        EXPECT_NEAR(at.z, c.target.z, 1e-4f);
+        return;
+    }
+    EXPECT_NEAR(arrow.position().x, c.edgeX * cam.pixelWidth(), 1.0f);
+    EXPECT_NEAR(arrow.position().y, c.edgeY * cam.pixelHeight(), 1.0f);
+    // Its tip turns towards where the object is.
+    const Vector3 screen = cam.WorldToScreenPoint(c.target);
+    const engine::Vector2 way(screen.x - arrow.position().x, screen.y - arrow.position().y);
+    const Vector3 up = arrow.up();
+    EXPECT_NEAR(up.x, way.x / glm::length(way), 1e-3f);
+    EXPECT_NEAR(up.y, way.y / glm::length(way), 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByMissionAndDistance, GuideArrow,
-                         ::testing::Values(ArrowCase{2, 9.9f, true, 7.0f},
-                                           ArrowCase{2, 10.0f, false, 0.0f},
-                                           ArrowCase{0, 3.0f, true, 5.0f},
-                                           ArrowCase{4, 3.0f, true, 15.0f},
-                                           ArrowCase{8, 0.0f, true, 15.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    ByWhereTheObjectIs, GuideArrow,
+    ::testing::Values(
+        // A shed 2 high in view, far from the farmer: the tip 0.8 over its roof.
+        ArrowCase{"in view", {6, 0, 8}, {4, 2.0f, 4}, true, 2.0f + 0.8f, 0, 0},
+        // A low fence: the tip no lower than 1.5 + 0.8, where the farmer does not hide it.
+        ArrowCase{"low", {6, 0, 8}, {4, 0.5f, 4}, true, 1.5f + 0.8f, 0, 0},
+        // A tall house: over its roof, not in the middle of it.
+        ArrowCase{"tall", {-4, 0, 10}, {3, 6, 3}, true, 6.0f + 0.8f, 0, 0},
+        // Nothing drawn (a plot just bought): never down on the ground.
+        ArrowCase{"nothing drawn", {2, 0, 2}, {0, 0, 0}, true, 1.5f + 0.8f, 0, 0},
+        // Off to the right: by the right edge, clear of the side buttons, level with it.
+        ArrowCase{"right", {60, 0, 0}, {0, 0, 0}, false, 0, 0.83f, 0.5f},
+        // Far up the farm: under the top bar.
+        ArrowCase{"up", {0, 0, 200}, {0, 0, 0}, false, 0, 0.5f, 0.8f},
+        // Down the farm: above the action buttons.
+        ArrowCase{"down", {0, 0, -200}, {0, 0, 0}, false, 0, 0.5f, 0.16f}),
+    [](const ::testing::TestParamInfo<ArrowCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
+
+TEST_F(Missions, NoArrowOfEitherKindStaysWithoutATargetOrAfterTheTutorial) {
+    Build();
+    CameraOverTheFarm();
+    PlayerPrefSave::SetIdMissionCurrent(1);
+    targets[1]->transform().SetPosition(Vector3(0, 0, 5));
+    hud.mission->OnOpen();
+    hud.world.Frames(1);
+    ASSERT_TRUE(hud.arrow3D->activeSelf());
+    // A panel holds the farmer: the arrow would stand over it.
+    hud.gm->pauseControl = true;
+    hud.world.Frames(1);
+    EXPECT_FALSE(hud.arrow3D->activeSelf());
+    hud.gm->pauseControl = false;
+    hud.world.Frames(1);
+    ASSERT_TRUE(hud.arrow3D->activeSelf());
+    // A celebration has cleared the target.
+    hud.mission->target = nullptr;
+    hud.world.Frames(1);
+    EXPECT_FALSE(hud.arrow3D->activeSelf());
+    // The last mission done: nothing hangs over the farm any more.
+    hud.mission->OnOpen();
+    hud.world.Frames(1);
+    ASSERT_TRUE(hud.arrow3D->activeSelf());
+    PlayerPrefSave::SetIdMissionCurrent(9);
+    hud.world.Frames(1);
+    EXPECT_FALSE(hud.arrow3D->activeSelf());
+    EXPECT_EQ(hud.mission->arrowRectTrans->transform().localScale(), Vector3(0, 0, 0));
+}
 
 TEST_F(Missions, NoAnchorHidesThe3DArrowAndNoTargetHidesTheScreenArrow) {
     Build();
@@ -219,12 +326,7 @@ TEST_F(Missions, ATargetWhoseObjectIsGoneIsForgotten) {
 
 TEST_F(Missions, TheScreenArrowTurnsTowardsTheTargetOnScreen) {
     Build();
-    // A camera looking straight down at the farm: +x is right on screen.
-    engine::GameObject& cam = engine::CreateGameObject("MainCamera");
-    cam.SetTag("MainCamera");
-    cam.transform().SetPosition(Vector3(0, 50, 0));
-    cam.transform().SetRotation(engine::math::Euler(Vector3(90, 0, 0)));
-    cam.AddComponent<engine::Camera>();
+    CameraOverTheFarm();
     hud.world.Frames(1);
     PlayerPrefSave::SetIdMissionCurrent(0);
     hud.mission->OnOpen();

@@ -206,6 +206,49 @@ TEST_F(ActionPanelTest, GemPricesAreWholeNumbersOnChildTwo) {
     EXPECT_EQ(CountText(AllActionPlayer::ReduceTimeFruitGem, 2), "7");
 }
 
+// Every offer a crop field or a pen makes carries the product's icon; what each button then
+// shows must tell the actions apart at a glance.
+TEST_F(ActionPanelTest, EachButtonShowsWhatItDoesNotJustTheProduct) {
+    const auto picture = [this](AllActionPlayer a) {
+        return ButtonOf(a)
+            .transform()
+            .GetChild(0)
+            ->gameObject()
+            .GetComponent<engine::Image>()
+            ->sprite;
+    };
+    const AllActionPlayer all[] = {AllActionPlayer::Seed,
+                                   AllActionPlayer::Harvest,
+                                   AllActionPlayer::AnimalHarvest,
+                                   AllActionPlayer::ReduceTimeAnimalGem,
+                                   AllActionPlayer::ReduceTimeAnimalAds,
+                                   AllActionPlayer::HarvestAds,
+                                   AllActionPlayer::Water,
+                                   AllActionPlayer::ReduceTimeFruitGem};
+    for (AllActionPlayer a : all) {
+        MessageUIAction m = Offer(a, true);
+        m.icon.name = "egg";
+        m.count = 3;
+        Post(m);
+    }
+    // Sowing shows the crop to be sown; harvesting the tool, whatever the crop.
+    EXPECT_EQ(picture(AllActionPlayer::Seed), "egg");
+    EXPECT_EQ(picture(AllActionPlayer::Harvest), "icon_sickle");
+    EXPECT_EQ(picture(AllActionPlayer::AnimalHarvest), "egg");
+    // Speed-ups keep their gem and video marks.
+    EXPECT_EQ(picture(AllActionPlayer::ReduceTimeAnimalGem), "icon_gem");
+    EXPECT_EQ(picture(AllActionPlayer::ReduceTimeAnimalAds), "icon_ads");
+    EXPECT_EQ(picture(AllActionPlayer::HarvestAds), "icon_ads");
+    // A gem price says it is gems.
+    for (AllActionPlayer a : {AllActionPlayer::Water, AllActionPlayer::ReduceTimeAnimalGem,
+                              AllActionPlayer::ReduceTimeFruitGem}) {
+        engine::Transform* count = ButtonOf(a).transform().GetChild(2);
+        ASSERT_EQ(count->childCount(), 1);
+        EXPECT_EQ(count->GetChild(0)->gameObject().GetComponent<engine::Image>()->sprite,
+                  "icon_gem");
+    }
+}
+
 TEST_F(ActionPanelTest, TreePanelFadesInAndOut) {
     auto* group = tree->gameObject().GetComponent<engine::CanvasGroup>();
     ASSERT_FLOAT_EQ(group->alpha, 0.0f);

@@ -5,7 +5,9 @@
 //   node web/tests/run.mjs [--site DIR] [--screenshots DIR] [--only NAME]
 //
 // --screenshots docs/screenshots keeps the start screen, the farm and a panel as the browser
-// shows them (web_start.png, web_farm.png, web_panel.png). The cases find buttons, the farmer
+// shows them (web_start.png, web_farm.png, web_panel.png), and the tutorial's picture of each
+// mission (tutorial_mission0.png ... tutorial_mission9.png; without --screenshots these go to
+// build/web-tutorial). The cases find buttons, the farmer
 // and the fields through Module.kestraDebug, the web app's read-only view of the game.
 //
 // The browser is KESTRA_CHROMIUM, else `chromium` on PATH; it is never downloaded.
@@ -214,6 +216,12 @@ async function clickButton(page, name, { action = false, timeoutMs = 20000 } = {
 // A tap on a button where the debug view says it is.
 async function tapAt(page, b) {
   const box = await page.locator("#canvas").boundingBox();
+  // On a touch screen a finger taps; the page sees touch events.
+  if (page.kestra.touch) {
+    await page.touchscreen.tap(box.x + b.cx, box.y + b.cy);
+    await page.waitForTimeout(100);
+    return;
+  }
   // Down and up on frames of their own, as a finger taps.
   await page.mouse.move(box.x + b.cx, box.y + b.cy);
   await page.mouse.down();
@@ -280,6 +288,11 @@ function feetInside(farmer, zone) {
 async function walkInto(page, path, child = null, timeoutMs = 45000) {
   const home = await fingerHome(page);
   const label = child ? `${path}/${child}` : path;
+  // A building that has just opened (a plot paid for) switches its zone on a moment later.
+  await waitFor(page, `${label}'s trigger zone`, async () => {
+    const zone = zoneOf(await debug(page, { object: path }), child);
+    return zone && zone.zone;
+  }, 5000).catch(() => null);
   const end = Date.now() + timeoutMs;
   let down = false;
   let heading = null;
@@ -461,6 +474,89 @@ function rawGet(port, path, headers) {
   });
 }
 
+// --- the tutorial, as a new player plays it --------------------------------------------------
+
+// What the mission panel reads for each tutorial mission.
+const MISSION_TEXTS = ["种植小麦", "收获小麦", "建造鸡舍", "收集鸡蛋", "建造面包机", "收集面包",
+                       "卖订单", "卖给客户", "访问你的房子"];
+
+// The tutorial's pictures, one per mission: under --screenshots DIR, else in the build folder.
+const tutorialShots = args.screenshots || join(here, "..", "..", "build", "web-tutorial");
+
+async function keepShot(page, name) {
+  mkdirSync(tutorialShots, { recursive: true });
+  writeFileSync(join(tutorialShots, `${name}.png`), await page.locator("#canvas").screenshot());
+}
+
+// A step back out of a zone with the keyboard: `key` held for `ms`.
+async function stepAway(page, key = "s", ms = 700) {
+  await page.keyboard.down(key);
+  await page.waitForTimeout(ms);
+  await page.keyboard.up(key);
+  await page.waitForTimeout(200);
+}
+
+async function missionId(page) {
+  const q = await debug(page);
+  return q.mission ? q.mission.id : -1;
+}
+
+async function waitMission(page, id, timeoutMs = 20000) {
+  await waitFor(page, `mission ${id}`, async () => (await missionId(page)) >= id, timeoutMs);
+}
+
+// The action `name` at the zone of `path`: taken when offered, else the farmer walks out and in
+// again, as a player does when a button does not show.
+async function actAt(page, path, name, tries = 3) {
+  for (let i = 0; i < tries; ++i) {
+    await walkInto(page, path);
+    const offered = await waitFor(page, `the ${name} offer`, async () =>
+      pressable((await debug(page, { action: name })).action), 3000).catch(() => false);
+    if (offered) {
+      await takeAction(page, name);
+      return;
+    }
+    await stepAway(page);
+  }
+  throw new Failure(`${path} never offered ${name}`);
+}
+
+// Stands in a plot's zone until its price is paid and it opens.
+async function buyPlot(page, plot) {
+  await walkInto(page, plot);
+  await waitFor(page, `the ${plot} plot paid`, async () =>
+    Object.keys(await savedOf(page, `UnlockItem${plot}`)).length > 0, 20000);
+}
+
+// Between steps: the loading screen and any camera flight over, the farmer is on the screen,
+// the mission panel is up and names the current mission, and a guide arrow shows the way; once
+// the tutorial is done, no arrow is left. The first time a mission is met, its picture is kept.
+async function checkStep(page, label, seen) {
+  let last = null;
+  const q = await waitFor(page, `${label}: the farmer in view and the panel on the current mission`,
+    async () => {
+      last = await debug(page);
+      // A panel that came up meanwhile (the level-up) is closed, as a player closes it.
+      if ((last.panels || []).some((p) => pressable(p.close))) {
+        await closeFreezingPanels(page);
+        return null;
+      }
+      const m = last.mission;
+      if (!m || last.loading || last.frozen || !last.farmerScreen || !last.farmerScreen.inView) return null;
+      if (m.id >= MISSION_TEXTS.length) return !m.guide.edge && !m.guide.arrow3D ? last : null;
+      const named = m.shown && m.text === MISSION_TEXTS[m.id];
+      return named && (m.guide.edge || m.guide.arrow3D) ? last : null;
+    }, 8000).catch(() => {
+      throw new Failure(`${label}: ${JSON.stringify({ farmer: last && last.farmerScreen, frozen: last && last.frozen,
+        mission: last && last.mission })}`);
+    });
+  if (!seen.has(q.mission.id)) {
+    seen.add(q.mission.id);
+    await keepShot(page, `tutorial_mission${q.mission.id}`);
+  }
+  return q;
+}
+
 const cases = [
   {
     name: "the page loads and the start screen renders",
@@ -520,6 +616,20 @@ const cases = [
       })).button;
       await page.touchscreen.tap(box.x + b.cx, box.y + b.cy);
       await waitFor(page, "leaving the start screen", async () => (await debug(page)).phase !== "MainUI", 10000);
+      check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);
+      await page.kestra.context.close();
+    },
+  },
+  {
+    name: "the start screen's exit ends the game and the page says goodbye",
+    async run(browser, url) {
+      const page = await openPage(browser, url);
+      await waitForRunning(page);
+      await clickButton(page, "BtnExit", { timeoutMs: START_TIMEOUT_MS });
+      await waitForState(page, "closed");
+      check(await page.locator("#message").isVisible(), "no closing message shows");
+      const text = await page.locator("#message").innerText();
+      check(text.includes("closed"), `the page reads "${text}"`);
       check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);
       await page.kestra.context.close();
     },
@@ -812,6 +922,94 @@ const cases = [
       check(await readSaved(second, "CountPlayGame") === "i:2",
         `the freed tab's start count is ${await readSaved(second, "CountPlayGame")}`);
       await first.kestra.context.close();
+    },
+  },
+  {
+    // About three minutes: the game runs in real time, and the player waits for crops, hens and
+    // bread as a player does (the tutorial keeps those waits at two seconds, the bread is
+    // finished with a gem and the last eggs with the video, which plays at once off device).
+    name: "a new player plays the whole tutorial with taps, drags and keys",
+    async run(browser, url) {
+      const page = await openPage(browser, url, { contextOptions: { hasTouch: true } });
+      page.kestra.touch = true;
+      const seen = new Set();
+      await startToFarm(page);
+      await checkStep(page, "the farm", seen);
+
+      // Missions 0 and 1: the tutorial field starts ripe; harvest it, sow it, harvest again.
+      await actAt(page, "Field_1", "Harvest");
+      await sweep(page, "Field_1");
+      await closeFreezingPanels(page);
+      await actAt(page, "Field_1", "Seed");
+      await sweep(page, "Field_1");
+      await waitMission(page, 1);
+      await stepAway(page);
+      await checkStep(page, "the field sown", seen);
+      await actAt(page, "Field_1", "Harvest");
+      await sweep(page, "Field_1");
+      await waitMission(page, 2);
+      await closeFreezingPanels(page);
+      await stepAway(page);
+      await checkStep(page, "the wheat harvested", seen);
+
+      // Mission 2: buy the hen house's plot, feed the hens.
+      await buyPlot(page, "HenHouse");
+      await actAt(page, "HenPen", "AnimalEat");
+      await waitMission(page, 3);
+      await checkStep(page, "the hens fed", seen);
+
+      // Mission 3: two collections of three eggs; a third, sped up by the video, for the order.
+      for (let round = 0; round < 2; ++round) {
+        await actAt(page, "HenPen", "AnimalHarvest");
+        if (round === 0) await actAt(page, "HenPen", "AnimalEat");
+      }
+      await waitMission(page, 4);
+      await closeFreezingPanels(page);
+      await actAt(page, "HenPen", "AnimalEat");
+      await actAt(page, "HenPen", "ReduceTimeAnimalAds");
+      await actAt(page, "HenPen", "AnimalHarvest");
+      await stepAway(page);
+      await checkStep(page, "the eggs collected", seen);
+
+      // Mission 4: buy the bakery's plot; standing in it, the bakery opens its panel.
+      await buyPlot(page, "Machine_Bakery");
+      await clickButton(page, "Row0/Unlock/BtnProduce", { timeoutMs: 15000 });
+      await waitMission(page, 5);
+      // The bakery's panel stays up for this one: the mission card still names it over the farm.
+      await waitFor(page, "the mission card on the first bread", async () => {
+        const m = (await debug(page)).mission;
+        return m.shown && m.text === MISSION_TEXTS[5];
+      }, 5000);
+      await keepShot(page, "tutorial_mission5");
+      // Mission 5: the first bread, finished with a gem; collecting it closes the panel.
+      await clickButton(page, "Row0/Unlock/BtnUseGem");
+      await clickButton(page, "Row0/Unlock/BtnHarvest", { timeoutMs: 10000 });
+      await waitMission(page, 6);
+      await closeFreezingPanels(page);
+      await checkStep(page, "the first bread", seen);
+
+      // Mission 6: deliver the first order at the order house.
+      await walkInto(page, "OderHouse");
+      await clickButton(page, "ItemOder0/BtnClaim");
+      await waitMission(page, 7);
+      await closeFreezingPanels(page);
+      await stepAway(page);
+      await checkStep(page, "the order delivered", seen);
+
+      // Mission 7: the tutorial customer comes to the road; sell it its eggs.
+      await waitFor(page, "the tutorial customer", async () =>
+        (await debug(page, { object: "customer0" })).object.found, 20000);
+      await walkInto(page, "customer0");
+      await clickButton(page, "UICustomer/Edge/Box/BtnSell");
+      await waitMission(page, 8);
+      await checkStep(page, "the customer served", seen);
+
+      // Mission 8: visit the house.
+      await walkInto(page, "MainHouse");
+      await waitMission(page, 9);
+      await checkStep(page, "the tutorial done", seen);
+      check(page.kestra.errors.length === 0, `page errors: ${page.kestra.errors.join(" | ")}`);
+      await page.kestra.context.close();
     },
   },
   {

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,6 +212,7 @@ int RunScenario(const Scenario& sc, const std::string& dir, int width, int heigh
 
 int main(int argc, char** argv) {
     std::string dir = "docs/screenshots";
+    std::string scriptFile;
     int width = 540, height = 960;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -223,15 +226,28 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--app-icons" && i + 1 < argc) {
             return app::WriteAppIcons(argv[++i]);
+        } else if (a == "--script" && i + 1 < argc) {
+            scriptFile = argv[++i];
         } else if (a == "--verbose") {
             engine::Debug::SetEcho(true);
         } else {
-            std::fprintf(
-                stderr,
-                "usage: kestra-screenshots [--out DIR] [--size WxH] [--verbose]\n"
-                "       kestra-screenshots --app-icons DIR   (the browser build's icons)\n");
+            std::fprintf(stderr,
+                         "usage: kestra-screenshots [--out DIR] [--size WxH] [--script FILE] "
+                         "[--verbose]\n"
+                         "       kestra-screenshots --app-icons DIR   (the browser build's icons)\n");
             return a == "--help" ? 0 : 2;
         }
+    }
+    // One script of one's own on a fresh save, its shots in the folder.
+    if (!scriptFile.empty()) {
+        std::ifstream in(scriptFile);
+        if (!in) {
+            std::fprintf(stderr, "kestra-screenshots: cannot read %s\n", scriptFile.c_str());
+            return 2;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        return RunScenario({scriptFile.c_str(), nullptr, text.c_str()}, dir, width, height);
     }
     int worst = 0;
     for (const Scenario& sc : Scenarios())

@@ -6,7 +6,9 @@
 
 #include "app/web/web_game.h"
 #include "core/messages.h"
+#include "core/player_pref_save.h"
 #include "core/text_format.h"
+#include "engine/camera/camera.h"
 #include "engine/game_object.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_grid.h"
@@ -28,6 +30,7 @@
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
 #include "ui/noti_manager.h"
+#include "ui/ui_mission.h"
 #include "world/ui_action.h"
 
 namespace kestra::app {
@@ -123,6 +126,46 @@ json SavedText(const engine::KeyValueStore::Entry& e) {
     return nullptr;
 }
 
+// Where a world point is drawn, in CSS pixels from the canvas's top-left, and whether that is
+// on the canvas in front of the camera.
+json ScreenJson(const engine::Vector3& world, const Page& page) {
+    const engine::Camera* cam = engine::Camera::main();
+    if (cam == nullptr) return nullptr;
+    const engine::Vector3 p = cam->WorldToScreenPoint(world);
+    const bool inView =
+        p.z > 0 && p.x >= 0 && p.x <= cam->pixelWidth() && p.y >= 0 && p.y <= cam->pixelHeight();
+    return json{{"x", p.x * page.cssPerPixel},
+                {"y", (page.bufferHeight - p.y) * page.cssPerPixel},
+                {"inView", inView}};
+}
+
+// The mission panel as the player reads it, and the guide arrows as they stand.
+json MissionJson(const Page& page) {
+    const UIMission* m = UIMission::instance;
+    if (m == nullptr) return nullptr;
+    const BaseUI* frame = m->popup;
+    const bool shown = frame != nullptr && frame->canvasGroup != nullptr &&
+                       frame->canvasGroup->alpha > 0.99f && m->UIMissionPop != nullptr &&
+                       m->UIMissionPop->activeInHierarchy();
+    json out{{"id", PlayerPrefSave::IdMissionCurrent()},
+             {"text", m->txtDes != nullptr ? m->txtDes->text : ""},
+             {"count", m->txtNumberOf != nullptr ? m->txtNumberOf->text : ""},
+             {"shown", shown}};
+    json guide{{"edge", nullptr}, {"arrow3D", nullptr}};
+    if (m->arrowRectTrans != nullptr && m->arrowRectTrans->transform().localScale().x > 0.5f) {
+        const engine::Vector3 at = m->arrowRectTrans->transform().position();
+        guide["edge"] = {{"x", at.x * page.cssPerPixel},
+                         {"y", (page.bufferHeight - at.y) * page.cssPerPixel}};
+    }
+    if (GameManager::instance != nullptr && GameManager::instance->objArrow != nullptr &&
+        GameManager::instance->objArrow->activeInHierarchy())
+        guide["arrow3D"] =
+            ScreenJson(GameManager::instance->objArrow->transform().position(), page);
+    if (m->target != nullptr) guide["target"] = ScreenJson(m->target->position(), page);
+    out["guide"] = guide;
+    return out;
+}
+
 // The panels shown now that hold the farmer's controls, each with the button that closes it (its
 // first shown button named "...Close...", if any).
 json FreezingPanels(const Page& page) {
@@ -161,6 +204,8 @@ std::string DebugQuery(WebGame& game, const std::string& request, double cssPerP
         out["notice"] = {{"text", NotiManager::instance->txtDes->text},
                          {"showing", NotiManager::instance->isShowNoti}};
     }
+    if (farmer != nullptr) out["farmerScreen"] = ScreenJson(farmer->transform().position(), page);
+    out["mission"] = MissionJson(page);
 
     if (req.contains("button") && req["button"].is_string()) {
         const std::string name = req["button"].get<std::string>();

@@ -11,7 +11,10 @@ class WebGame;
 // Answers one JSON request with one JSON object; every answer carries "phase", "loading",
 // "farmer" (the farmer's world position, or null) and "frozen" (the game holds the controls);
 // once the game runs, also "panels": [{name, close}], the shown panels that hold the controls
-// with their close button (as "button" below).
+// with their close button (as "button" below); on the farm "farmerScreen" {x, y, inView}
+// where the farmer is drawn; and "mission" {id, text, count, shown, guide {edge {x, y},
+// arrow3D {x, y, inView}, target {x, y, inView}}}: the current mission, what its panel reads,
+// whether the panel is fully shown, and where the guide arrows stand (null when hidden).
 // Optional request fields:
 //   "button": a name or a path suffix ("UILevelUp/Panel/BtnClose") -> "button" {found, visible,
 //             interactable, reachable, x, y, w, h, cx, cy} in CSS pixels from the canvas's
