@@ -39,6 +39,9 @@ enum ComponentCallback : uint32_t {
     kCallUpdate = 1u << 0,
     kCallLateUpdate = 1u << 1,
     kCallFixedUpdate = 1u << 2,
+    kCallTriggerEnter = 1u << 3,
+    kCallTriggerStay = 1u << 4,
+    kCallTriggerExit = 1u << 5,
 };
 
 class Component {
@@ -57,6 +60,9 @@ class Component {
 
     template <class T>
     T* GetComponent() const;
+
+    // The ComponentCallback flags of the callbacks this component's type overrides.
+    uint32_t callbacks() const { return callbacks_; }
 
     // Lifecycle, driven by the engine. Hidden objects get none of these; timers keep running.
     virtual void Awake() {}
@@ -97,7 +103,8 @@ class Component {
     int slots_[3] = {-1, -1, -1};  // places in the runtime's update, late and fixed lists
 };
 
-// Which per-frame callbacks a component type overrides, so the loop skips the others.
+// Which per-frame and trigger callbacks a component type overrides, so the loop and the
+// physics step skip the others (a type that inherits an override counts as overriding).
 template <class T>
 constexpr uint32_t CallbacksOf() {
     uint32_t flags = 0;
@@ -107,6 +114,13 @@ constexpr uint32_t CallbacksOf() {
         flags |= kCallLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>)
         flags |= kCallFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter),
+                                  decltype(&Component::OnTriggerEnter)>)
+        flags |= kCallTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)>)
+        flags |= kCallTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), decltype(&Component::OnTriggerExit)>)
+        flags |= kCallTriggerExit;
     return flags;
 }
 

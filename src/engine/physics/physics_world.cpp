@@ -520,6 +520,19 @@ void PhysicsWorld::Send(Contact& k, Phase phase, bool fromUnregister) {
     if (!first->isTrigger && second->isTrigger) std::swap(first, second);
     GameObject& o1 = first->gameObject();
     GameObject& o2 = second->gameObject();
+    const uint32_t flag = phase == Phase::Enter  ? kCallTriggerEnter
+                          : phase == Phase::Stay ? kCallTriggerStay
+                                                 : kCallTriggerExit;
+    const bool firstIsA = first == k.ca;
+    bool& heard1 = firstIsA ? k.heardA : k.heardB;
+    bool& heard2 = firstIsA ? k.heardB : k.heardA;
+    // Most still pairs have no listener on either side: they cost two flag tests. A side
+    // hears its enter even when nothing on it listens, so a listener added later hears the
+    // exit.
+    if (!(o1.callbacks() & flag) && !(o2.callbacks() & flag)) {
+        if (phase == Phase::Enter) heard1 = heard2 = true;
+        return;
+    }
     const std::weak_ptr<void> t1 = o1.lifeToken();
     const std::weak_ptr<void> t2 = o2.lifeToken();
     const uint64_t s1 = first->state_.serial;
@@ -544,6 +557,7 @@ void PhysicsWorld::Send(Contact& k, Phase phase, bool fromUnregister) {
         }
     };
     auto deliver = [&](GameObject& obj, Collider& other) {
+        if (!(obj.callbacks() & flag)) return;
         if (!fromUnregister) {
             // Components added by a callback wait for the next step; none are removed before
             // the end of the frame, and a deleted object fails valid() first.
@@ -552,7 +566,7 @@ void PhysicsWorld::Send(Contact& k, Phase phase, bool fromUnregister) {
                 if (!valid()) return;
                 if (i >= obj.components().size()) return;
                 Component* c = obj.components()[i].get();
-                if (c->isActiveAndEnabled()) call(c, other);
+                if ((c->callbacks() & flag) && c->isActiveAndEnabled()) call(c, other);
             }
             return;
         }
@@ -560,12 +574,9 @@ void PhysicsWorld::Send(Contact& k, Phase phase, bool fromUnregister) {
         const std::vector<Component*> targets = obj.GetComponents<Component>();
         for (Component* c : targets) {
             if (!valid()) return;
-            if (c->enabled()) call(c, other);
+            if ((c->callbacks() & flag) && c->enabled()) call(c, other);
         }
     };
-    const bool firstIsA = first == k.ca;
-    bool& heard1 = firstIsA ? k.heardA : k.heardB;
-    bool& heard2 = firstIsA ? k.heardB : k.heardA;
     if (phase == Phase::Enter) heard1 = true;
     if (phase != Phase::Exit || heard1) deliver(o1, *second);
     if (!valid()) return;

@@ -142,6 +142,78 @@ TEST_F(PhysicsWorldTest, TriggerCallbacksGoOnlyToEnabledComponents) {
     EXPECT_EQ(Step(), (Log{"Zone:Enter(Farmer)"}));
 }
 
+// Listens to enters and exits only, as most zones of the farm do.
+class EnterExitLog : public Component {
+    KESTRA_COMPONENT(EnterExitLog)
+  public:
+    Log* log = nullptr;
+    void OnTriggerEnter(Collider& other) override { Write("Enter", other); }
+    void OnTriggerExit(Collider& other) override { Write("Exit", other); }
+
+  private:
+    void Write(const char* phase, Collider& other) {
+        log->push_back(gameObject().name() + ":" + phase + "(" + other.gameObject().name() + ")");
+    }
+};
+
+// Hears stays through the override of the class it derives from.
+class InheritedStay : public TriggerLog {
+    KESTRA_COMPONENT(InheritedStay)
+};
+
+class NoTriggers : public Component {
+    KESTRA_COMPONENT(NoTriggers)
+  public:
+    void Update(float) override {}
+};
+
+TEST(ComponentCallbacksTest, EachTypeNamesTheCallbacksItOverrides) {
+    struct Row {
+        const char* type;
+        uint32_t flags;
+        uint32_t expected;
+    };
+    const uint32_t all = kCallTriggerEnter | kCallTriggerStay | kCallTriggerExit;
+    const std::vector<Row> rows = {
+        {"TriggerLog", CallbacksOf<TriggerLog>(), all},
+        {"InheritedStay", CallbacksOf<InheritedStay>(), all},
+        {"EnterExitLog", CallbacksOf<EnterExitLog>(), kCallTriggerEnter | kCallTriggerExit},
+        {"NoTriggers", CallbacksOf<NoTriggers>(), kCallUpdate},
+        {"BoxCollider", CallbacksOf<BoxCollider>(), 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.flags, row.expected) << row.type;
+}
+
+TEST_F(PhysicsWorldTest, OnlyComponentsThatOverrideACallbackHearIt) {
+    GameObject& zone = CreateGameObject("Zone");
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.size = Vector3(2);
+    box.isTrigger = true;
+    GameObject& farmer = CreateGameObject("Farmer");
+    farmer.transform().SetPosition(Vector3(0.5f, 0, 0));
+    farmer.AddComponent<BoxCollider>();
+    farmer.AddComponent<NoTriggers>();
+    Box("Gate", Vector3(10, 0, 0), true, Vector3(2));
+    GameObject& cart = CreateGameObject("Cart");
+    cart.transform().SetPosition(Vector3(10.5f, 0, 0));
+    cart.AddComponent<BoxCollider>();
+    cart.AddComponent<EnterExitLog>().log = &log;
+    EXPECT_EQ(Step(), (Log{"Gate:Enter(Cart)", "Cart:Enter(Gate)"})) << "nobody at the zone";
+    EXPECT_EQ(Step(), (Log{"Gate:Stay(Cart)"})) << "the cart does not listen to stays";
+    // Listeners that come while a pair lasts hear its stays and its exit.
+    farmer.AddComponent<InheritedStay>().log = &log;
+    EXPECT_EQ(Step(), (Log{"Farmer:Stay(Zone)", "Gate:Stay(Cart)"}));
+    zone.AddComponent<EnterExitLog>().log = &log;
+    farmer.transform().SetPosition(Vector3(5, 0, 0));
+    EXPECT_EQ(Step(), (Log{"Zone:Exit(Farmer)", "Farmer:Exit(Zone)", "Gate:Stay(Cart)"}));
+    EXPECT_NE(farmer.callbacks() & kCallTriggerStay, 0u);
+    rt.Destroy(*farmer.GetComponent<InheritedStay>());
+    Step();
+    EXPECT_EQ(farmer.callbacks() & (kCallTriggerEnter | kCallTriggerStay | kCallTriggerExit), 0u)
+        << "a destroyed listener no longer counts";
+}
+
 // Each way a collider can stop taking part while inside a zone.
 enum class GoAway { DisableCollider, HideObject, DestroyObject, DisableZone };
 
