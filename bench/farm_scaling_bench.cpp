@@ -1,9 +1,17 @@
 // How one frame of game logic grows with the farm: the busy farm past the tutorial at 1, 2, 5
 // and 10 times its working objects (fields, trees, pens, machines, built by the farm's own
 // builders in a ring around it), measured in one run, with the cost each extra farm adds.
+//
+//   farm_scaling_bench                          Google Benchmark: time per frame at each size
+//   farm_scaling_bench --frames=N --scale=S     steps N frames of the S-times farm through
+//     MeasuredScaledFrames, for valgrind --tool=callgrind --collect-atstart=no
+//     --toggle-collect='kestra::bench::MeasuredScaledFrames*' (its total over N is the
+//     instructions per frame, which a busy machine does not blur).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/physics/physics_world.h"
@@ -58,9 +66,36 @@ void PrintScaling(const MedianReporter& reporter) {
 }
 
 }  // namespace
+
+// Kept out of line so callgrind can collect inside it alone.
+__attribute__((noinline)) void MeasuredScaledFrames(app::GameSession& session, int frames) {
+    for (int i = 0; i < frames; ++i)
+        session.Step(kFrame);
+}
+
+int CallgrindMode(int frames, int scale) {
+    BusyFarm farm(scale - 1);
+    if (!farm.ok) return 1;
+    for (int left = frames; left > 0;) {
+        const int n = left < kChoreFrames ? left : kChoreFrames;
+        MeasuredScaledFrames(farm.session, n);
+        left -= n;
+        if (left > 0) DoChores();
+    }
+    std::printf("%dx farm: %d frames\n", scale, frames);
+    return 0;
+}
+
 }  // namespace kestra::bench
 
 int main(int argc, char** argv) {
+    int frames = 0;
+    int scale = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::atoi(argv[i] + 9);
+        if (std::strncmp(argv[i], "--scale=", 8) == 0) scale = std::atoi(argv[i] + 8);
+    }
+    if (frames > 0) return kestra::bench::CallgrindMode(frames, scale < 1 ? 1 : scale);
     kestra::bench::MedianReporter reporter;
     if (!kestra::bench::RunBenchmarks(argc, argv, reporter)) return 1;
     kestra::bench::PrintScaling(reporter);

@@ -533,13 +533,18 @@ void PhysicsWorld::Send(Contact& k, Phase phase, bool fromUnregister) {
         if (phase == Phase::Enter) heard1 = heard2 = true;
         return;
     }
-    const std::weak_ptr<void> t1 = o1.lifeToken();
-    const std::weak_ptr<void> t2 = o2.lifeToken();
+    // A callback may unload a scene: OnObjectDeleted marks either object deleted meanwhile.
+    Delivery delivery{{&o1, &o2}, {false, false}};
+    struct Sending {
+        std::vector<Delivery*>& list;
+        ~Sending() { list.pop_back(); }
+    } sending{deliveries_};
+    deliveries_.push_back(&delivery);
     const uint64_t s1 = first->state_.serial;
     const uint64_t s2 = second->state_.serial;
     // An enter or stay is dropped once a callback ended the pair (its exit went out already).
     auto valid = [&]() {
-        if (t1.expired() || t2.expired()) return false;
+        if (delivery.gone[0] || delivery.gone[1]) return false;
         if (phase == Phase::Exit) return true;
         return !k.dead && first->state_.serial == s1 && second->state_.serial == s2;
     };
@@ -561,12 +566,13 @@ void PhysicsWorld::Send(Contact& k, Phase phase, bool fromUnregister) {
         if (!fromUnregister) {
             // Components added by a callback wait for the next step; none are removed before
             // the end of the frame, and a deleted object fails valid() first.
+            if (!valid()) return;
             const size_t n = obj.components().size();
-            for (size_t i = 0; i < n; ++i) {
-                if (!valid()) return;
-                if (i >= obj.components().size()) return;
+            for (size_t i = 0; i < n && i < obj.components().size(); ++i) {
                 Component* c = obj.components()[i].get();
-                if ((c->callbacks() & flag) && c->isActiveAndEnabled()) call(c, other);
+                if (!(c->callbacks() & flag) || !c->isActiveAndEnabled()) continue;
+                call(c, other);
+                if (!valid()) return;
             }
             return;
         }
@@ -582,6 +588,13 @@ void PhysicsWorld::Send(Contact& k, Phase phase, bool fromUnregister) {
     if (!valid()) return;
     if (phase == Phase::Enter) heard2 = true;
     if (phase != Phase::Exit || heard2) deliver(o2, *first);
+}
+
+void PhysicsWorld::OnObjectDeleted(GameObject& obj) {
+    for (Delivery* d : deliveries_) {
+        for (int i = 0; i < 2; ++i)
+            if (d->objects[i] == &obj) d->gone[i] = true;
+    }
 }
 
 // --- queries -------------------------------------------------------------------------------

@@ -22,12 +22,16 @@ class TriggerLog : public Component {
   public:
     Log* log = nullptr;
     std::function<void(Collider&)> onEnter;
+    std::function<void(Collider&)> onExit;
     void OnTriggerEnter(Collider& other) override {
         Write("Enter", other);
         if (onEnter) onEnter(other);
     }
     void OnTriggerStay(Collider& other) override { Write("Stay", other); }
-    void OnTriggerExit(Collider& other) override { Write("Exit", other); }
+    void OnTriggerExit(Collider& other) override {
+        Write("Exit", other);
+        if (onExit) onExit(other);
+    }
 
   private:
     void Write(const char* phase, Collider& other) {
@@ -295,6 +299,33 @@ TEST_F(PhysicsWorldTest, UnloadingTheZonesSceneSendsExitsBeforeDeletingIt) {
     EXPECT_EQ(Take(), (Log{"Zone:Exit(Farmer)", "Farmer:Exit(Zone)"}));
     EXPECT_EQ(Step(), Log{});
     EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 1);
+}
+
+TEST_F(PhysicsWorldTest, CallbackUnloadingTheOtherObjectsSceneEndsTheCallsToIt) {
+    for (const bool onExit : {false, true}) {
+        const std::string when = onExit ? "on the exit" : "on the enter";
+        GameObject& zone = Box("Zone", Vector3(0), true, Vector3(2));
+        Scene& farm = rt.CreateScene("SceneFarm");
+        GameObject& farmer = rt.CreateObject("Farmer", nullptr, &farm);
+        farmer.AddComponent<BoxCollider>();
+        farmer.AddComponent<TriggerLog>().log = &log;
+        farmer.transform().SetPosition(Vector3(0.5f, 0, 0));
+        auto unload = [&](Collider&) { rt.UnloadScene(farm); };
+        if (onExit) {
+            EXPECT_EQ(Step(), (Log{"Zone:Enter(Farmer)", "Farmer:Enter(Zone)"})) << when;
+            zone.GetComponent<TriggerLog>()->onExit = unload;
+            farmer.transform().SetPosition(Vector3(5, 0, 0));
+            EXPECT_EQ(Step(), (Log{"Zone:Exit(Farmer)"})) << when << ": the farmer is gone";
+        } else {
+            zone.GetComponent<TriggerLog>()->onEnter = unload;
+            // The farmer goes before hearing its enter, so it hears no exit either.
+            EXPECT_EQ(Step(), (Log{"Zone:Enter(Farmer)", "Zone:Exit(Farmer)"})) << when;
+        }
+        EXPECT_EQ(Step(), Log{}) << when;
+        EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 1) << when;
+        Destroy(zone);
+        Step();
+    }
 }
 
 TEST_F(PhysicsWorldTest, RotatedZoneKeepsItsTrueFootprint) {
