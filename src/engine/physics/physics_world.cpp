@@ -436,58 +436,43 @@ void PhysicsWorld::FindContacts() {
     }
     std::sort(fresh_.begin(), fresh_.end());
 
-    // This step's pairs: last step's pairs of two unchanged colliders, and the fresh ones.
-    found_.clear();
-    {
-        auto kept = [this](const Contact& k) {
-            return !k.dead && hashChanged_[static_cast<size_t>(k.itemA)] != pass_ &&
-                   hashChanged_[static_cast<size_t>(k.itemB)] != pass_;
-        };
-        size_t i = 0;
-        size_t j = 0;
-        while (i < contacts_.size() || j < fresh_.size()) {
-            if (i < contacts_.size() && !kept(contacts_[i])) {
-                ++i;
-                continue;
-            }
-            if (j >= fresh_.size() || (i < contacts_.size() && contacts_[i] < fresh_[j])) {
-                Contact k = contacts_[i++];
-                k.heardA = false;
-                k.heardB = false;
-                found_.push_back(k);
-            } else {
-                found_.push_back(fresh_[j++]);
-            }
-        }
-    }
-
-    // Merge with last step's contacts: new pairs enter, kept pairs stay, missing pairs exit.
-    // Each live contact counts once on both its colliders; an exit takes the count off when
-    // it is sent.
+    // Merge with last step's contacts in one pass: a pair of two unchanged colliders stays; a
+    // pair with a changed collider stays when the search found it again and exits when not;
+    // a found pair that was not there enters. (A fresh pair always has a changed collider, so
+    // it never repeats a pair that stays unsearched.) Each live contact counts once on both
+    // its colliders; an exit takes the count off when it is sent.
+    auto kept = [this](const Contact& k) {
+        return hashChanged_[static_cast<size_t>(k.itemA)] != pass_ &&
+               hashChanged_[static_cast<size_t>(k.itemB)] != pass_;
+    };
     std::vector<Contact>& merged = merged_;
     merged.clear();
     events_.clear();
     size_t i = 0;
     size_t j = 0;
-    while (i < contacts_.size() || j < found_.size()) {
+    while (i < contacts_.size() || j < fresh_.size()) {
         if (i < contacts_.size() && contacts_[i].dead) {
             ++i;
             continue;
         }
-        if (j >= found_.size() || (i < contacts_.size() && contacts_[i] < found_[j])) {
+        if (j >= fresh_.size() || (i < contacts_.size() && contacts_[i] < fresh_[j])) {
             Contact k = contacts_[i++];
-            k.exiting = true;
-            events_.push_back({merged.size(), Phase::Exit});
+            if (kept(k)) {
+                events_.push_back({merged.size(), Phase::Stay});
+            } else {
+                k.exiting = true;
+                events_.push_back({merged.size(), Phase::Exit});
+            }
             merged.push_back(k);
-        } else if (i >= contacts_.size() || found_[j] < contacts_[i]) {
-            Contact& k = found_[j++];
+        } else if (i >= contacts_.size() || fresh_[j] < contacts_[i]) {
+            Contact& k = fresh_[j++];
             ++k.ca->state_.contacts;
             ++k.cb->state_.contacts;
             events_.push_back({merged.size(), Phase::Enter});
             merged.push_back(k);
         } else {
             events_.push_back({merged.size(), Phase::Stay});
-            Contact k = found_[j++];
+            Contact k = fresh_[j++];
             k.heardA = contacts_[i].heardA;
             k.heardB = contacts_[i].heardB;
             merged.push_back(k);

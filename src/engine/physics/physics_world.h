@@ -157,7 +157,6 @@ class PhysicsWorld : public System {
     std::vector<Rigidbody*> moving_;
     std::vector<Contact> contacts_;  // sorted, from the last step
     std::vector<Contact> fresh_;     // pairs with a changed collider, this step
-    std::vector<Contact> found_;
     std::vector<Contact> merged_;
     std::vector<Event> events_;
     std::vector<Delivery*> deliveries_;  // calls being sent, innermost last
