@@ -279,4 +279,20 @@ struct BusyFarm {
     bool ok = false;
 };
 
+// Steps the farm one frame per turn of a benchmark's loop (`state` is a benchmark::State); a
+// round of chores comes every `choreFrames` frames, outside the timing, as on a busy farm.
+template <class State>
+void TimeFramesWithChores(State& state, app::GameSession& session, int choreFrames) {
+    int sinceChores = 0;
+    for (auto _ : state) {
+        session.Step(kFrame);
+        if (++sinceChores == choreFrames) {
+            state.PauseTiming();
+            DoChores();
+            sinceChores = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+
 }  // namespace kestra::bench

@@ -22,6 +22,7 @@
 #include "engine/services.h"
 #include "engine/store/sqlite_store.h"
 #include "farm/base_farm.h"
+#include "median_reporter.h"
 
 namespace {
 
@@ -195,41 +196,11 @@ BENCHMARK(BM_CountdownSave_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WalletSave_Game)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WalletSave_Bare)->Unit(benchmark::kMicrosecond);
 
-// Prints the runs as usual and keeps each benchmark's per-iteration times for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    // A reporter handed to RunSpecifiedBenchmarks does not read --benchmark_color: colour only
-    // on a terminal, so that a log file stays plain.
-    RatioReporter() : ConsoleReporter(::isatty(1) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // The median per-iteration time of a benchmark, or a negative number when it did not run.
-    double Median(const std::string& name) const {
-        auto it = times_.find(name);
-        if (it == times_.end() || it->second.empty()) return -1.0;
-        std::vector<double> t = it->second;
-        std::sort(t.begin(), t.end());
-        const size_t n = t.size();
-        return n % 2 == 1 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2.0;
-    }
-
-  private:
-    std::map<std::string, std::vector<double>> times_;
-};
-
 // The budget: a game save may cost at most this many times the bare statement.
 constexpr double kBudgetRatio = 1.5;
 
-bool PrintRatio(const RatioReporter& reporter, const char* what, const std::string& game,
-                const std::string& bare, int writes) {
+bool PrintRatio(const kestra::bench::MedianReporter& reporter, const char* what,
+                const std::string& game, const std::string& bare, int writes) {
     const double g = reporter.Median(game);
     const double b = reporter.Median(bare);
     if (g < 0 || b <= 0) return true;  // filtered out by --benchmark_filter
@@ -249,13 +220,9 @@ int main(int argc, char** argv) {
     static char repetitions[] = "--benchmark_repetitions=7";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, {repetitions, interleave});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    kestra::bench::MedianReporter reporter;
+    if (!kestra::bench::RunBenchmarks(static_cast<int>(args.size()), args.data(), reporter))
+        return 1;
 
     std::printf("\nmedian of the repetitions (times from the benchmark's clock, real time):\n");
     bool met = PrintRatio(reporter, "countdown save", "BM_CountdownSave_Game",

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev
-    libgtest-dev googletest libbenchmark-dev
+    libgtest-dev googletest libbenchmark-dev librecast-dev
     clang-14 libclang-rt-14-dev
     libglfw3-dev libgles-dev libegl-dev libopenal-dev
     xvfb xauth fonts-dejavu-core fonts-droid-fallback

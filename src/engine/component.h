@@ -80,6 +80,9 @@ enum ComponentCallback : uint32_t {
     kCallUpdate = 1u << 0,
     kCallLateUpdate = 1u << 1,
     kCallFixedUpdate = 1u << 2,
+    kCallTriggerEnter = 1u << 3,
+    kCallTriggerStay = 1u << 4,
+    kCallTriggerExit = 1u << 5,
 };
 
 class Component {
@@ -98,6 +101,9 @@ class Component {
 
     template <class T>
     T* GetComponent() const;
+
+    // The ComponentCallback flags of the callbacks this component's type overrides.
+    uint32_t callbacks() const { return callbacks_; }
 
     // Lifecycle, driven by the engine. Hidden objects get none of these; timers keep running.
     virtual void Awake() {}
@@ -151,7 +157,8 @@ inline void ReferenceMap::Record(const void* field, const void* ptr,
                          field, ptr, referenceType});
 }
 
-// Which per-frame callbacks a component type overrides, so the loop skips the others.
+// Which per-frame and trigger callbacks a component type overrides, so the loop and the
+// physics step skip the others (a type that inherits an override counts as overriding).
 template <class T>
 constexpr uint32_t CallbacksOf() {
     uint32_t flags = 0;
@@ -161,6 +168,13 @@ constexpr uint32_t CallbacksOf() {
         flags |= kCallLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>)
         flags |= kCallFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter),
+                                  decltype(&Component::OnTriggerEnter)>)
+        flags |= kCallTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)>)
+        flags |= kCallTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), decltype(&Component::OnTriggerExit)>)
+        flags |= kCallTriggerExit;
     return flags;
 }
 

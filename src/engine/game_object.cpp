@@ -18,6 +18,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
+    callbacks_ |= component->callbacks_;
     Component& c = *component;
     components_.push_back(std::move(component));
     if (!activeInHierarchy_) return;
@@ -25,6 +26,12 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     c.awoken_ = true;
     c.Awake();
     if (c.enabled_ && activeInHierarchy_ && !c.destroyed_) rt.ComponentWentLive(c);
+}
+
+void GameObject::RefreshCallbacks() {
+    callbacks_ = 0;
+    for (const auto& c : components_)
+        callbacks_ |= c->callbacks_;
 }
 
 void GameObject::RefreshActive() {

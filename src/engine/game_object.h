@@ -1,6 +1,7 @@
 // A scene object: name, tag, active flags, a transform and the components that give it behaviour.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ class GameObject {
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The ComponentCallback flags any of its components overrides, so a callback none of them
+    // listens to skips the object.
+    uint32_t callbacks() const { return callbacks_; }
 
     // Marked by Destroy; the object goes away at the end of the frame.
     bool destroyed() const { return destroyed_; }
@@ -99,6 +103,7 @@ class GameObject {
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
     void AttachComponent(std::unique_ptr<Component> component);
+    void RefreshCallbacks();
     // Recomputes activeInHierarchy for this subtree and runs the enable/disable callbacks.
     void RefreshActive();
 
@@ -110,6 +115,7 @@ class GameObject {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
+    uint32_t callbacks_ = 0;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

@@ -365,6 +365,7 @@ void Runtime::ProcessDestroys() {
             list.erase(
                 std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
                 list.end());
+            owner.RefreshCallbacks();
         }
         std::vector<GameObject*> objs;
         objs.swap(destroyQueue_);

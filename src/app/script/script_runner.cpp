@@ -174,6 +174,26 @@ Vector3 AroundZones(const Vector3& want, const Vector3& feet, const Vector3& goa
     return want;
 }
 
+// Away from the trigger zones within a step of the feet that he is not leaving: a player
+// walking out of one customer's zone steps clear of the customer waiting beside him too.
+Vector3 AwayFromZonesBeside(const Vector3& feet, const std::vector<engine::Collider*>& leaving,
+                            const engine::GameObject& farmer, const engine::PhysicsWorld& world) {
+    constexpr float kBeside = 1.0f;
+    Vector3 away(0);
+    for (engine::Collider* c : world.colliders()) {
+        if (!c->isTrigger || IsInside(c->transform(), farmer) ||
+            std::find(leaving.begin(), leaving.end(), c) != leaving.end())
+            continue;
+        const engine::Bounds& b = c->bounds();
+        if (feet.x < b.min.x - kBeside || feet.x > b.max.x + kBeside ||
+            feet.z < b.min.z - kBeside || feet.z > b.max.z + kBeside)
+            continue;
+        const Vector3 from = Flat(feet - Centre(b));
+        if (glm::length(from) > 1e-4f) away += glm::normalize(from);
+    }
+    return away;
+}
+
 long SecondsToFrames(double seconds, float frame) {
     return static_cast<long>(std::llround(seconds / static_cast<double>(frame)));
 }
@@ -722,6 +742,9 @@ bool ScriptRunner::DoWalkOut(std::string& why) {
             // From the middle any way out will do; the player's side of the screen is nearest.
             if (glm::length(away) < 0.05f) away = Vector3(0, 0, -1);
             away = glm::normalize(away);
+            // Out of one zone, not into the next.
+            const Vector3 aside = away + AwayFromZonesBeside(feet, start, *farmer, *world);
+            if (glm::length(aside) >= 0.05f) away = glm::normalize(aside);
             if (sidestep > 0) {
                 away = glm::normalize(Vector3(-away.z * static_cast<float>(sidestepSign_), 0.0f,
                                               away.x * static_cast<float>(sidestepSign_)) +

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
-#include <queue>
 #include <utility>
 
 #include "engine/debug_log.h"
@@ -16,7 +16,6 @@ namespace {
 
 // A farm of a few hundred units at half-unit cells is well under this; beyond it the cells grow.
 constexpr int64_t kMaxCells = 4'000'000;
-constexpr float kSqrt2 = 1.41421356f;
 
 }  // namespace
 
@@ -70,6 +69,7 @@ void NavGrid::Build() {
             areas.push_back(s->area());
     }
     nx_ = nz_ = 0;
+    jumps_.Build(0, 0, {});
     walkable_.clear();
     height_.clear();
     region_.clear();
@@ -108,11 +108,7 @@ void NavGrid::Build() {
     }
     BlockObstacles();
     LabelRegions();
-    g_.assign(n, 0);
-    parent_.assign(n, -1);
-    seen_.assign(n, 0);
-    closed_.assign(n, 0);
-    search_ = 0;
+    jumps_.Build(nx_, nz_, walkable_);
 }
 
 void NavGrid::BlockObstacles() {
@@ -259,12 +255,17 @@ float NavGrid::HeightAt(const Vector3& point) {
 bool NavGrid::LineOfSight(const Vector3& a, const Vector3& b) {
     EnsureBuilt();
     if (empty()) return false;
+    return Visible(a, b);
+}
+
+bool NavGrid::Visible(const Vector3& a, const Vector3& b) const {
     // Cell walk along the segment (every cell it touches); through an exact corner both side
-    // cells must be free, as for a diagonal step.
+    // cells must be free, as for a diagonal step. The walk takes exactly the steps between
+    // the end cells on each axis, so it never leaves the box they span.
     const double gx0 = (a.x - origin_.x) / cs_, gz0 = (a.z - origin_.y) / cs_;
     const double gx1 = (b.x - origin_.x) / cs_, gz1 = (b.z - origin_.y) / cs_;
-    int x = static_cast<int>(std::floor(gx0));
-    int z = static_cast<int>(std::floor(gz0));
+    const int x = static_cast<int>(std::floor(gx0));
+    const int z = static_cast<int>(std::floor(gz0));
     const int ex = static_cast<int>(std::floor(gx1));
     const int ez = static_cast<int>(std::floor(gz1));
     if (!Walk(x, z) || !Walk(ex, ez)) return false;
@@ -277,79 +278,30 @@ bool NavGrid::LineOfSight(const Vector3& a, const Vector3& b) {
     double tMaxZ = dz != 0 ? ((sz > 0 ? z + 1 : z) - gz0) / dz : inf;
     const double tDeltaX = dx != 0 ? 1.0 / std::fabs(dx) : inf;
     const double tDeltaZ = dz != 0 ? 1.0 / std::fabs(dz) : inf;
-    int guard = std::abs(ex - x) + std::abs(ez - z) + 2;
-    while ((x != ex || z != ez) && guard-- > 0) {
-        if (std::fabs(tMaxX - tMaxZ) < 1e-9) {
-            if (!Walk(x + sx, z) || !Walk(x, z + sz)) return false;
-            x += sx;
-            z += sz;
+    int leftX = std::abs(ex - x);
+    int leftZ = std::abs(ez - z);
+    const ptrdiff_t stepX = sx;
+    const ptrdiff_t stepZ = static_cast<ptrdiff_t>(sz) * nx_;
+    const uint8_t* cell = &walkable_[static_cast<size_t>(CellIndex(x, z))];
+    while (leftX > 0 || leftZ > 0) {
+        if (leftX > 0 && leftZ > 0 && std::fabs(tMaxX - tMaxZ) < 1e-9) {
+            if (!cell[stepX] || !cell[stepZ]) return false;
+            cell += stepX + stepZ;
+            --leftX;
+            --leftZ;
             tMaxX += tDeltaX;
             tMaxZ += tDeltaZ;
-        } else if (tMaxX < tMaxZ) {
-            x += sx;
+        } else if (leftZ == 0 || (leftX > 0 && tMaxX < tMaxZ)) {
+            cell += stepX;
+            --leftX;
             tMaxX += tDeltaX;
         } else {
-            z += sz;
+            cell += stepZ;
+            --leftZ;
             tMaxZ += tDeltaZ;
         }
-        if (!Walk(x, z)) return false;
+        if (!*cell) return false;
     }
-    return true;
-}
-
-bool NavGrid::AStar(int start, int goal, std::vector<int>& cells) {
-    cells.clear();
-    if (++search_ == 0) {
-        std::fill(seen_.begin(), seen_.end(), 0);
-        std::fill(closed_.begin(), closed_.end(), 0);
-        search_ = 1;
-    }
-    const int gx = goal % nx_;
-    const int gz = goal / nx_;
-    auto heuristic = [&](int cell) {
-        const float ddx = static_cast<float>(std::abs(cell % nx_ - gx));
-        const float ddz = static_cast<float>(std::abs(cell / nx_ - gz));
-        return (ddx + ddz) + (kSqrt2 - 2.0f) * std::min(ddx, ddz);
-    };
-    using Node = std::pair<float, int>;
-    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> open;
-    g_[static_cast<size_t>(start)] = 0;
-    parent_[static_cast<size_t>(start)] = -1;
-    seen_[static_cast<size_t>(start)] = search_;
-    open.push({heuristic(start), start});
-    while (!open.empty()) {
-        const int cell = open.top().second;
-        open.pop();
-        const size_t ci = static_cast<size_t>(cell);
-        if (closed_[ci] == search_) continue;
-        closed_[ci] = search_;
-        if (cell == goal) break;
-        const int cx = cell % nx_;
-        const int cz = cell / nx_;
-        for (int dz = -1; dz <= 1; ++dz) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (dx == 0 && dz == 0) continue;
-                const int x = cx + dx;
-                const int z = cz + dz;
-                if (!Walk(x, z)) continue;
-                const bool diagonal = dx != 0 && dz != 0;
-                if (diagonal && (!Walk(cx + dx, cz) || !Walk(cx, cz + dz))) continue;
-                const int next = CellIndex(x, z);
-                const size_t ni = static_cast<size_t>(next);
-                if (closed_[ni] == search_) continue;
-                const float cost = g_[ci] + (diagonal ? kSqrt2 : 1.0f);
-                if (seen_[ni] == search_ && cost >= g_[ni]) continue;
-                seen_[ni] = search_;
-                g_[ni] = cost;
-                parent_[ni] = cell;
-                open.push({cost + heuristic(next), next});
-            }
-        }
-    }
-    if (closed_[static_cast<size_t>(goal)] != search_) return false;
-    for (int c = goal; c >= 0; c = parent_[static_cast<size_t>(c)])
-        cells.push_back(c);
-    std::reverse(cells.begin(), cells.end());
     return true;
 }
 
@@ -363,27 +315,57 @@ bool NavGrid::FindPath(const Vector3& from, const Vector3& to, std::vector<Vecto
     const int g = Nearest(to, destinationSnap, goal);
     if (s < 0 || g < 0) return false;
     if (region_[static_cast<size_t>(s)] != region_[static_cast<size_t>(g)]) return false;
-    std::vector<int> cells;
-    if (!AStar(s, g, cells)) return false;
-    // The cell path as points: the true ends, the cell centers between.
-    std::vector<Vector3> points;
-    points.reserve(cells.size() + 1);
-    points.push_back(start);
-    for (size_t i = 1; i + 1 < cells.size(); ++i)
-        points.push_back(CellCenter(cells[i] % nx_, cells[i] / nx_));
-    points.push_back(goal);
-    // String pulling: keep a point only where the straight line from the last kept one to the
-    // point after it is blocked.
-    corners.push_back(points.front());
-    size_t anchor = 0;
-    for (size_t i = 1; i + 1 < points.size(); ++i) {
-        if (!LineOfSight(points[anchor], points[i + 1])) {
-            corners.push_back(points[i]);
-            anchor = i;
-        }
-    }
-    if (points.size() > 1) corners.push_back(points.back());
+    if (!jumps_.FindPath(s, g, turns_)) return false;
+    jumps_.ExpandPath(turns_, cells_, &turnAt_);
+    PullString(start, goal, corners);
     return true;
+}
+
+void NavGrid::PullString(const Vector3& start, const Vector3& goal, std::vector<Vector3>& corners) {
+    // The cell path as points: the true ends, the cell centers between.
+    std::vector<Vector3>& points = points_;
+    points.clear();
+    points.push_back(start);
+    for (size_t i = 1; i + 1 < cells_.size(); ++i)
+        points.push_back(CellCenter(cells_[i] % nx_, cells_[i] / nx_));
+    points.push_back(goal);
+    corners.push_back(start);
+    const size_t last = points.size() - 1;
+    if (last == 0) return;
+    // From each corner the path heads for the farthest point along it that is still in
+    // sight: the goal when it can be seen, else the point where sight is lost, found by
+    // doubling then halving the look-ahead instead of trying every point. Neighbouring
+    // points always see each other, and so do cell centers on one straight run.
+    size_t anchor = 0;
+    size_t turn = 0;  // the first turn after the anchor
+    while (anchor < last) {
+        if (Visible(points[anchor], points[last])) break;
+        while (turn < turnAt_.size() && turnAt_[turn] <= anchor)
+            ++turn;
+        size_t lo = anchor + 1;
+        if (anchor > 0 && turn < turnAt_.size())
+            lo = std::max(lo, std::min(turnAt_[turn], last - 1));
+        size_t hi = last;
+        for (size_t step = 1;; step *= 2) {
+            const size_t probe = lo + step;
+            if (probe >= hi) break;
+            if (!Visible(points[anchor], points[probe])) {
+                hi = probe;
+                break;
+            }
+            lo = probe;
+        }
+        while (hi - lo > 1) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (Visible(points[anchor], points[mid]))
+                lo = mid;
+            else
+                hi = mid;
+        }
+        corners.push_back(points[lo]);
+        anchor = lo;
+    }
+    corners.push_back(points[last]);
 }
 
 }  // namespace kestra::engine

@@ -1,11 +1,13 @@
 // The walkable grid agents plan on: built from the navigation surfaces minus the footprints of
-// solid colliders, with A* paths, smoothed corners and nearest-walkable-point queries.
+// solid colliders, with shortest grid paths, smoothed corners and nearest-walkable-point
+// queries.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/nav/jump_point_grid.h"
 #include "engine/physics/world_shape.h"
 #include "engine/runtime.h"
 
@@ -52,6 +54,11 @@ class NavGrid : public System {
     int width() const { return nx_; }
     int depth() const { return nz_; }
     bool empty() const { return nx_ == 0 || nz_ == 0; }
+    // The cells as built (call after a query or Rebuild), for tools that lay other path
+    // finders over the same cells: the edge actually used, and each cell's state and centre.
+    float cellEdge() const { return cs_; }
+    bool WalkableCell(int x, int z) const { return Walk(x, z); }
+    Vector3 CellCenter(int x, int z) const;
 
     void AddSurface(NavSurface& s);
     void RemoveSurface(NavSurface& s);
@@ -67,10 +74,12 @@ class NavGrid : public System {
                walkable_[static_cast<size_t>(CellIndex(x, z))];
     }
     bool CellOf(const Vector3& p, int& x, int& z) const;
-    Vector3 CellCenter(int x, int z) const;
+    // LineOfSight on a built grid.
+    bool Visible(const Vector3& a, const Vector3& b) const;
+    // Corners of the cell path in cells_ (turns at turnAt_) from `start` to `goal`.
+    void PullString(const Vector3& start, const Vector3& goal, std::vector<Vector3>& corners);
     // Nearest walkable cell and the nearest point in it within `maxDistance`; -1 when none.
     int Nearest(const Vector3& point, float maxDistance, Vector3& out) const;
-    bool AStar(int start, int goal, std::vector<int>& cells);
 
     std::vector<NavSurface*> surfaces_;
     bool dirty_ = true;
@@ -85,12 +94,12 @@ class NavGrid : public System {
     std::vector<float> height_;
     std::vector<int> region_;
 
-    // A* scratch, reused between searches.
-    std::vector<float> g_;
-    std::vector<int> parent_;
-    std::vector<uint32_t> seen_;
-    std::vector<uint32_t> closed_;
-    uint32_t search_ = 0;
+    JumpPointGrid jumps_;
+    // Path scratch, reused between queries.
+    std::vector<int> turns_;
+    std::vector<int> cells_;
+    std::vector<size_t> turnAt_;
+    std::vector<Vector3> points_;
 };
 
 }  // namespace kestra::engine

@@ -436,58 +436,43 @@ void PhysicsWorld::FindContacts() {
     }
     std::sort(fresh_.begin(), fresh_.end());
 
-    // This step's pairs: last step's pairs of two unchanged colliders, and the fresh ones.
-    found_.clear();
-    {
-        auto kept = [this](const Contact& k) {
-            return !k.dead && hashChanged_[static_cast<size_t>(k.itemA)] != pass_ &&
-                   hashChanged_[static_cast<size_t>(k.itemB)] != pass_;
-        };
-        size_t i = 0;
-        size_t j = 0;
-        while (i < contacts_.size() || j < fresh_.size()) {
-            if (i < contacts_.size() && !kept(contacts_[i])) {
-                ++i;
-                continue;
-            }
-            if (j >= fresh_.size() || (i < contacts_.size() && contacts_[i] < fresh_[j])) {
-                Contact k = contacts_[i++];
-                k.heardA = false;
-                k.heardB = false;
-                found_.push_back(k);
-            } else {
-                found_.push_back(fresh_[j++]);
-            }
-        }
-    }
-
-    // Merge with last step's contacts: new pairs enter, kept pairs stay, missing pairs exit.
-    // Each live contact counts once on both its colliders; an exit takes the count off when
-    // it is sent.
+    // Merge with last step's contacts in one pass: a pair of two unchanged colliders stays; a
+    // pair with a changed collider stays when the search found it again and exits when not;
+    // a found pair that was not there enters. (A fresh pair always has a changed collider, so
+    // it never repeats a pair that stays unsearched.) Each live contact counts once on both
+    // its colliders; an exit takes the count off when it is sent.
+    auto kept = [this](const Contact& k) {
+        return hashChanged_[static_cast<size_t>(k.itemA)] != pass_ &&
+               hashChanged_[static_cast<size_t>(k.itemB)] != pass_;
+    };
     std::vector<Contact>& merged = merged_;
     merged.clear();
     events_.clear();
     size_t i = 0;
     size_t j = 0;
-    while (i < contacts_.size() || j < found_.size()) {
+    while (i < contacts_.size() || j < fresh_.size()) {
         if (i < contacts_.size() && contacts_[i].dead) {
             ++i;
             continue;
         }
-        if (j >= found_.size() || (i < contacts_.size() && contacts_[i] < found_[j])) {
+        if (j >= fresh_.size() || (i < contacts_.size() && contacts_[i] < fresh_[j])) {
             Contact k = contacts_[i++];
-            k.exiting = true;
-            events_.push_back({merged.size(), Phase::Exit});
+            if (kept(k)) {
+                events_.push_back({merged.size(), Phase::Stay});
+            } else {
+                k.exiting = true;
+                events_.push_back({merged.size(), Phase::Exit});
+            }
             merged.push_back(k);
-        } else if (i >= contacts_.size() || found_[j] < contacts_[i]) {
-            Contact& k = found_[j++];
+        } else if (i >= contacts_.size() || fresh_[j] < contacts_[i]) {
+            Contact& k = fresh_[j++];
             ++k.ca->state_.contacts;
             ++k.cb->state_.contacts;
             events_.push_back({merged.size(), Phase::Enter});
             merged.push_back(k);
         } else {
             events_.push_back({merged.size(), Phase::Stay});
-            Contact k = found_[j++];
+            Contact k = fresh_[j++];
             k.heardA = contacts_[i].heardA;
             k.heardB = contacts_[i].heardB;
             merged.push_back(k);
@@ -520,13 +505,31 @@ void PhysicsWorld::Send(Contact& k, Phase phase, bool fromUnregister) {
     if (!first->isTrigger && second->isTrigger) std::swap(first, second);
     GameObject& o1 = first->gameObject();
     GameObject& o2 = second->gameObject();
-    const std::weak_ptr<void> t1 = o1.lifeToken();
-    const std::weak_ptr<void> t2 = o2.lifeToken();
+    const uint32_t flag = phase == Phase::Enter  ? kCallTriggerEnter
+                          : phase == Phase::Stay ? kCallTriggerStay
+                                                 : kCallTriggerExit;
+    const bool firstIsA = first == k.ca;
+    bool& heard1 = firstIsA ? k.heardA : k.heardB;
+    bool& heard2 = firstIsA ? k.heardB : k.heardA;
+    // Most still pairs have no listener on either side: they cost two flag tests. A side
+    // hears its enter even when nothing on it listens, so a listener added later hears the
+    // exit.
+    if (!(o1.callbacks() & flag) && !(o2.callbacks() & flag)) {
+        if (phase == Phase::Enter) heard1 = heard2 = true;
+        return;
+    }
+    // A callback may unload a scene: OnObjectDeleted marks either object deleted meanwhile.
+    Delivery delivery{{&o1, &o2}, {false, false}};
+    struct Sending {
+        std::vector<Delivery*>& list;
+        ~Sending() { list.pop_back(); }
+    } sending{deliveries_};
+    deliveries_.push_back(&delivery);
     const uint64_t s1 = first->state_.serial;
     const uint64_t s2 = second->state_.serial;
     // An enter or stay is dropped once a callback ended the pair (its exit went out already).
     auto valid = [&]() {
-        if (t1.expired() || t2.expired()) return false;
+        if (delivery.gone[0] || delivery.gone[1]) return false;
         if (phase == Phase::Exit) return true;
         return !k.dead && first->state_.serial == s1 && second->state_.serial == s2;
     };
@@ -544,15 +547,17 @@ void PhysicsWorld::Send(Contact& k, Phase phase, bool fromUnregister) {
         }
     };
     auto deliver = [&](GameObject& obj, Collider& other) {
+        if (!(obj.callbacks() & flag)) return;
         if (!fromUnregister) {
             // Components added by a callback wait for the next step; none are removed before
             // the end of the frame, and a deleted object fails valid() first.
+            if (!valid()) return;
             const size_t n = obj.components().size();
-            for (size_t i = 0; i < n; ++i) {
-                if (!valid()) return;
-                if (i >= obj.components().size()) return;
+            for (size_t i = 0; i < n && i < obj.components().size(); ++i) {
                 Component* c = obj.components()[i].get();
-                if (c->isActiveAndEnabled()) call(c, other);
+                if (!(c->callbacks() & flag) || !c->isActiveAndEnabled()) continue;
+                call(c, other);
+                if (!valid()) return;
             }
             return;
         }
@@ -560,17 +565,21 @@ void PhysicsWorld::Send(Contact& k, Phase phase, bool fromUnregister) {
         const std::vector<Component*> targets = obj.GetComponents<Component>();
         for (Component* c : targets) {
             if (!valid()) return;
-            if (c->enabled()) call(c, other);
+            if ((c->callbacks() & flag) && c->enabled()) call(c, other);
         }
     };
-    const bool firstIsA = first == k.ca;
-    bool& heard1 = firstIsA ? k.heardA : k.heardB;
-    bool& heard2 = firstIsA ? k.heardB : k.heardA;
     if (phase == Phase::Enter) heard1 = true;
     if (phase != Phase::Exit || heard1) deliver(o1, *second);
     if (!valid()) return;
     if (phase == Phase::Enter) heard2 = true;
     if (phase != Phase::Exit || heard2) deliver(o2, *first);
+}
+
+void PhysicsWorld::OnObjectDeleted(GameObject& obj) {
+    for (Delivery* d : deliveries_) {
+        for (int i = 0; i < 2; ++i)
+            if (d->objects[i] == &obj) d->gone[i] = true;
+    }
 }
 
 // --- queries -------------------------------------------------------------------------------

@@ -47,6 +47,7 @@ class PhysicsWorld : public System {
     void SetCellSize(float size) { hash_.SetCellSize(size); }
 
     void FixedStep(float dt) override;
+    void OnObjectDeleted(GameObject& obj) override;
 
     // --- queries ----------------------------------------------------------------------------
     // Whether the body's volume overlaps the trigger volume right now (touching counts).
@@ -99,6 +100,11 @@ class PhysicsWorld : public System {
         bool operator<(const Contact& o) const { return a != o.a ? a < o.a : b < o.b; }
     };
     enum class Phase { Enter = 0, Stay = 1, Exit = 2 };
+    // The two objects of a trigger call being sent, and whether each was deleted meanwhile.
+    struct Delivery {
+        const GameObject* objects[2];
+        bool gone[2];
+    };
     struct Event {
         size_t contact;
         Phase phase;
@@ -151,9 +157,9 @@ class PhysicsWorld : public System {
     std::vector<Rigidbody*> moving_;
     std::vector<Contact> contacts_;  // sorted, from the last step
     std::vector<Contact> fresh_;     // pairs with a changed collider, this step
-    std::vector<Contact> found_;
     std::vector<Contact> merged_;
     std::vector<Event> events_;
+    std::vector<Delivery*> deliveries_;  // calls being sent, innermost last
     mutable std::vector<Bounds> scratch_;
 };
 

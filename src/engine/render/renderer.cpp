@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include <stb/stb_image_write.h>
@@ -219,9 +220,20 @@ struct Renderer::Impl {
     GlyphAtlas glyphs{2048};
     GLuint glyphTex = 0;
 
+    // The icon atlas: the looks it shows (copied, so it can be drawn again when the picture
+    // grows), their cells, the cell size in canvas units and the texels per cell drawn so far
+    // (0 until the first picture that shows icons).
+    struct IconSource {
+        std::string name;
+        std::vector<MeshPart> parts;
+        bool flat = false;
+    };
     GLuint iconTex = 0;
     std::unordered_map<std::string, IconCell> icons;
-    int iconAtlasSize = 1;
+    std::vector<IconSource> iconSources;
+    IconAtlasLayout iconLayout;
+    int iconCellSize = 0;
+    int iconTexels = 0;
 
     // Per-frame scratch, kept to avoid reallocating.
     std::vector<MeshVertex> meshVerts;
@@ -231,6 +243,11 @@ struct Renderer::Impl {
 
     bool CreateTargets(int w, int h);
     void DestroyTargets();
+    // Screen pixels per canvas unit of the canvases that may show icons: the largest root
+    // screen canvas's scale, or no limit when a world-space canvas (drawn at any size) is up;
+    // 0 when no canvas is up.
+    static float IconPixelsPerUnit();
+    void DrawIconAtlas(int texels, const Lighting& lighting);
     void RebuildStatic(const std::vector<DrawItem>& items, const BatchPlan& plan, RenderStats& st);
     void UploadGlyphs();
 };
@@ -645,6 +662,19 @@ void Renderer::RenderFrame(int width, int height) {
     const int rebuilds = stats_.staticRebuilds;
     stats_ = RenderStats{};
     stats_.staticRebuilds = rebuilds;
+    // The icons are drawn as sharp as this picture shows them, and again should a later
+    // picture show them larger; never finer than the looks' own cell size. They come before
+    // the picture's own buffers, which then reuse the scratch memory that making the icons'
+    // mipmaps took for a moment.
+    if (!m.iconSources.empty()) {
+        if (const float perUnit = Impl::IconPixelsPerUnit(); perUnit > 0) {
+            GLint maxTex = 2048;
+            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
+            const int texels = render::IconCellTexels(
+                m.iconCellSize, perUnit, std::min(4096, static_cast<int>(maxTex)), m.iconLayout);
+            if (texels > m.iconTexels) m.DrawIconAtlas(texels, lighting_);
+        }
+    }
     if (width != m.width || height != m.height) {
         if (!m.CreateTargets(width, height)) {
             Debug::Log("renderer: the offscreen picture could not be made");
@@ -993,40 +1023,72 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
 int Renderer::RenderIconAtlas(const std::vector<IconLook>& looks, int cellSize) {
     if (!ready_) return 0;
     Impl& m = *impl_;
-    GLint maxTex = 2048;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
-    const IconAtlasLayout layout(static_cast<int>(looks.size()), cellSize,
-                                 std::min(4096, static_cast<int>(maxTex)));
-    const int cell = layout.cellSize();
-    const int size = layout.textureSize();
+    m.iconSources.clear();
     m.icons.clear();
+    m.iconLayout = IconAtlasLayout(static_cast<int>(looks.size()));
+    m.iconCellSize = std::max(cellSize, 1);
+    m.iconTexels = 0;
+    int toDraw = 0;
+    for (size_t i = 0; i < looks.size(); ++i) {
+        Impl::IconSource source{looks[i].name, {}, looks[i].flat};
+        if (looks[i].parts != nullptr) source.parts = *looks[i].parts;
+        if (!source.parts.empty()) ++toDraw;
+        // Texture coordinates do not depend on the texels per cell: any size will do here.
+        m.icons[source.name] = m.iconLayout.Cell(static_cast<int>(i), 1);
+        SpriteSizeTable::Set(IconSpriteName(source.name),
+                             Vector2(static_cast<float>(m.iconCellSize)));
+        m.iconSources.push_back(std::move(source));
+    }
+    return toDraw;
+}
 
-    if (m.iconTex) glDeleteTextures(1, &m.iconTex);
-    glGenTextures(1, &m.iconTex);
-    glBindTexture(GL_TEXTURE_2D, m.iconTex);
-    std::vector<uint8_t> blank(static_cast<size_t>(size) * size * 4, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 blank.data());
+int Renderer::IconCellTexels() const {
+    return impl_ ? impl_->iconTexels : 0;
+}
+
+float Renderer::Impl::IconPixelsPerUnit() {
+    float scale = 0;
+    for (Canvas* canvas : Canvas::all()) {
+        if (!canvas->isRootCanvas() || !canvas->gameObject().activeInHierarchy()) continue;
+        if (canvas->renderMode == RenderMode::WorldSpace) return std::numeric_limits<float>::max();
+        scale = std::max(scale, canvas->scaleFactor());
+    }
+    return scale;
+}
+
+void Renderer::Impl::DrawIconAtlas(int texels, const Lighting& L) {
+    const IconAtlasLayout& layout = iconLayout;
+    const int cell = texels;
+    const int width = layout.textureWidth(cell);
+    const int height = layout.textureHeight(cell);
+    iconTexels = texels;
+
+    if (iconTex) glDeleteTextures(1, &iconTex);
+    glGenTextures(1, &iconTex);
+    glBindTexture(GL_TEXTURE_2D, iconTex);
+    // No pixels are sent: every row of cells is drawn on the GPU and copied in whole.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     GLuint atlasFbo = 0;
     glGenFramebuffers(1, &atlasFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, atlasFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.iconTex, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, iconTex, 0);
 
-    // Each icon is drawn antialiased into a cell-sized picture, then copied into its cell.
+    // One row of cells at a time is drawn antialiased into a row-sized picture (one draw for
+    // all its icons), then resolved and copied into its row of the atlas.
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    const int samples = std::clamp(m.options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+    const int samples = std::clamp(options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
     GLuint msFbo = 0, msColor = 0, msDepth = 0, tmpFbo = 0, tmpTex = 0;
     glGenRenderbuffers(1, &msColor);
     glBindRenderbuffer(GL_RENDERBUFFER, msColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, cell,
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, width,
                                      cell);
     glGenRenderbuffers(1, &msDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0,
-                                     GL_DEPTH24_STENCIL8, cell, cell);
+                                     GL_DEPTH24_STENCIL8, width, cell);
     glGenFramebuffers(1, &msFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
@@ -1034,18 +1096,20 @@ int Renderer::RenderIconAtlas(const std::vector<IconLook>& looks, int cellSize) 
                               msDepth);
     glGenTextures(1, &tmpTex);
     glBindTexture(GL_TEXTURE_2D, tmpTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cell, cell, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, cell, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &tmpFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, tmpFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tmpTex, 0);
 
-    glUseProgram(m.meshProgram);
-    const Lighting& L = lighting_;
+    glUseProgram(meshProgram);
     const Vector3 sun = glm::normalize(L.sunDirection);
-    glUniform3f(m.meshSun, sun.x, sun.y, sun.z);
-    glUniform3f(m.meshSunColor, L.sunColor.r, L.sunColor.g, L.sunColor.b);
-    glUniform3f(m.meshSky, L.skyColor.r, L.skyColor.g, L.skyColor.b);
-    glUniform3f(m.meshGround, L.groundColor.r, L.groundColor.g, L.groundColor.b);
+    glUniform3f(meshSun, sun.x, sun.y, sun.z);
+    glUniform3f(meshSunColor, L.sunColor.r, L.sunColor.g, L.sunColor.b);
+    glUniform3f(meshSky, L.skyColor.r, L.skyColor.g, L.skyColor.b);
+    glUniform3f(meshGround, L.groundColor.r, L.groundColor.g, L.groundColor.b);
+    // Each icon's vertices arrive already projected into its cell of the row.
+    const Matrix4 identity(1.0f);
+    glUniformMatrix4fv(meshViewProj, 1, GL_FALSE, &identity[0][0]);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -1054,55 +1118,75 @@ int Renderer::RenderIconAtlas(const std::vector<IconLook>& looks, int cellSize) 
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
-    int drawn = 0;
-    for (size_t i = 0; i < looks.size(); ++i) {
-        const std::string& name = looks[i].name;
-        const std::vector<MeshPart>* parts = looks[i].parts;
-        const IconCell c = layout.Cell(static_cast<int>(i));
-        m.icons[name] = c;
-        SpriteSizeTable::Set(IconSpriteName(name), Vector2(static_cast<float>(cell)));
-        if (parts == nullptr || parts->empty()) continue;
-        const Bounds b = PartsBounds(*parts, Matrix4(1.0f));
-        const Vector3 centre = b.center();
-        const float radius = std::max(glm::length(b.size()) * 0.5f, 0.01f);
-        // Three-quarter view from the front left, above, as the farm camera sees things.
-        const Vector3 dir = looks[i].flat ? glm::normalize(Vector3(0.0f, 0.08f, -1.0f))
-                                          : glm::normalize(Vector3(-0.55f, 0.62f, -1.0f));
-        const Vector3 eye = centre + dir * radius * 4.0f;
-        // Built as Camera::viewMatrix builds it, so icons wind and face as the world does.
-        const Matrix4 cameraToWorld =
-            glm::translate(Matrix4(1.0f), eye) * glm::mat4_cast(math::LookRotation(centre - eye));
-        const Matrix4 v =
-            glm::scale(Matrix4(1.0f), Vector3(1, 1, -1)) * glm::inverse(cameraToWorld);
-        const float r = radius * 0.92f;
-        const Matrix4 p = glm::ortho(-r, r, -r, r, radius * 0.5f, radius * 8.0f);
-        const Matrix4 vp = p * v;
-        m.meshVerts.clear();
-        Color avg(0, 0, 0, 0);
-        for (const MeshPart& part : *parts) {
-            AppendPart(m.meshVerts, part, Matrix4(1.0f), Color::White());
-            avg.r += part.color.r;
-            avg.g += part.color.g;
-            avg.b += part.color.b;
-        }
-        const float n = static_cast<float>(parts->size());
+    const int columns = layout.columns();
+    for (int row = 0; row < layout.rows(); ++row) {
         glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-        glViewport(0, 0, cell, cell);
-        // Clear to the look's own colour at zero alpha, so filtered edges do not darken.
-        glClearColor(avg.r / n, avg.g / n, avg.b / n, 0.0f);
+        glViewport(0, 0, width, cell);
+        // Cells without a look stay clear.
+        glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glUniformMatrix4fv(m.meshViewProj, 1, GL_FALSE, &vp[0][0]);
-        m.meshStream.Upload(m.meshVerts.data(), m.meshVerts.size() * sizeof(MeshVertex));
-        glBindVertexArray(m.meshStream.vao);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.meshVerts.size()));
+        glEnable(GL_SCISSOR_TEST);
+        meshVerts.clear();
+        for (int column = 0; column < columns; ++column) {
+            const size_t i = static_cast<size_t>(row * columns + column);
+            if (i >= iconSources.size() || iconSources[i].parts.empty()) continue;
+            const std::vector<MeshPart>& parts = iconSources[i].parts;
+            const Bounds b = PartsBounds(parts, Matrix4(1.0f));
+            const Vector3 centre = b.center();
+            const float radius = std::max(glm::length(b.size()) * 0.5f, 0.01f);
+            // Three-quarter view from the front left, above, as the farm camera sees things.
+            const Vector3 dir = iconSources[i].flat ? glm::normalize(Vector3(0.0f, 0.08f, -1.0f))
+                                                    : glm::normalize(Vector3(-0.55f, 0.62f, -1.0f));
+            const Vector3 eye = centre + dir * radius * 4.0f;
+            // Built as Camera::viewMatrix builds it, so icons wind and face as the world does.
+            const Matrix4 cameraToWorld = glm::translate(Matrix4(1.0f), eye) *
+                                          glm::mat4_cast(math::LookRotation(centre - eye));
+            const Matrix4 v =
+                glm::scale(Matrix4(1.0f), Vector3(1, 1, -1)) * glm::inverse(cameraToWorld);
+            const float r = radius * 0.92f;
+            const Matrix4 p = glm::ortho(-r, r, -r, r, radius * 0.5f, radius * 8.0f);
+            // The whole picture of the icon squeezed into its column of the row.
+            const float across = 1.0f / static_cast<float>(columns);
+            const Matrix4 toCell =
+                glm::translate(
+                    Matrix4(1.0f),
+                    Vector3(-1.0f + across * (2.0f * static_cast<float>(column) + 1.0f), 0, 0)) *
+                glm::scale(Matrix4(1.0f), Vector3(across, 1, 1));
+            const Matrix4 project = toCell * p * v;
+            Color avg(0, 0, 0, 0);
+            const size_t first = meshVerts.size();
+            for (const MeshPart& part : parts) {
+                AppendPart(meshVerts, part, Matrix4(1.0f), Color::White());
+                avg.r += part.color.r;
+                avg.g += part.color.g;
+                avg.b += part.color.b;
+            }
+            for (size_t k = first; k < meshVerts.size(); ++k) {
+                MeshVertex& mv = meshVerts[k];
+                const glm::vec4 clip = project * glm::vec4(mv.px, mv.py, mv.pz, 1.0f);
+                mv.px = clip.x / clip.w;
+                mv.py = clip.y / clip.w;
+                mv.pz = clip.z / clip.w;
+            }
+            const float n = static_cast<float>(parts.size());
+            // Clear to the look's own colour at zero alpha, so filtered edges do not darken.
+            glScissor(column * cell, 0, cell, cell);
+            glClearColor(avg.r / n, avg.g / n, avg.b / n, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        if (!meshVerts.empty()) {
+            meshStream.Upload(meshVerts.data(), meshVerts.size() * sizeof(MeshVertex));
+            glBindVertexArray(meshStream.vao);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(meshVerts.size()));
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, tmpFbo);
-        glBlitFramebuffer(0, 0, cell, cell, 0, 0, cell, cell, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, width, cell, 0, 0, width, cell, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, tmpFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, atlasFbo);
-        glBlitFramebuffer(0, 0, cell, cell, c.x, c.y, c.x + cell, c.y + cell, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        ++drawn;
+        glBlitFramebuffer(0, 0, width, cell, 0, row * cell, width, (row + 1) * cell,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1112,14 +1196,12 @@ int Renderer::RenderIconAtlas(const std::vector<IconLook>& looks, int cellSize) 
     glDeleteRenderbuffers(1, &msColor);
     glDeleteRenderbuffers(1, &msDepth);
     glDeleteTextures(1, &tmpTex);
-    glBindTexture(GL_TEXTURE_2D, m.iconTex);
+    glBindTexture(GL_TEXTURE_2D, iconTex);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_CULL_FACE);
-    m.iconAtlasSize = size;
-    return drawn;
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {

@@ -68,10 +68,15 @@ class Renderer {
     // The last picture as a PNG file.
     bool SaveScreenshot(const std::string& path, std::string& error);
 
-    // Draws each look with a fixed three-quarter camera into a cell of the icon atlas; an
-    // Image whose sprite is "icon/<name>" then shows it. Replaces any earlier atlas. Returns
-    // the number of icons drawn.
+    // Gives the icon atlas its looks (copied): each is drawn with a fixed three-quarter camera
+    // into a cell, and an Image whose sprite is "icon/<name>" then shows it, `cellSize`
+    // canvas units across at its native size. The cells are drawn by the next RenderFrame
+    // with as many texels as that picture shows them across (up to `cellSize`), and drawn
+    // again when a later picture shows them larger. Replaces any earlier atlas. Returns the
+    // number of icons that will be drawn (looks without parts stay empty).
     int RenderIconAtlas(const std::vector<IconLook>& looks, int cellSize = 256);
+    // Texels across one icon cell as last drawn; 0 before the first drawing.
+    int IconCellTexels() const;
     bool HasIcon(const std::string& name) const;
 
     const RenderStats& stats() const { return stats_; }

@@ -144,6 +144,77 @@ TEST_F(NavGridTest, MovingThingsAreNotObstacles) {
     EXPECT_TRUE(grid.IsWalkable(Vector3(0, 0, 2)));
 }
 
+TEST_F(NavGridTest, LineOfSightFollowsTheCellsTheSegmentCrosses) {
+    // Whole-unit cells and no clearance, so each wall blocks exactly the cells it covers.
+    grid.cellSize = 1.0f;
+    grid.agentRadius = 0.0f;
+    Wall(Vector3(0.5f, 1, 0.5f), Vector3(1, 2, 1));  // cell (10, 10): x and z in 0..1
+    Wall(Vector3(1.5f, 1, 1.5f), Vector3(1, 2, 1));  // cell (11, 11), touching it at a corner
+    Wall(Vector3(-5.5f, 1, 5.5f), Vector3(1, 2, 1));
+    grid.Rebuild();
+    struct Row {
+        const char* what;
+        Vector3 a, b;
+        bool clear;
+    };
+    const std::vector<Row> rows = {
+        {"open ground", Vector3(-8, 0, -8), Vector3(8, 0, -7.3f), true},
+        {"along a diagonal through cell corners", Vector3(-9.5f, 0, -9.5f),
+         Vector3(-0.5f, 0, -0.5f), true},
+        {"through a blocked cell", Vector3(-2, 0, 0.5f), Vector3(3, 0, 0.5f), false},
+        {"between two blocks that touch at a corner", Vector3(1.5f, 0, 0.5f),
+         Vector3(0.5f, 0, 1.5f), false},
+        {"diagonally through a single block", Vector3(-6.5f, 0, 6.5f), Vector3(-4.5f, 0, 4.5f),
+         false},
+        {"past a block's corner with room to spare", Vector3(-6.5f, 0, 6.2f),
+         Vector3(-4.5f, 0, 6.9f), true},
+        {"backwards over the same ground", Vector3(8, 0, -7.3f), Vector3(-8, 0, -8), true},
+        {"from a blocked cell", Vector3(0.5f, 0, 0.5f), Vector3(5, 0, 5), false},
+        {"off the ground", Vector3(0, 0, -9), Vector3(0, 0, -12), false},
+        {"to the same point", Vector3(3, 0, 3), Vector3(3, 0, 3), true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(grid.LineOfSight(row.a, row.b), row.clear) << row.what;
+}
+
+TEST_F(NavGridTest, EverySmoothedCornerIsInSightOfTheLastAndNeededForTheNext) {
+    Wall(Vector3(-3, 1, 0), Vector3(1, 2, 12));
+    Wall(Vector3(3, 1, 2), Vector3(1, 2, 14));
+    Wall(Vector3(0, 1, -6), Vector3(4, 2, 1));
+    Wall(Vector3(6, 1, -4), Vector3(3, 2, 3));
+    grid.Rebuild();
+    const std::vector<std::pair<Vector3, Vector3>> walks = {
+        {Vector3(-8, 0, -8), Vector3(8, 0, 8)}, {Vector3(0, 0, 0), Vector3(-8, 0, 8)},
+        {Vector3(8, 0, -8), Vector3(-8, 0, 2)}, {Vector3(0, 0, 8), Vector3(0, 0, -9)},
+        {Vector3(-9, 0, 9), Vector3(9, 0, -9)}, {Vector3(5, 0, 9), Vector3(5, 0, -9)},
+    };
+    std::vector<Vector3> path;
+    for (const auto& [from, to] : walks) {
+        ASSERT_TRUE(grid.FindPath(from, to, path));
+        ASSERT_GE(path.size(), 2u);
+        EXPECT_EQ(path.front(), from);
+        EXPECT_EQ(path.back(), to);
+        for (size_t i = 1; i < path.size(); ++i)
+            EXPECT_TRUE(grid.LineOfSight(path[i - 1], path[i])) << "segment " << i;
+        for (size_t i = 1; i + 1 < path.size(); ++i)
+            EXPECT_FALSE(grid.LineOfSight(path[i - 1], path[i + 1])) << "corner " << i;
+    }
+}
+
+TEST_F(NavGridTest, AGoalInsideAnObstacleIsMovedToTheNearestWalkablePoint) {
+    Wall(Vector3(0, 1, 0), Vector3(2, 2, 2));  // blocked out to 1 + agent radius 0.5
+    Wall(Vector3(0, 1, 7), Vector3(6, 2, 4));  // a building: its middle is 2.5 from the ground
+    std::vector<Vector3> path;
+    ASSERT_TRUE(grid.FindPath(Vector3(-8, 0, -8), Vector3(0, 0, 0), path));
+    EXPECT_TRUE(grid.IsWalkable(path.back()));
+    EXPECT_NEAR(glm::length(path.back()), 1.5f, 0.3f) << "the edge of the blocked ring";
+    EXPECT_FALSE(grid.FindPath(Vector3(-8, 0, -8), Vector3(0, 0, 7), path))
+        << "beyond the snap distance";
+    EXPECT_TRUE(path.empty());
+    grid.destinationSnap = 4.0f;
+    EXPECT_TRUE(grid.FindPath(Vector3(-8, 0, -8), Vector3(0, 0, 7), path));
+}
+
 TEST(NavGridAreaTest, ExplicitAreaWithoutASurface) {
     Runtime rt;
     NavGrid& grid = NavGrid::Get();

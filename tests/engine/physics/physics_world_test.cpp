@@ -22,12 +22,16 @@ class TriggerLog : public Component {
   public:
     Log* log = nullptr;
     std::function<void(Collider&)> onEnter;
+    std::function<void(Collider&)> onExit;
     void OnTriggerEnter(Collider& other) override {
         Write("Enter", other);
         if (onEnter) onEnter(other);
     }
     void OnTriggerStay(Collider& other) override { Write("Stay", other); }
-    void OnTriggerExit(Collider& other) override { Write("Exit", other); }
+    void OnTriggerExit(Collider& other) override {
+        Write("Exit", other);
+        if (onExit) onExit(other);
+    }
 
   private:
     void Write(const char* phase, Collider& other) {
@@ -142,6 +146,78 @@ TEST_F(PhysicsWorldTest, TriggerCallbacksGoOnlyToEnabledComponents) {
     EXPECT_EQ(Step(), (Log{"Zone:Enter(Farmer)"}));
 }
 
+// Listens to enters and exits only, as most zones of the farm do.
+class EnterExitLog : public Component {
+    KESTRA_COMPONENT(EnterExitLog)
+  public:
+    Log* log = nullptr;
+    void OnTriggerEnter(Collider& other) override { Write("Enter", other); }
+    void OnTriggerExit(Collider& other) override { Write("Exit", other); }
+
+  private:
+    void Write(const char* phase, Collider& other) {
+        log->push_back(gameObject().name() + ":" + phase + "(" + other.gameObject().name() + ")");
+    }
+};
+
+// Hears stays through the override of the class it derives from.
+class InheritedStay : public TriggerLog {
+    KESTRA_COMPONENT(InheritedStay)
+};
+
+class NoTriggers : public Component {
+    KESTRA_COMPONENT(NoTriggers)
+  public:
+    void Update(float) override {}
+};
+
+TEST(ComponentCallbacksTest, EachTypeNamesTheCallbacksItOverrides) {
+    struct Row {
+        const char* type;
+        uint32_t flags;
+        uint32_t expected;
+    };
+    const uint32_t all = kCallTriggerEnter | kCallTriggerStay | kCallTriggerExit;
+    const std::vector<Row> rows = {
+        {"TriggerLog", CallbacksOf<TriggerLog>(), all},
+        {"InheritedStay", CallbacksOf<InheritedStay>(), all},
+        {"EnterExitLog", CallbacksOf<EnterExitLog>(), kCallTriggerEnter | kCallTriggerExit},
+        {"NoTriggers", CallbacksOf<NoTriggers>(), kCallUpdate},
+        {"BoxCollider", CallbacksOf<BoxCollider>(), 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.flags, row.expected) << row.type;
+}
+
+TEST_F(PhysicsWorldTest, OnlyComponentsThatOverrideACallbackHearIt) {
+    GameObject& zone = CreateGameObject("Zone");
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.size = Vector3(2);
+    box.isTrigger = true;
+    GameObject& farmer = CreateGameObject("Farmer");
+    farmer.transform().SetPosition(Vector3(0.5f, 0, 0));
+    farmer.AddComponent<BoxCollider>();
+    farmer.AddComponent<NoTriggers>();
+    Box("Gate", Vector3(10, 0, 0), true, Vector3(2));
+    GameObject& cart = CreateGameObject("Cart");
+    cart.transform().SetPosition(Vector3(10.5f, 0, 0));
+    cart.AddComponent<BoxCollider>();
+    cart.AddComponent<EnterExitLog>().log = &log;
+    EXPECT_EQ(Step(), (Log{"Gate:Enter(Cart)", "Cart:Enter(Gate)"})) << "nobody at the zone";
+    EXPECT_EQ(Step(), (Log{"Gate:Stay(Cart)"})) << "the cart does not listen to stays";
+    // Listeners that come while a pair lasts hear its stays and its exit.
+    farmer.AddComponent<InheritedStay>().log = &log;
+    EXPECT_EQ(Step(), (Log{"Farmer:Stay(Zone)", "Gate:Stay(Cart)"}));
+    zone.AddComponent<EnterExitLog>().log = &log;
+    farmer.transform().SetPosition(Vector3(5, 0, 0));
+    EXPECT_EQ(Step(), (Log{"Zone:Exit(Farmer)", "Farmer:Exit(Zone)", "Gate:Stay(Cart)"}));
+    EXPECT_NE(farmer.callbacks() & kCallTriggerStay, 0u);
+    rt.Destroy(*farmer.GetComponent<InheritedStay>());
+    Step();
+    EXPECT_EQ(farmer.callbacks() & (kCallTriggerEnter | kCallTriggerStay | kCallTriggerExit), 0u)
+        << "a destroyed listener no longer counts";
+}
+
 // Each way a collider can stop taking part while inside a zone.
 enum class GoAway { DisableCollider, HideObject, DestroyObject, DisableZone };
 
@@ -223,6 +299,33 @@ TEST_F(PhysicsWorldTest, UnloadingTheZonesSceneSendsExitsBeforeDeletingIt) {
     EXPECT_EQ(Take(), (Log{"Zone:Exit(Farmer)", "Farmer:Exit(Zone)"}));
     EXPECT_EQ(Step(), Log{});
     EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 1);
+}
+
+TEST_F(PhysicsWorldTest, CallbackUnloadingTheOtherObjectsSceneEndsTheCallsToIt) {
+    for (const bool onExit : {false, true}) {
+        const std::string when = onExit ? "on the exit" : "on the enter";
+        GameObject& zone = Box("Zone", Vector3(0), true, Vector3(2));
+        Scene& farm = rt.CreateScene("SceneFarm");
+        GameObject& farmer = rt.CreateObject("Farmer", nullptr, &farm);
+        farmer.AddComponent<BoxCollider>();
+        farmer.AddComponent<TriggerLog>().log = &log;
+        farmer.transform().SetPosition(Vector3(0.5f, 0, 0));
+        auto unload = [&](Collider&) { rt.UnloadScene(farm); };
+        if (onExit) {
+            EXPECT_EQ(Step(), (Log{"Zone:Enter(Farmer)", "Farmer:Enter(Zone)"})) << when;
+            zone.GetComponent<TriggerLog>()->onExit = unload;
+            farmer.transform().SetPosition(Vector3(5, 0, 0));
+            EXPECT_EQ(Step(), (Log{"Zone:Exit(Farmer)"})) << when << ": the farmer is gone";
+        } else {
+            zone.GetComponent<TriggerLog>()->onEnter = unload;
+            // The farmer goes before hearing its enter, so it hears no exit either.
+            EXPECT_EQ(Step(), (Log{"Zone:Enter(Farmer)", "Zone:Exit(Farmer)"})) << when;
+        }
+        EXPECT_EQ(Step(), Log{}) << when;
+        EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 1) << when;
+        Destroy(zone);
+        Step();
+    }
 }
 
 TEST_F(PhysicsWorldTest, RotatedZoneKeepsItsTrueFootprint) {

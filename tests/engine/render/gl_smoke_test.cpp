@@ -40,6 +40,26 @@ class GlSmokeTest : public ::testing::Test {
         if (renderer.ready()) renderer.Shutdown();
     }
 
+    // A gold coin standing up, for the icon atlas.
+    static std::vector<MeshPart> CoinLook() {
+        MeshPart coin;
+        coin.shape = PrimitiveShape::Cylinder;
+        coin.color = Color(1, 0.8f, 0.1f, 1);
+        coin.rotationEuler = Vector3(90, 0, 0);
+        return {coin};
+    }
+
+    // Whether the middle of the last picture shows the coin's gold.
+    ::testing::AssertionResult GoldInTheMiddle() {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!renderer.ReadPixels(rgba, w, h)) return ::testing::AssertionFailure() << "no picture";
+        const auto mid = At(rgba, w / 2, h / 2);
+        if (mid[0] > 150 && mid[1] > 100 && mid[2] < 100) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the middle is " << mid[0] << ", " << mid[1] << ", " << mid[2];
+    }
+
     // Pixel at (x, y) counted from the top-left.
     std::array<int, 3> At(const std::vector<uint8_t>& rgba, int x, int y) {
         const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
@@ -146,11 +166,7 @@ TEST_F(GlSmokeTest, DrawsTheWorldAndTheCanvasWithinTheBudget) {
 }
 
 TEST_F(GlSmokeTest, IconsAreDrawnIntoTheAtlasAndShownByName) {
-    MeshPart coin;
-    coin.shape = PrimitiveShape::Cylinder;
-    coin.color = Color(1, 0.8f, 0.1f, 1);
-    coin.rotationEuler = Vector3(90, 0, 0);
-    const std::vector<MeshPart> look = {coin};
+    const std::vector<MeshPart> look = CoinLook();
     EXPECT_EQ(renderer.RenderIconAtlas({{"coin", &look}, {"none", nullptr}}, 64), 1);
     EXPECT_TRUE(renderer.HasIcon("coin"));
     EXPECT_EQ(SpriteSizeTable::Get("icon/coin"), Vector2(64, 64));
@@ -165,14 +181,35 @@ TEST_F(GlSmokeTest, IconsAreDrawnIntoTheAtlasAndShownByName) {
         img.sprite = "icon/coin";
     }
     Frame();
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    ASSERT_TRUE(renderer.ReadPixels(rgba, w, h));
     // The coin's gold is in the middle of the screen, over the sky colour.
-    const auto mid = At(rgba, kWidth / 2, kHeight / 2);
-    EXPECT_GT(mid[0], 150);
-    EXPECT_GT(mid[1], 100);
-    EXPECT_LT(mid[2], 100);
+    EXPECT_TRUE(GoldInTheMiddle());
+}
+
+TEST_F(GlSmokeTest, IconCellsAreDrawnAsSharpAsThePictureShowsThem) {
+    const std::vector<MeshPart> look = CoinLook();
+    ASSERT_EQ(renderer.RenderIconAtlas({{"coin", &look}}, 256), 1);
+    EXPECT_EQ(renderer.IconCellTexels(), 0) << "nothing drawn before a picture needs it";
+    {
+        LifecycleHold hold;
+        GameObject& canvasObj = CreateUIObject("HUD");
+        canvasObj.AddComponent<Canvas>();
+        canvasObj.AddComponent<CanvasScaler>().referenceResolution = Vector2(1080, 1920);
+        GameObject& icon = CreateUIObject("Icon", &canvasObj.transform());
+        icon.GetComponent<RectTransform>()->sizeDelta = Vector2(720, 720);
+        icon.AddComponent<Image>().sprite = "icon/coin";
+    }
+    // 180 x 320 is a sixth of the reference: 256 units show as 43 pixels.
+    Frame();
+    EXPECT_EQ(renderer.IconCellTexels(), 64);
+    EXPECT_EQ(SpriteSizeTable::Get("icon/coin"), Vector2(256, 256)) << "native size unchanged";
+    EXPECT_TRUE(GoldInTheMiddle());
+    // A full-size picture draws the cells again at the look's own size, and they stay so.
+    Input::Get().SetScreenSize(1080, 1920);
+    renderer.RenderFrame(1080, 1920);
+    EXPECT_EQ(renderer.IconCellTexels(), 256);
+    Frame();
+    EXPECT_EQ(renderer.IconCellTexels(), 256);
+    EXPECT_TRUE(GoldInTheMiddle());
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/debug_log.h"
 #include "engine/input/input.h"
 #include "engine/render/gl.h"
@@ -144,6 +149,22 @@ void Window::PollEvents() {
 
 void Window::SwapBuffers() {
     glfwSwapBuffers(window_);
+    if (!swapped_) {
+        swapped_ = true;
+        MarkFirstFrame();
+    }
+}
+
+void Window::MarkFirstFrame() {
+    // Start-up measurements (bench/window_start.py) read the moment the first picture went out
+    // on the monotonic clock they started the process by.
+    const char* mark = std::getenv("KESTRA_FIRST_FRAME_MARK");
+    if (mark == nullptr || *mark == '\0') return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "kestra: first frame at %lld.%09ld\n", static_cast<long long>(now.tv_sec),
+                 now.tv_nsec);
+    std::fflush(stderr);
 }
 
 bool Window::shouldClose() const {

@@ -47,6 +47,8 @@ class Window {
   private:
     Window() = default;
     void RefreshSize();
+    // With KESTRA_FIRST_FRAME_MARK set, says on stderr when the first picture was shown.
+    static void MarkFirstFrame();
     void OnPointer(double x, double y);
     static void CursorCallback(GLFWwindow* w, double x, double y);
     static void ButtonCallback(GLFWwindow* w, int button, int action, int mods);
@@ -57,6 +59,7 @@ class Window {
     GLFWwindow* window_ = nullptr;
     bool desktopGL_ = false;
     bool pressed_ = false;
+    bool swapped_ = false;
     double cursorX_ = 0, cursorY_ = 0;
     int winWidth_ = 0, winHeight_ = 0, fbWidth_ = 0, fbHeight_ = 0;
     render::Viewport viewport_;
