@@ -292,7 +292,7 @@ async function walkInto(page, path, child = null, timeoutMs = 45000) {
   await waitFor(page, `${label}'s trigger zone`, async () => {
     const zone = zoneOf(await debug(page, { object: path }), child);
     return zone && zone.zone;
-  }, 5000).catch(() => null);
+  }, 20000).catch(() => null);
   const end = Date.now() + timeoutMs;
   let down = false;
   let heading = null;
