@@ -1,25 +1,113 @@
 // One frame of game logic (updates, triggers, timers, routines, tweens; no drawing) on the shipped
-// farm past the tutorial and on a stress farm with ten times its working objects.
+// farm past the tutorial, the same farm with a finger held on the screen, and a stress farm with
+// ten times its working objects. The shipped farm's two cases run interleaved and the program
+// prints their medians and ratio, with the heap allocations each frame made.
 //
-//   frame_cost_bench                         Google Benchmark: time per frame
-//   frame_cost_bench --frames=N [--stress]   steps N frames through MeasuredFrames, for
+//   frame_cost_bench                                  Google Benchmark: time per frame
+//   frame_cost_bench --frames=N [--stress] [--pointer] steps N frames through MeasuredFrames, for
 //     valgrind --tool=callgrind --collect-atstart=no
 //     --toggle-collect='kestra::bench::MeasuredFrames*' (its total over N is the instructions
 //     per frame).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <new>
 #include <string>
+#include <vector>
 
+#include "engine/input/input.h"
+#include "engine/ui/event_system.h"
 #include "farm_bench_support.h"
+
+// Every operator new of the program is counted, so the benchmark can tell how many heap
+// allocations a frame makes (SQLite's own mallocs are not counted: they are its commits).
+namespace {
+std::atomic<unsigned long long> gAllocations{0};
+
+void* CountedAlloc(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = static_cast<std::size_t>(align);
+    const std::size_t rounded = (std::max<std::size_t>(size, 1) + a - 1) / a * a;
+    if (void* p = std::aligned_alloc(a, rounded)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return CountedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return CountedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 namespace kestra::bench {
 
 // The chores come round every ten seconds of game time, as a player on a busy farm does them.
 constexpr int kChoreFrames = 600;
+
+// A held finger may cost at most this many no-pointer frames.
+constexpr double kPointerBudgetRatio = 1.3;
+
+unsigned long long Allocations() {
+    return gAllocations.load(std::memory_order_relaxed);
+}
 
 // Kept out of line so callgrind can collect inside it alone.
 __attribute__((noinline)) void MeasuredFrames(app::GameSession& session, int frames) {
@@ -27,15 +115,43 @@ __attribute__((noinline)) void MeasuredFrames(app::GameSession& session, int fra
         session.Step(kFrame);
 }
 
-void FrameCost(benchmark::State& state, int ringCopies, double budgetMs) {
+// A finger put down on the farm, on no button, and held still: the joystick shows under it and
+// points nowhere, so the farmer stands and the farm plays on as without it, while the interface
+// looks for the element under the finger every frame. False when every candidate spot is under
+// an element that takes the pointer.
+bool HoldFingerOnTheFarm(app::GameSession& session) {
+    engine::Input& input = engine::Input::Get();
+    const float w = static_cast<float>(input.screenWidth());
+    const float h = static_cast<float>(input.screenHeight());
+    for (const float fy : {0.45f, 0.35f, 0.55f, 0.25f}) {
+        const engine::Vector2 spot(w * 0.5f, h * fy);
+        if (engine::EventSystem::Get().Raycast(spot) != nullptr) continue;
+        input.InjectPointer(spot.x, spot.y, true, true);
+        for (int i = 0; i < 3; ++i)
+            session.Step(kFrame);
+        return input.GetPointer();
+    }
+    return false;
+}
+
+void FrameCost(benchmark::State& state, int ringCopies, bool finger, double budgetMs) {
     BusyFarm farm(ringCopies);
     if (!farm.ok) {
         state.SkipWithError("the farm never came up");
         return;
     }
+    if (finger && !HoldFingerOnTheFarm(farm.session)) {
+        state.SkipWithError("no spot on the farm is free of buttons");
+        return;
+    }
     int sinceChores = 0;
+    unsigned long long allocations = 0;
+    long frames = 0;
     for (auto _ : state) {
+        const unsigned long long before = Allocations();
         farm.session.Step(kFrame);
+        allocations += Allocations() - before;
+        ++frames;
         if (++sinceChores == kChoreFrames) {
             state.PauseTiming();
             DoChores();
@@ -51,40 +167,131 @@ void FrameCost(benchmark::State& state, int ringCopies, double budgetMs) {
     state.counters["growing"] = c.growing;
     state.counters["fed"] = c.fed;
     state.counters["producing"] = c.producing;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["budget_ms"] = budgetMs;
 }
 
 void BM_FrameShippedFarm(benchmark::State& state) {
-    FrameCost(state, 0, 0.1);
+    FrameCost(state, 0, false, 0.1);
+}
+void BM_FrameShippedFarmFingerHeld(benchmark::State& state) {
+    FrameCost(state, 0, true, 0.1);
 }
 void BM_FrameStressFarm(benchmark::State& state) {
-    FrameCost(state, 9, 1.0);
+    FrameCost(state, 9, false, 1.0);
 }
 
 // One minute of game time per run: long enough for every countdown to tick and save many times,
 // for the chores to come round six times and the customers to come and go.
 BENCHMARK(BM_FrameShippedFarm)->Iterations(3600)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameShippedFarmFingerHeld)
+    ->Iterations(3600)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameStressFarm)->Iterations(3600)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
-int CallgrindMode(int frames, bool stress) {
+// Prints the runs as usual and keeps each benchmark's per-repetition figures for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+  public:
+    // A reporter handed to RunSpecifiedBenchmarks does not read --benchmark_color: colour only
+    // on a terminal, so that a log file stays plain.
+    SummaryReporter() : ConsoleReporter(::isatty(1) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            Figures& f = figures_[run.run_name.function_name];
+            f.realUs.push_back(run.GetAdjustedRealTime());
+            f.cpuUs.push_back(run.GetAdjustedCPUTime());
+            auto allocs = run.counters.find("allocs_per_frame");
+            if (allocs != run.counters.end()) f.allocations.push_back(allocs->second.value);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    struct Medians {
+        double realUs = -1, cpuUs = -1, allocations = -1;
+    };
+    // Negative figures when the benchmark did not run.
+    Medians Of(const std::string& name) const {
+        Medians m;
+        auto it = figures_.find(name);
+        if (it == figures_.end() || it->second.realUs.empty()) return m;
+        m.realUs = Median(it->second.realUs);
+        m.cpuUs = Median(it->second.cpuUs);
+        m.allocations = Median(it->second.allocations);
+        return m;
+    }
+
+  private:
+    struct Figures {
+        std::vector<double> realUs, cpuUs, allocations;
+    };
+    static double Median(std::vector<double> v) {
+        if (v.empty()) return -1;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    }
+    std::map<std::string, Figures> figures_;
+};
+
+// The finger's ratio over the plain frame, from the medians of one run; true when within budget
+// (or when a side was filtered out).
+bool PrintSummary(const SummaryReporter& reporter) {
+    std::printf("\nmedian of the repetitions (times from the benchmark's clock):\n");
+    const char* names[] = {"BM_FrameShippedFarm", "BM_FrameShippedFarmFingerHeld",
+                           "BM_FrameStressFarm"};
+    for (const char* name : names) {
+        const SummaryReporter::Medians m = reporter.Of(name);
+        if (m.realUs < 0) continue;
+        std::printf("%-30s %8.2f us real %8.2f us CPU %8.2f allocations per frame\n", name,
+                    m.realUs, m.cpuUs, m.allocations);
+    }
+    const SummaryReporter::Medians plain = reporter.Of(names[0]);
+    const SummaryReporter::Medians finger = reporter.Of(names[1]);
+    if (plain.cpuUs <= 0 || finger.cpuUs <= 0) return true;
+    const double real = finger.realUs / plain.realUs;
+    const double cpu = finger.cpuUs / plain.cpuUs;
+    const bool met = cpu <= kPointerBudgetRatio;
+    std::printf("finger held / no pointer: %.3f real, %.3f CPU (budget %.1f) %s\n", real, cpu,
+                kPointerBudgetRatio, met ? "met" : "NOT MET");
+    return met;
+}
+
+int CallgrindMode(int frames, bool stress, bool finger) {
     BusyFarm farm(stress ? 9 : 0);
     if (!farm.ok) return 1;
+    if (finger && !HoldFingerOnTheFarm(farm.session)) {
+        std::fprintf(stderr, "bench: no spot on the farm is free of buttons\n");
+        return 1;
+    }
+    const unsigned long long allocationsBefore = Allocations();
+    unsigned long long choreAllocations = 0;
     const auto start = std::chrono::steady_clock::now();
     int left = frames;
     while (left > 0) {
         const int n = left < kChoreFrames ? left : kChoreFrames;
         MeasuredFrames(farm.session, n);
         left -= n;
-        if (left > 0) DoChores();
+        if (left > 0) {
+            const unsigned long long before = Allocations();
+            DoChores();
+            choreAllocations += Allocations() - before;
+        }
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double allocations =
+        static_cast<double>(Allocations() - allocationsBefore - choreAllocations) / frames;
     const FarmCounts c = CountFarm();
     std::printf(
-        "%s farm: %d frames, %.2f us per frame (chores included); fields %d (%d growing), "
-        "trees %d, pens %d (%d fed), machines %d (%d producing)\n",
-        stress ? "stress" : "shipped", frames, seconds * 1e6 / frames, c.fields, c.growing, c.trees,
-        c.pens, c.fed, c.machines, c.producing);
+        "%s farm%s: %d frames, %.2f us per frame (chores included), %.2f allocations per frame; "
+        "fields %d (%d growing), trees %d, pens %d (%d fed), machines %d (%d producing)\n",
+        stress ? "stress" : "shipped", finger ? ", finger held" : "", frames,
+        seconds * 1e6 / frames, allocations, c.fields, c.growing, c.trees, c.pens, c.fed,
+        c.machines, c.producing);
     return 0;
 }
 
@@ -93,14 +300,23 @@ int CallgrindMode(int frames, bool stress) {
 int main(int argc, char** argv) {
     int frames = 0;
     bool stress = false;
+    bool finger = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::atoi(argv[i] + 9);
         if (std::strcmp(argv[i], "--stress") == 0) stress = true;
+        if (std::strcmp(argv[i], "--pointer") == 0) finger = true;
     }
-    if (frames > 0) return kestra::bench::CallgrindMode(frames, stress);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (frames > 0) return kestra::bench::CallgrindMode(frames, stress, finger);
+    // The cases alternate, so a busy neighbour hits both sides of the ratio alike; flags on the
+    // command line still take precedence.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    kestra::bench::SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return kestra::bench::PrintSummary(reporter) ? 0 : 3;
 }
