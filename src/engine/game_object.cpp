@@ -20,6 +20,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
+    transform_.MarkHierarchyChanged();
     if (!activeInHierarchy_) return;
     Runtime& rt = Runtime::Current();
     c.awoken_ = true;
