@@ -104,6 +104,8 @@ constexpr int kChoreFrames = 600;
 
 // A held finger may cost at most this many no-pointer frames.
 constexpr double kPointerBudgetRatio = 1.3;
+// What one frame of the shipped farm's logic should take.
+constexpr double kShippedGoalUs = 25.0;
 
 unsigned long long Allocations() {
     return gAllocations.load(std::memory_order_relaxed);
@@ -146,11 +148,13 @@ void FrameCost(benchmark::State& state, int ringCopies, bool finger, double budg
     }
     int sinceChores = 0;
     unsigned long long allocations = 0;
-    long frames = 0;
+    long frames = 0, allocatingFrames = 0;
     for (auto _ : state) {
         const unsigned long long before = Allocations();
         farm.session.Step(kFrame);
-        allocations += Allocations() - before;
+        const unsigned long long made = Allocations() - before;
+        allocations += made;
+        allocatingFrames += made > 0 ? 1 : 0;
         ++frames;
         if (++sinceChores == kChoreFrames) {
             state.PauseTiming();
@@ -167,8 +171,11 @@ void FrameCost(benchmark::State& state, int ringCopies, bool finger, double budg
     state.counters["growing"] = c.growing;
     state.counters["fed"] = c.fed;
     state.counters["producing"] = c.producing;
-    state.counters["allocs_per_frame"] =
-        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    // Frames that took anything from the heap: in steady play only those where something
+    // happens (a countdown saves, a tween starts, a customer walks in).
+    state.counters["allocating_frames_pct"] = 100.0 * static_cast<double>(allocatingFrames) / n;
     state.counters["budget_ms"] = budgetMs;
 }
 
@@ -206,12 +213,15 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             f.cpuUs.push_back(run.GetAdjustedCPUTime());
             auto allocs = run.counters.find("allocs_per_frame");
             if (allocs != run.counters.end()) f.allocations.push_back(allocs->second.value);
+            auto allocating = run.counters.find("allocating_frames_pct");
+            if (allocating != run.counters.end())
+                f.allocatingPct.push_back(allocating->second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     struct Medians {
-        double realUs = -1, cpuUs = -1, allocations = -1;
+        double realUs = -1, cpuUs = -1, allocations = -1, allocatingPct = -1;
     };
     // Negative figures when the benchmark did not run.
     Medians Of(const std::string& name) const {
@@ -221,12 +231,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         m.realUs = Median(it->second.realUs);
         m.cpuUs = Median(it->second.cpuUs);
         m.allocations = Median(it->second.allocations);
+        m.allocatingPct = Median(it->second.allocatingPct);
         return m;
     }
 
   private:
     struct Figures {
-        std::vector<double> realUs, cpuUs, allocations;
+        std::vector<double> realUs, cpuUs, allocations, allocatingPct;
     };
     static double Median(std::vector<double> v) {
         if (v.empty()) return -1;
@@ -246,8 +257,10 @@ bool PrintSummary(const SummaryReporter& reporter) {
     for (const char* name : names) {
         const SummaryReporter::Medians m = reporter.Of(name);
         if (m.realUs < 0) continue;
-        std::printf("%-30s %8.2f us real %8.2f us CPU %8.2f allocations per frame\n", name,
-                    m.realUs, m.cpuUs, m.allocations);
+        std::printf(
+            "%-30s %8.2f us real %8.2f us CPU %8.2f allocations per frame, %5.1f %% of frames "
+            "allocate\n",
+            name, m.realUs, m.cpuUs, m.allocations, m.allocatingPct);
     }
     const SummaryReporter::Medians plain = reporter.Of(names[0]);
     const SummaryReporter::Medians finger = reporter.Of(names[1]);
@@ -255,8 +268,14 @@ bool PrintSummary(const SummaryReporter& reporter) {
     const double real = finger.realUs / plain.realUs;
     const double cpu = finger.cpuUs / plain.cpuUs;
     const bool met = cpu <= kPointerBudgetRatio;
-    std::printf("finger held / no pointer: %.3f real, %.3f CPU (budget %.1f) %s\n", real, cpu,
-                kPointerBudgetRatio, met ? "met" : "NOT MET");
+    std::printf(
+        "finger held / no pointer: %.3f real, %.3f CPU (budget %.1f) %s; the finger adds "
+        "%.2f allocations per frame\n",
+        real, cpu, kPointerBudgetRatio, met ? "met" : "NOT MET",
+        finger.allocations - plain.allocations);
+    // An absolute time says as much about the machine as about the game: printed, not judged.
+    std::printf("shipped farm, no pointer: %.2f us CPU per frame (goal %.0f us on an idle core)\n",
+                plain.cpuUs, kShippedGoalUs);
     return met;
 }
 

@@ -191,6 +191,7 @@ void Canvas::EnsureElements() const {
 void Canvas::AddBranch(Transform& t, std::uint32_t parent) const {
     const auto index = static_cast<std::uint32_t>(elements_.size());
     Element e;
+    e.object = &t.gameObject();
     e.transform = &t;
     e.parent = parent;
     e.graphics = static_cast<std::uint32_t>(graphics_.size());
@@ -231,13 +232,13 @@ void Canvas::UpdateLayout() {
         const auto count = static_cast<std::uint32_t>(elements_.size());
         for (std::uint32_t i = 1; i < count;) {
             Element& e = elements_[i];
-            if (!e.transform->gameObject().activeInHierarchy()) {
+            if (!e.object->activeInHierarchy()) {
                 i = e.end;
                 continue;
             }
             const Rect& parentRect = elements_[e.parent].laid;
             if (e.rect != nullptr) {
-                if (e.rect->LayoutIn(parentRect, e.laid)) ++lastLayoutCount_;
+                if (e.rect->LayoutIn(*e.transform, parentRect, e.laid)) ++lastLayoutCount_;
             } else {
                 e.laid = Rect{};
             }
@@ -262,7 +263,7 @@ void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
     const auto count = static_cast<std::uint32_t>(elements_.size());
     for (std::uint32_t i = 0; i < count;) {
         const Element& e = elements_[i];
-        if (!e.transform->gameObject().activeInHierarchy()) {
+        if (!e.object->activeInHierarchy()) {
             i = e.end;
             continue;
         }
@@ -285,7 +286,7 @@ GameObject* Canvas::Hit(const Vector2& screen) const {
         parent == nullptr || CanvasGroup::EffectiveBlocksRaycasts(parent->gameObject());
     for (std::uint32_t i = 0; i < count;) {
         const Element& e = elements_[i];
-        if (!e.transform->gameObject().activeInHierarchy()) {
+        if (!e.object->activeInHierarchy()) {
             i = e.end;
             continue;
         }

@@ -107,6 +107,7 @@ class Canvas : public Component {
     // components the layout, the drawing and the pointer need; made again whenever the branch
     // changes shape.
     struct Element {
+        GameObject* object = nullptr;
         Transform* transform = nullptr;
         RectTransform* rect = nullptr;  // null on an object without one
         std::uint32_t parent = 0;       // index of the parent element (0 for the canvas)

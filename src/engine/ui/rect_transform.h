@@ -66,7 +66,8 @@ class RectTransform : public Component {
     bool ContainsScreenPoint(const Vector2& screen);
 
     // Puts the local position at anchor point + anchored position (reading back any move made
-    // through the Transform first). The canvas's layout does it for every shown element.
+    // through the Transform first). The canvas's layout does it for every shown element whose
+    // inputs changed.
     void Sync();
     // Sync of every ancestor, top down, then of this element.
     void SyncChain();
@@ -82,9 +83,10 @@ class RectTransform : public Component {
     void SyncIn(const Rect& parentRect);
     // SyncIn, unless nothing it depends on changed since the last sync (then it would move
     // nothing); either way `own` is the element's rectangle. True when it was laid out again.
-    bool LayoutIn(const Rect& parentRect, Rect& own) {
+    // `t` is this element's transform, which the caller holds already.
+    bool LayoutIn(const Transform& t, const Rect& parentRect, Rect& own) {
         const Cache& c = cache_;
-        const Vector3& local = transform().localPosition();
+        const Vector3& local = t.localPosition();
         if (c.laidOut && Same(c.laidParent, parentRect) && Same(c.laidAnchorMin, anchorMin) &&
             Same(c.laidAnchorMax, anchorMax) && Same(c.laidPivot, pivot) &&
             Same(c.laidSizeDelta, sizeDelta) && local.x == syncedLocal_.x &&
