@@ -1,7 +1,7 @@
 // One frame of game logic (updates, triggers, timers, routines, tweens; no drawing) on the shipped
-// farm past the tutorial, the same farm with a finger held on the screen, and a stress farm with
-// ten times its working objects. The shipped farm's two cases run interleaved and the program
-// prints their medians and ratio, with the heap allocations each frame made.
+// farm past the tutorial, on a stress farm with ten times its working objects, and on the shipped
+// farm with a finger held on it and without, side by side. The program prints the medians, the
+// finger's ratio and the heap allocations each frame made.
 //
 //   frame_cost_bench                                  Google Benchmark: time per frame
 //   frame_cost_bench --frames=N [--stress] [--pointer] steps N frames through MeasuredFrames, for
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <new>
 #include <string>
@@ -117,33 +118,41 @@ __attribute__((noinline)) void MeasuredFrames(app::GameSession& session, int fra
         session.Step(kFrame);
 }
 
-// A finger put down on the farm, on no button, and held still: the joystick shows under it and
-// points nowhere, so the farmer stands and the farm plays on as without it, while the interface
-// looks for the element under the finger every frame. False when every candidate spot is under
-// an element that takes the pointer.
-bool HoldFingerOnTheFarm(app::GameSession& session) {
-    engine::Input& input = engine::Input::Get();
+// A spot on the farm under no element that takes the pointer (a finger there steers the farmer
+// and presses no button), or false when every candidate is covered.
+bool FreeSpot(engine::Vector2& spot) {
+    const engine::Input& input = engine::Input::Get();
     const float w = static_cast<float>(input.screenWidth());
     const float h = static_cast<float>(input.screenHeight());
     for (const float fy : {0.45f, 0.35f, 0.55f, 0.25f}) {
-        const engine::Vector2 spot(w * 0.5f, h * fy);
-        if (engine::EventSystem::Get().Raycast(spot) != nullptr) continue;
-        input.InjectPointer(spot.x, spot.y, true, true);
-        for (int i = 0; i < 3; ++i)
-            session.Step(kFrame);
-        return input.GetPointer();
+        spot = engine::Vector2(w * 0.5f, h * fy);
+        if (engine::EventSystem::Get().Raycast(spot) == nullptr) return true;
     }
     return false;
 }
 
-void FrameCost(benchmark::State& state, int ringCopies, bool finger, double budgetMs) {
+// A finger put down on the farm and held still: the joystick shows under it and points nowhere,
+// so the farmer stands and the farm plays on as without it, while the interface looks for the
+// element under the finger every frame.
+bool HoldFingerOnTheFarm(app::GameSession& session) {
+    engine::Vector2 spot;
+    if (!FreeSpot(spot)) return false;
+    engine::Input::Get().InjectPointer(spot.x, spot.y, true, true);
+    for (int i = 0; i < 3; ++i)
+        session.Step(kFrame);
+    return engine::Input::Get().GetPointer();
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+void FrameCost(benchmark::State& state, int ringCopies, double budgetMs) {
     BusyFarm farm(ringCopies);
     if (!farm.ok) {
         state.SkipWithError("the farm never came up");
-        return;
-    }
-    if (finger && !HoldFingerOnTheFarm(farm.session)) {
-        state.SkipWithError("no spot on the farm is free of buttons");
         return;
     }
     int sinceChores = 0;
@@ -180,19 +189,79 @@ void FrameCost(benchmark::State& state, int ringCopies, bool finger, double budg
 }
 
 void BM_FrameShippedFarm(benchmark::State& state) {
-    FrameCost(state, 0, false, 0.1);
-}
-void BM_FrameShippedFarmFingerHeld(benchmark::State& state) {
-    FrameCost(state, 0, true, 0.1);
+    FrameCost(state, 0, 0.1);
 }
 void BM_FrameStressFarm(benchmark::State& state) {
-    FrameCost(state, 9, false, 1.0);
+    FrameCost(state, 9, 1.0);
+}
+
+// Frames of play on one side of the finger's ratio.
+constexpr int kSideFrames = 60;
+// Frames after the finger goes down or lifts, left out of both sides: the joystick shows or
+// hides, the press or the release is handled.
+constexpr int kSettleFrames = 2;
+
+// The shipped farm with a finger held on it and without, side by side on one farm: a second of
+// play with the finger down and a second without take turns (the frames where it goes down or
+// lifts left out), so whatever else the machine does at the time falls on both sides alike.
+// Each frame's CPU time and allocations count for the side it was played on.
+void BM_FrameShippedFarmFingerSideBySide(benchmark::State& state) {
+    BusyFarm farm(0);
+    engine::Vector2 spot;
+    if (!farm.ok || !FreeSpot(spot)) {
+        state.SkipWithError(farm.ok ? "no spot on the farm is free of buttons"
+                                    : "the farm never came up");
+        return;
+    }
+    struct Side {
+        double cpuSeconds = 0;
+        long frames = 0;
+        unsigned long long allocations = 0;
+    } sides[2];
+    bool finger = false;
+    int onSide = 0, sinceChores = 0;
+    for (auto _ : state) {
+        if (onSide == kSideFrames) {
+            state.PauseTiming();
+            finger = !finger;
+            engine::Input::Get().InjectPointer(spot.x, spot.y, finger, true);
+            for (int i = 0; i < kSettleFrames; ++i)
+                farm.session.Step(kFrame);
+            sinceChores += kSideFrames + kSettleFrames;
+            if (sinceChores >= kChoreFrames) {
+                DoChores();
+                sinceChores = 0;
+            }
+            onSide = 0;
+            state.ResumeTiming();
+        }
+        Side& side = sides[finger ? 1 : 0];
+        const unsigned long long before = Allocations();
+        const double cpu = ThreadCpuSeconds();
+        farm.session.Step(kFrame);
+        side.cpuSeconds += ThreadCpuSeconds() - cpu;
+        side.allocations += Allocations() - before;
+        ++side.frames;
+        ++onSide;
+    }
+    if (!engine::Input::Get().GetPointer() && finger) state.SkipWithError("the finger slipped");
+    const auto perFrame = [](const Side& s, double v) {
+        return s.frames > 0 ? v / static_cast<double>(s.frames) : 0.0;
+    };
+    const double plainUs = perFrame(sides[0], sides[0].cpuSeconds * 1e6);
+    const double fingerUs = perFrame(sides[1], sides[1].cpuSeconds * 1e6);
+    state.counters["no_pointer_us"] = plainUs;
+    state.counters["finger_us"] = fingerUs;
+    state.counters["finger_ratio"] = plainUs > 0 ? fingerUs / plainUs : 0.0;
+    state.counters["no_pointer_allocs"] =
+        perFrame(sides[0], static_cast<double>(sides[0].allocations));
+    state.counters["finger_allocs"] = perFrame(sides[1], static_cast<double>(sides[1].allocations));
 }
 
 // One minute of game time per run: long enough for every countdown to tick and save many times,
 // for the chores to come round six times and the customers to come and go.
 BENCHMARK(BM_FrameShippedFarm)->Iterations(3600)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameShippedFarmFingerHeld)
+BENCHMARK(BM_FrameShippedFarmFingerSideBySide)
     ->Iterations(3600)
     ->Repetitions(5)
     ->Unit(benchmark::kMicrosecond);
@@ -208,74 +277,62 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            Figures& f = figures_[run.run_name.function_name];
-            f.realUs.push_back(run.GetAdjustedRealTime());
-            f.cpuUs.push_back(run.GetAdjustedCPUTime());
-            auto allocs = run.counters.find("allocs_per_frame");
-            if (allocs != run.counters.end()) f.allocations.push_back(allocs->second.value);
-            auto allocating = run.counters.find("allocating_frames_pct");
-            if (allocating != run.counters.end())
-                f.allocatingPct.push_back(allocating->second.value);
+            auto& f = figures_[run.run_name.function_name];
+            f["real_us"].push_back(run.GetAdjustedRealTime());
+            f["cpu_us"].push_back(run.GetAdjustedCPUTime());
+            for (const auto& [name, counter] : run.counters)
+                f[name].push_back(counter.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    struct Medians {
-        double realUs = -1, cpuUs = -1, allocations = -1, allocatingPct = -1;
-    };
-    // Negative figures when the benchmark did not run.
-    Medians Of(const std::string& name) const {
-        Medians m;
-        auto it = figures_.find(name);
-        if (it == figures_.end() || it->second.realUs.empty()) return m;
-        m.realUs = Median(it->second.realUs);
-        m.cpuUs = Median(it->second.cpuUs);
-        m.allocations = Median(it->second.allocations);
-        m.allocatingPct = Median(it->second.allocatingPct);
-        return m;
-    }
-
-  private:
-    struct Figures {
-        std::vector<double> realUs, cpuUs, allocations, allocatingPct;
-    };
-    static double Median(std::vector<double> v) {
-        if (v.empty()) return -1;
+    // The median of a figure over a benchmark's repetitions; negative when it did not run.
+    double Median(const std::string& benchmark, const std::string& figure) const {
+        auto b = figures_.find(benchmark);
+        if (b == figures_.end()) return -1;
+        auto f = b->second.find(figure);
+        if (f == b->second.end() || f->second.empty()) return -1;
+        std::vector<double> v = f->second;
         std::sort(v.begin(), v.end());
         const size_t n = v.size();
         return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
     }
-    std::map<std::string, Figures> figures_;
+
+  private:
+    std::map<std::string, std::map<std::string, std::vector<double>>> figures_;
 };
 
-// The finger's ratio over the plain frame, from the medians of one run; true when within budget
-// (or when a side was filtered out).
-bool PrintSummary(const SummaryReporter& reporter) {
+// The figures of one run, medians of the repetitions; true when the finger's ratio is within
+// budget (or that benchmark was filtered out).
+bool PrintSummary(const SummaryReporter& r) {
     std::printf("\nmedian of the repetitions (times from the benchmark's clock):\n");
-    const char* names[] = {"BM_FrameShippedFarm", "BM_FrameShippedFarmFingerHeld",
-                           "BM_FrameStressFarm"};
-    for (const char* name : names) {
-        const SummaryReporter::Medians m = reporter.Of(name);
-        if (m.realUs < 0) continue;
+    for (const char* name : {"BM_FrameShippedFarm", "BM_FrameStressFarm"}) {
+        if (r.Median(name, "cpu_us") < 0) continue;
         std::printf(
-            "%-30s %8.2f us real %8.2f us CPU %8.2f allocations per frame, %5.1f %% of frames "
-            "allocate\n",
-            name, m.realUs, m.cpuUs, m.allocations, m.allocatingPct);
+            "%-20s %8.2f us real %8.2f us CPU per frame, %6.2f allocations per frame, %5.1f %% of "
+            "frames allocate\n",
+            name, r.Median(name, "real_us"), r.Median(name, "cpu_us"),
+            r.Median(name, "allocs_per_frame"), r.Median(name, "allocating_frames_pct"));
     }
-    const SummaryReporter::Medians plain = reporter.Of(names[0]);
-    const SummaryReporter::Medians finger = reporter.Of(names[1]);
-    if (plain.cpuUs <= 0 || finger.cpuUs <= 0) return true;
-    const double real = finger.realUs / plain.realUs;
-    const double cpu = finger.cpuUs / plain.cpuUs;
-    const bool met = cpu <= kPointerBudgetRatio;
+    const double plain = r.Median("BM_FrameShippedFarm", "cpu_us");
+    if (plain > 0) {
+        // An absolute time says as much about the machine as about the game: printed, not
+        // judged.
+        std::printf(
+            "shipped farm, no pointer: %.2f us CPU per frame (goal %.0f us on an idle "
+            "core)\n",
+            plain, kShippedGoalUs);
+    }
+    const char* sides = "BM_FrameShippedFarmFingerSideBySide";
+    const double ratio = r.Median(sides, "finger_ratio");
+    if (ratio < 0) return true;
+    const bool met = ratio <= kPointerBudgetRatio;
     std::printf(
-        "finger held / no pointer: %.3f real, %.3f CPU (budget %.1f) %s; the finger adds "
-        "%.2f allocations per frame\n",
-        real, cpu, kPointerBudgetRatio, met ? "met" : "NOT MET",
-        finger.allocations - plain.allocations);
-    // An absolute time says as much about the machine as about the game: printed, not judged.
-    std::printf("shipped farm, no pointer: %.2f us CPU per frame (goal %.0f us on an idle core)\n",
-                plain.cpuUs, kShippedGoalUs);
+        "finger held / no pointer, side by side on one farm: %.2f us / %.2f us CPU per frame = "
+        "%.3f (budget %.1f) %s; allocations per frame %.2f with the finger, %.2f without\n",
+        r.Median(sides, "finger_us"), r.Median(sides, "no_pointer_us"), ratio, kPointerBudgetRatio,
+        met ? "met" : "NOT MET", r.Median(sides, "finger_allocs"),
+        r.Median(sides, "no_pointer_allocs"));
     return met;
 }
 

@@ -213,7 +213,9 @@ void Canvas::AddBranch(Transform& t, std::uint32_t parent) const {
     elements_.push_back(e);
     for (Transform* child : t.children())
         AddBranch(*child, index);
-    elements_[index].end = static_cast<std::uint32_t>(elements_.size());
+    Element& added = elements_[index];
+    added.end = static_cast<std::uint32_t>(elements_.size());
+    added.groupsBelow = groups_.size() > added.groupsEnd;
 }
 
 void Canvas::UpdateLayout() {
@@ -301,6 +303,11 @@ GameObject* Canvas::Hit(const Vector2& screen) const {
         const bool inherited = i == 0 ? aboveCanvas : blocks_[e.parent] != 0;
         const bool blocks = own && (ignoreParents || inherited);
         blocks_[i] = blocks ? 1 : 0;
+        if (!blocks && !e.groupsBelow) {
+            // Nothing below can take the pointer: a faded-out panel, say.
+            i = e.end;
+            continue;
+        }
         if (blocks && e.rect != nullptr) {
             for (std::uint32_t g = e.graphics; g < e.graphicsEnd; ++g) {
                 Graphic* graphic = graphics_[g];

@@ -114,6 +114,9 @@ class Canvas : public Component {
         std::uint32_t end = 0;          // one past the last element of its branch
         std::uint32_t graphics = 0, graphicsEnd = 0;
         std::uint32_t groups = 0, groupsEnd = 0;
+        // Whether any object below it has a canvas group (one that ignores its parents could
+        // let the pointer land again under a group that lets it through).
+        bool groupsBelow = false;
         Rect laid{};  // its rectangle as last laid out (its children's parent rectangle)
     };
     // An element's world corners as the pointer tests them, kept while its transform and
