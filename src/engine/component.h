@@ -98,6 +98,8 @@ class Component {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Marked by Destroy: no longer found by GetComponent, gone at the end of the frame.
+    bool destroyed() const { return destroyed_; }
 
     template <class T>
     T* GetComponent() const;

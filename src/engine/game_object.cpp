@@ -21,6 +21,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     callbacks_ |= component->callbacks_;
     Component& c = *component;
     components_.push_back(std::move(component));
+    transform_.MarkHierarchyChanged();
     if (!activeInHierarchy_) return;
     Runtime& rt = Runtime::Current();
     c.awoken_ = true;

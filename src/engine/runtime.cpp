@@ -105,7 +105,8 @@ void Runtime::Step(float dt) {
     time_ += dt;
     ++frameCount_;
 
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeginFrame(dt);
+    for (size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->BeginFrame(dt);
     RunPendingStarts();
 
     fixedAccumulator_ += dt;
@@ -118,7 +119,8 @@ void Runtime::Step(float dt) {
                 c->FixedUpdate(kFixedDeltaTime);
         }
         lists_[2].Compact(2);
-        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(kFixedDeltaTime);
+        for (size_t si = 0; si < systems_.size(); ++si)
+            systems_[si]->FixedStep(kFixedDeltaTime);
     }
     RunPendingStarts();
 
@@ -130,17 +132,20 @@ void Runtime::Step(float dt) {
 
     timers_->Run(time_);
     routines_->Run(time_, frameCount_);
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterUpdate(dt);
+    for (size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->AfterUpdate(dt);
 
     auto& late = lists_[1].items;
     for (size_t i = 0, n = late.size(); i < n; ++i) {
         if (Component* c = late[i]; c != nullptr && c->started_) c->LateUpdate(dt);
     }
     lists_[1].Compact(1);
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterLateUpdate(dt);
+    for (size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->AfterLateUpdate(dt);
 
     ProcessDestroys();
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->EndFrame();
+    for (size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->EndFrame();
     inFrame_ = false;
 }
 
@@ -242,6 +247,7 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent, Scene* sc
     if (parent != nullptr) {
         obj.transform_.parent_ = parent;
         parent->children_.push_back(&obj.transform_);
+        parent->MarkHierarchyChanged();
     } else {
         target->roots_.push_back(&obj);
     }
@@ -302,6 +308,8 @@ void Runtime::Destroy(GameObject& obj) {
 void Runtime::Destroy(Component& component) {
     if (component.destroyed_) return;
     component.destroyed_ = true;
+    // The component is no longer found from here on, though it goes away at the end of the frame.
+    if (component.owner_ != nullptr) component.owner_->transform_.MarkHierarchyChanged();
     componentDestroyQueue_.push_back(&component);
 }
 
@@ -366,6 +374,7 @@ void Runtime::ProcessDestroys() {
                 std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
                 list.end());
             owner.RefreshCallbacks();
+            owner.transform_.MarkHierarchyChanged();
         }
         std::vector<GameObject*> objs;
         objs.swap(destroyQueue_);

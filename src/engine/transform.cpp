@@ -47,9 +47,12 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
     if (parent_ == nullptr) return;
     auto& list = parent_->children_;
-    list.erase(std::find(list.begin(), list.end(), this));
+    const auto at = std::find(list.begin(), list.end(), this);
+    const int from = static_cast<int>(at - list.begin());
+    list.erase(at);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    if (index != from) parent_->MarkHierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {
@@ -72,6 +75,7 @@ Transform* Transform::root() {
 
 void Transform::DetachFromParent() {
     if (parent_ != nullptr) {
+        parent_->MarkHierarchyChanged();
         auto& list = parent_->children_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         parent_ = nullptr;
@@ -114,6 +118,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     MarkDirty();
+    MarkHierarchyChanged();
     owner_->RefreshActive();
 }
 
@@ -122,6 +127,13 @@ void Transform::MarkDirty() {
     dirty_ = true;
     for (Transform* child : children_)
         child->MarkDirty();
+}
+
+void Transform::MarkHierarchyChanged() {
+    static std::uint64_t last = 0;
+    const std::uint64_t next = ++last;
+    for (Transform* t = this; t != nullptr; t = t->parent_)
+        t->hierarchyVersion_ = next;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {

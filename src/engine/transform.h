@@ -1,6 +1,7 @@
 // Position, rotation, scale and the parent/child hierarchy of a scene object.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -67,11 +68,18 @@ class Transform {
 
     // Bumped on every change of this transform or an ancestor; lets readers cache derived data.
     unsigned version() const { return version_; }
+    // Changes on this transform and every ancestor whenever this object's branch changes shape:
+    // an object or component comes or goes, an object moves to another parent or to another
+    // place among its siblings. Every change takes a number never used before, so a cache of
+    // what lies below an object (the interface keeps its elements' components so) is current
+    // exactly while the number it was made at still stands.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
   private:
     friend class GameObject;
     friend class Runtime;
     void MarkDirty();
+    void MarkHierarchyChanged();
     void DetachFromParent();
 
     GameObject* owner_;
@@ -83,6 +91,7 @@ class Transform {
     mutable Matrix4 world_{1.0f};
     mutable bool dirty_ = true;
     unsigned version_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace kestra::engine

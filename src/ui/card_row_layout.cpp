@@ -13,7 +13,8 @@ void CardRowLayout::LateUpdate(float) {
 }
 
 void CardRowLayout::Arrange() {
-    std::vector<engine::RectTransform*> shown;
+    std::vector<engine::RectTransform*>& shown = shown_;
+    shown.clear();
     for (engine::Transform* child : transform().children()) {
         if (!child->gameObject().activeSelf()) continue;
         if (auto* rect = child->gameObject().GetComponent<engine::RectTransform>())

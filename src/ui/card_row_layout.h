@@ -1,8 +1,14 @@
 // Lays the shown children of a panel out in centred rows (the level-up cards).
 #pragma once
 
+#include <vector>
+
 #include "engine/component.h"
 #include "engine/math.h"
+
+namespace kestra::engine {
+class RectTransform;
+}
 
 namespace kestra {
 
@@ -17,6 +23,10 @@ class CardRowLayout : public engine::Component {
     // Places each shown child; hidden ones (cards back in the pool) take no place.
     void Arrange();
     void LateUpdate(float dt) override;
+
+  private:
+    // The shown children of the last Arrange, kept so that a frame takes nothing from the heap.
+    std::vector<engine::RectTransform*> shown_;
 };
 
 }  // namespace kestra

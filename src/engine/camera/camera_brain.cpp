@@ -19,9 +19,11 @@ CameraBrain* CameraBrain::Find() {
 }
 
 void CameraBrain::AfterLateUpdate(float dt) {
-    // A copy: nothing here should change the list, but a pose update must not see it move.
-    const std::vector<VirtualCamera*> shown = VirtualCamera::all();
-    for (VirtualCamera* v : shown)
+    // A copy (kept from frame to frame): nothing here should change the list, but a pose update
+    // must not see it move.
+    const std::vector<VirtualCamera*>& all = VirtualCamera::all();
+    shown_.assign(all.begin(), all.end());
+    for (VirtualCamera* v : shown_)
         v->UpdateState(dt);
 
     VirtualCamera* live = VirtualCamera::Live();

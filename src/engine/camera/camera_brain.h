@@ -37,6 +37,7 @@ class CameraBrain : public System {
     Pose blendFrom_;
     bool blending_ = false;
     float blendElapsed_ = 0.0f;
+    std::vector<VirtualCamera*> shown_;
 };
 
 }  // namespace kestra::engine

@@ -7,6 +7,7 @@
 #include "engine/camera/camera.h"
 #include "engine/game_object.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -20,15 +21,6 @@ std::vector<Canvas*>& Registry() {
 }
 
 const char* const kScaleModeNames[] = {"ConstantPixelSize", "ScaleWithScreenSize"};
-
-void CollectTree(const GameObject& obj, std::vector<Graphic*>& out) {
-    if (!obj.activeInHierarchy()) return;
-    for (Graphic* g : obj.GetComponents<Graphic>()) {
-        if (g->enabled()) out.push_back(g);
-    }
-    for (Transform* child : obj.transform().children())
-        CollectTree(child->gameObject(), out);
-}
 
 }  // namespace
 
@@ -74,6 +66,9 @@ const std::vector<Canvas*>& Canvas::all() {
     return Registry();
 }
 
+Canvas::Canvas(const Canvas& other)
+    : Component(other), sortingOrder(other.sortingOrder), renderMode(other.renderMode) {}
+
 void Canvas::OnEnable() {
     if (!registered_) {
         Registry().push_back(this);
@@ -100,17 +95,36 @@ void Canvas::Unregister() {
     registered_ = false;
 }
 
-bool Canvas::isRootCanvas() const {
+void Canvas::Link() const {
+    const Transform* top = &transform();
+    while (top->parent() != nullptr)
+        top = top->parent();
+    // Any change of shape anywhere in the tree (this object's components, an ancestor's, a
+    // move) takes the root a new number.
+    if (linked_ && linkedVersion_ == top->hierarchyVersion()) return;
+    above_.clear();
     for (Transform* t = transform().parent(); t != nullptr; t = t->parent()) {
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) return false;
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) above_.push_back(c);
+    }
+    scaler_ = GetComponent<CanvasScaler>();
+    rect_ = GetComponent<RectTransform>();
+    linkedVersion_ = top->hierarchyVersion();
+    linked_ = true;
+}
+
+bool Canvas::isRootCanvas() const {
+    Link();
+    for (const Canvas* c : above_) {
+        if (c->enabled()) return false;
     }
     return true;
 }
 
 Canvas* Canvas::rootCanvas() {
+    Link();
     Canvas* root = this;
-    for (Transform* t = transform().parent(); t != nullptr; t = t->parent()) {
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) root = c;
+    for (Canvas* c : above_) {
+        if (c->enabled()) root = c;
     }
     return root;
 }
@@ -119,16 +133,20 @@ float Canvas::scaleFactor() const {
     if (!isRootCanvas()) {
         return const_cast<Canvas*>(this)->rootCanvas()->scaleFactor();
     }
-    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
-    if (scaler == nullptr) return 1.0f;
+    return OwnScaleFactor();
+}
+
+float Canvas::OwnScaleFactor() const {
+    if (scaler_ == nullptr) return 1.0f;
     const Input& in = Input::Get();
-    const float s = scaler->ScaleFactorFor(static_cast<float>(in.screenWidth()),
-                                           static_cast<float>(in.screenHeight()));
+    const float s = scaler_->ScaleFactorFor(static_cast<float>(in.screenWidth()),
+                                            static_cast<float>(in.screenHeight()));
     return s > 0 && std::isfinite(s) ? s : 1.0f;
 }
 
 Vector2 Canvas::size() const {
-    if (const RectTransform* rt = GetComponent<RectTransform>()) return rt->size();
+    Link();
+    if (const RectTransform* rt = rect_) return rt->size();
     const Input& in = Input::Get();
     return Vector2(static_cast<float>(in.screenWidth()), static_cast<float>(in.screenHeight())) /
            scaleFactor();
@@ -138,12 +156,12 @@ void Canvas::Refresh() {
     // A world-space canvas is placed by whoever built it, not by the screen.
     if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
     const Input& in = Input::Get();
-    const float s = scaleFactor();
+    const float s = OwnScaleFactor();
     const Vector2 screen(static_cast<float>(in.screenWidth()),
                          static_cast<float>(in.screenHeight()));
     const Vector3 centre(screen.x * 0.5f, screen.y * 0.5f, 0.0f);
     Transform& t = transform();
-    if (RectTransform* rt = GetComponent<RectTransform>()) {
+    if (RectTransform* rt = rect_) {
         rt->anchorMin = rt->anchorMax = Vector2(0, 0);
         rt->pivot = Vector2(0.5f, 0.5f);
         rt->sizeDelta = screen / s;
@@ -158,28 +176,76 @@ void Canvas::Refresh() {
     appliedPosition_ = centre;
 }
 
-// Below an enabled canvas no element is a root canvas, so each one's size follows from its
-// parent's rectangle alone; an object without a RectTransform gives its children none.
-void Canvas::LayoutTree(Transform& t, const Rect& parentRect) {
-    Rect own{};
-    if (RectTransform* rt = t.gameObject().GetComponent<RectTransform>()) {
-        rt->SyncIn(parentRect);
-        own = rt->RectIn(parentRect);
+void Canvas::EnsureElements() const {
+    const std::uint64_t version = transform().hierarchyVersion();
+    if (elementsValid_ && elementsVersion_ == version) return;
+    elements_.clear();
+    graphics_.clear();
+    groups_.clear();
+    AddBranch(transform(), 0);
+    shapes_.assign(elements_.size(), HitShape{});
+    elementsVersion_ = version;
+    elementsValid_ = true;
+}
+
+void Canvas::AddBranch(Transform& t, std::uint32_t parent) const {
+    const auto index = static_cast<std::uint32_t>(elements_.size());
+    Element e;
+    e.object = &t.gameObject();
+    e.transform = &t;
+    e.parent = parent;
+    e.graphics = static_cast<std::uint32_t>(graphics_.size());
+    e.groups = static_cast<std::uint32_t>(groups_.size());
+    // As GetComponent and GetComponents find them: in order, leaving out destroyed ones.
+    for (const auto& owned : t.gameObject().components()) {
+        Component* c = owned.get();
+        if (c->destroyed()) continue;
+        if (auto* rt = dynamic_cast<RectTransform*>(c)) {
+            if (e.rect == nullptr) e.rect = rt;
+        } else if (auto* g = dynamic_cast<Graphic*>(c)) {
+            graphics_.push_back(g);
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+            groups_.push_back(group);
+        }
     }
+    e.graphicsEnd = static_cast<std::uint32_t>(graphics_.size());
+    e.groupsEnd = static_cast<std::uint32_t>(groups_.size());
+    elements_.push_back(e);
     for (Transform* child : t.children())
-        LayoutTree(*child, own);
+        AddBranch(*child, index);
+    Element& added = elements_[index];
+    added.end = static_cast<std::uint32_t>(elements_.size());
+    added.groupsBelow = groups_.size() > added.groupsEnd;
 }
 
 void Canvas::UpdateLayout() {
     Refresh();
+    lastLayoutCount_ = 0;
     if (enabled()) {
-        Rect top{};
-        if (RectTransform* rt = GetComponent<RectTransform>()) {
+        EnsureElements();
+        // Below an enabled canvas no element is a root canvas, so each one's rectangle follows
+        // from its parent's alone; an object without a RectTransform gives its children none.
+        Element& top = elements_[0];
+        top.laid = Rect{};
+        if (RectTransform* rt = top.rect) {
             rt->Sync();
-            top = rt->rect();
+            top.laid = rt->rect();
         }
-        for (Transform* child : transform().children())
-            LayoutTree(*child, top);
+        const auto count = static_cast<std::uint32_t>(elements_.size());
+        for (std::uint32_t i = 1; i < count;) {
+            Element& e = elements_[i];
+            if (!e.object->activeInHierarchy()) {
+                i = e.end;
+                continue;
+            }
+            const Rect& parentRect = elements_[e.parent].laid;
+            if (e.rect != nullptr) {
+                if (e.rect->LayoutIn(*e.transform, parentRect, e.laid)) ++lastLayoutCount_;
+            } else {
+                e.laid = Rect{};
+            }
+            ++i;
+        }
         return;
     }
     // Parents before children: a child's anchor point comes from its parent's rectangle.
@@ -195,18 +261,102 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
-    CollectTree(gameObject(), out);
+    EnsureElements();
+    const auto count = static_cast<std::uint32_t>(elements_.size());
+    for (std::uint32_t i = 0; i < count;) {
+        const Element& e = elements_[i];
+        if (!e.object->activeInHierarchy()) {
+            i = e.end;
+            continue;
+        }
+        for (std::uint32_t g = e.graphics; g < e.graphicsEnd; ++g) {
+            if (graphics_[g]->enabled()) out.push_back(graphics_[g]);
+        }
+        ++i;
+    }
+}
+
+GameObject* Canvas::Hit(const Vector2& screen) const {
+    EnsureElements();
+    const auto count = static_cast<std::uint32_t>(elements_.size());
+    blocks_.resize(count);
+    candidates_.clear();
+    // Whether each shown element lets the pointer land, worked out top down from the groups
+    // on it and above it as CanvasGroup::EffectiveBlocksRaycasts climbs them.
+    const Transform* parent = transform().parent();
+    const bool aboveCanvas =
+        parent == nullptr || CanvasGroup::EffectiveBlocksRaycasts(parent->gameObject());
+    for (std::uint32_t i = 0; i < count;) {
+        const Element& e = elements_[i];
+        if (!e.object->activeInHierarchy()) {
+            i = e.end;
+            continue;
+        }
+        bool own = true;
+        bool ignoreParents = false;
+        for (std::uint32_t g = e.groups; g < e.groupsEnd; ++g) {
+            const CanvasGroup& group = *groups_[g];
+            if (!group.enabled()) continue;
+            own = own && group.blocksRaycasts;
+            ignoreParents = ignoreParents || group.ignoreParentGroups;
+        }
+        const bool inherited = i == 0 ? aboveCanvas : blocks_[e.parent] != 0;
+        const bool blocks = own && (ignoreParents || inherited);
+        blocks_[i] = blocks ? 1 : 0;
+        if (!blocks && !e.groupsBelow) {
+            // Nothing below can take the pointer: a faded-out panel, say.
+            i = e.end;
+            continue;
+        }
+        if (blocks && e.rect != nullptr) {
+            for (std::uint32_t g = e.graphics; g < e.graphicsEnd; ++g) {
+                Graphic* graphic = graphics_[g];
+                if (graphic->enabled() && graphic->raycastTarget)
+                    candidates_.push_back({i, graphic});
+            }
+        }
+        ++i;
+    }
+    // Last drawn is on top.
+    for (auto it = candidates_.rbegin(); it != candidates_.rend(); ++it) {
+        const Element& e = elements_[it->element];
+        HitShape& shape = shapes_[it->element];
+        const Transform& t = *e.transform;
+        if (!shape.valid || shape.version != t.version() || !(shape.rect == e.laid)) {
+            const Rect& r = e.laid;
+            shape.corners[0] = t.TransformPoint(Vector3(r.x, r.y, 0));
+            shape.corners[1] = t.TransformPoint(Vector3(r.x, r.y + r.height, 0));
+            shape.corners[2] = t.TransformPoint(Vector3(r.x + r.width, r.y + r.height, 0));
+            shape.corners[3] = t.TransformPoint(Vector3(r.x + r.width, r.y, 0));
+            shape.version = t.version();
+            shape.rect = r;
+            shape.valid = true;
+        }
+        if (CornersContainScreenPoint(shape.corners, screen)) return &it->graphic->gameObject();
+    }
+    return nullptr;
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> roots;
-    for (Canvas* c : Registry()) {
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-    }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    RootCanvasesInDrawOrder(roots);
     return roots;
+}
+
+void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* c : Registry()) {
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    }
+    // By sorting order, keeping the order they went live among equals; a handful of canvases,
+    // sorted in place (a stable library sort takes a buffer from the heap).
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j)
+            out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 Vector2 ScreenToCanvasPoint(const Canvas& canvas, const Vector2& screen) {

@@ -2,17 +2,20 @@
 // maths.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/ui/rect_transform.h"
 
 namespace kestra::engine {
 
+class CanvasGroup;
+class GameObject;
 class Graphic;
 class RectTransform;
 class Transform;
-struct Rect;
 
 enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 
@@ -67,8 +70,12 @@ class Canvas : public Component {
     // Follows the screen size and the scaler: places the canvas over the screen. Cheap when
     // nothing changed.
     void Refresh();
-    // Refresh, then brings every element's position in line with its anchors.
+    // Refresh, then brings every shown element's position in line with its anchors. Only
+    // elements whose anchors, pivot, size, position or parent's rectangle changed since their
+    // last layout are laid out again; hidden branches wait until they are shown.
     void UpdateLayout();
+    // How many elements the last UpdateLayout laid out again.
+    int lastLayoutCount() const { return lastLayoutCount_; }
     // The canvas's graphics in drawing order (later ones on top): depth first, parents before
     // their children, earlier siblings before later ones. Hidden objects and disabled
     // graphics are left out.
@@ -76,6 +83,8 @@ class Canvas : public Component {
 
     // Live root canvases, in drawing order: by sorting order, then the order they went live.
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
+    // The same into `out` (cleared first), for callers that keep one list from frame to frame.
+    static void RootCanvasesInDrawOrder(std::vector<Canvas*>& out);
     // Every live canvas, in the order they went live.
     static const std::vector<Canvas*>& all();
 
@@ -83,9 +92,71 @@ class Canvas : public Component {
     void OnDisable() override;
     ~Canvas() override;
 
+    // Copies (Instantiate) find their own elements.
+    Canvas() = default;
+    Canvas(const Canvas& other);
+
   private:
-    static void LayoutTree(Transform& t, const Rect& parentRect);
+    friend class EventSystem;
+    // The topmost element taking the pointer at a screen position, with the layout current:
+    // shown, a graphic with raycastTarget, no canvas group above it with blocksRaycasts off,
+    // the position inside its rectangle as drawn.
+    GameObject* Hit(const Vector2& screen) const;
+
+    // Every object of the canvas's branch, depth first (parents before children), with the
+    // components the layout, the drawing and the pointer need; made again whenever the branch
+    // changes shape.
+    struct Element {
+        GameObject* object = nullptr;
+        Transform* transform = nullptr;
+        RectTransform* rect = nullptr;  // null on an object without one
+        std::uint32_t parent = 0;       // index of the parent element (0 for the canvas)
+        std::uint32_t end = 0;          // one past the last element of its branch
+        std::uint32_t graphics = 0, graphicsEnd = 0;
+        std::uint32_t groups = 0, groupsEnd = 0;
+        // Whether any object below it has a canvas group (one that ignores its parents could
+        // let the pointer land again under a group that lets it through).
+        bool groupsBelow = false;
+        Rect laid{};  // its rectangle as last laid out (its children's parent rectangle)
+    };
+    // An element's world corners as the pointer tests them, kept while its transform and
+    // rectangle stay as they were.
+    struct HitShape {
+        bool valid = false;
+        unsigned version = 0;
+        Rect rect{};
+        Vector3 corners[4];
+    };
+    struct HitCandidate {
+        std::uint32_t element;
+        Graphic* graphic;
+    };
+    void EnsureElements() const;
+    void AddBranch(Transform& t, std::uint32_t parent) const;
+    // Finds the canvases above this one, its scaler and its RectTransform again when the
+    // object tree it is in changed shape since they were last found.
+    void Link() const;
+    // The scale factor of a root canvas.
+    float OwnScaleFactor() const;
     void Unregister();
+
+    mutable bool elementsValid_ = false;
+    mutable std::uint64_t elementsVersion_ = 0;
+    mutable std::vector<Element> elements_;
+    mutable std::vector<Graphic*> graphics_;
+    mutable std::vector<CanvasGroup*> groups_;
+    mutable std::vector<HitShape> shapes_;
+    mutable std::vector<unsigned char> blocks_;
+    mutable std::vector<HitCandidate> candidates_;
+    int lastLayoutCount_ = 0;
+
+    mutable bool linked_ = false;
+    mutable std::uint64_t linkedVersion_ = 0;
+    // Canvases on the ancestors, nearest first.
+    mutable std::vector<Canvas*> above_;
+    mutable CanvasScaler* scaler_ = nullptr;
+    mutable RectTransform* rect_ = nullptr;
+
     Vector3 appliedPosition_{0, 0, 0};
     float appliedScale_ = -1.0f;
     bool registered_ = false;

@@ -11,8 +11,10 @@ template <class Fn>
 void ForEachGroup(const GameObject& obj, Fn&& fn) {
     for (const Transform* t = &obj.transform(); t != nullptr; t = t->parent()) {
         bool stop = false;
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
+        // As GetComponents finds them, without a list from the heap for every level.
+        for (const auto& c : t->gameObject().components()) {
+            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            if (g == nullptr || g->destroyed() || !g->enabled()) continue;
             if (!fn(*g)) return;
             stop = stop || g->ignoreParentGroups;
         }

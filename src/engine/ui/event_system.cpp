@@ -5,9 +5,6 @@
 #include "engine/game_object.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
 
 namespace kestra::engine {
 namespace {
@@ -66,22 +63,15 @@ EventSystem* EventSystem::Find() {
 }
 
 GameObject* EventSystem::Raycast(const Vector2& screen) const {
-    std::vector<Canvas*> canvases = Canvas::RootCanvasesInDrawOrder();
-    std::vector<Graphic*> graphics;
+    Canvas::RootCanvasesInDrawOrder(raycastCanvases_);
+    for (Canvas* canvas : raycastCanvases_)
+        canvas->UpdateLayout();
+    return Topmost(raycastCanvases_, screen);
+}
+
+GameObject* EventSystem::Topmost(const std::vector<Canvas*>& canvases, const Vector2& screen) {
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        Canvas& canvas = **it;
-        canvas.UpdateLayout();
-        graphics.clear();
-        canvas.CollectGraphics(graphics);
-        for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-            Graphic& graphic = **g;
-            if (!graphic.raycastTarget) continue;
-            RectTransform* rt = graphic.rectTransform();
-            if (rt == nullptr) continue;
-            GameObject& obj = graphic.gameObject();
-            if (!CanvasGroup::EffectiveBlocksRaycasts(obj)) continue;
-            if (rt->ContainsScreenPoint(screen)) return &obj;
-        }
+        if (GameObject* hit = (*it)->Hit(screen)) return hit;
     }
     return nullptr;
 }
@@ -91,9 +81,10 @@ void EventSystem::BeginFrame(float /*dt*/) {
     // A finger that is not on the glass points at nothing; a mouse always points somewhere.
     const bool present = in.hasPointer() && (!in.pointerIsTouch() || in.GetPointer() ||
                                              in.GetPointerDown() || in.GetPointerUp());
-    for (Canvas* c : Canvas::RootCanvasesInDrawOrder())
+    Canvas::RootCanvasesInDrawOrder(canvases_);
+    for (Canvas* c : canvases_)
         c->UpdateLayout();
-    hit_ = present ? Raycast(in.pointerPosition()) : nullptr;
+    hit_ = present ? Topmost(canvases_, in.pointerPosition()) : nullptr;
 
     PointerEventData data;
     data.position = in.pointerPosition();

@@ -9,6 +9,8 @@
 
 namespace kestra::engine {
 
+class Canvas;
+
 // Each frame, right after Input has taken the platform's events, the event system lays out the
 // canvases and finds the topmost element under the pointer that takes input: shown, a graphic
 // with raycastTarget, the pointer inside its rectangle as drawn, and no canvas group above it
@@ -36,10 +38,15 @@ class EventSystem : public System {
     void OnObjectDeleted(GameObject& obj) override;
 
   private:
+    // The topmost element taking input at a screen position, the canvases laid out.
+    static GameObject* Topmost(const std::vector<Canvas*>& canvases, const Vector2& screen);
     void SetHover(GameObject* hit, const PointerEventData& data);
     void Press(const PointerEventData& data);
     void Release(const PointerEventData& data);
 
+    // The root canvases of this frame, and of the last Raycast; kept from call to call.
+    std::vector<Canvas*> canvases_;
+    mutable std::vector<Canvas*> raycastCanvases_;
     GameObject* hit_ = nullptr;
     // The hovered element and its ancestors, nearest first.
     std::vector<GameObject*> hover_;

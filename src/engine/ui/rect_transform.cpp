@@ -8,22 +8,36 @@
 
 namespace kestra::engine {
 
+void RectTransform::Relink() const {
+    const Transform& t = transform();
+    const Transform* parent = t.parent();
+    const std::uint64_t own = t.hierarchyVersion();
+    const std::uint64_t above = parent != nullptr ? parent->hierarchyVersion() : 0;
+    cache_.canvas = GetComponent<Canvas>();
+    cache_.parentRect =
+        parent != nullptr ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    cache_.linkedOwn = own;
+    cache_.linkedParent = above;
+    cache_.linked = true;
+}
+
 bool RectTransform::IsDrivenByCanvas() const {
-    const Canvas* canvas = GetComponent<Canvas>();
-    return canvas != nullptr && canvas->isRootCanvas();
+    Link();
+    return cache_.canvas != nullptr && cache_.canvas->isRootCanvas();
 }
 
 RectTransform* RectTransform::ParentRect() const {
-    Transform* parent = transform().parent();
-    return parent == nullptr ? nullptr : parent->gameObject().GetComponent<RectTransform>();
+    Link();
+    return cache_.parentRect;
 }
 
 Vector2 RectTransform::size() const {
-    if (Canvas* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas()) {
-        canvas->Refresh();
+    Link();
+    if (cache_.canvas != nullptr && cache_.canvas->isRootCanvas()) {
+        cache_.canvas->Refresh();
         return sizeDelta;
     }
-    const RectTransform* parent = ParentRect();
+    const RectTransform* parent = cache_.parentRect;
     const Vector2 parentSize = parent != nullptr ? parent->size() : Vector2(0, 0);
     return parentSize * (anchorMax - anchorMin) + sizeDelta;
 }
@@ -31,13 +45,6 @@ Vector2 RectTransform::size() const {
 Rect RectTransform::rect() const {
     const Vector2 s = size();
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
-}
-
-Vector2 RectTransform::ReferencePoint() const {
-    const RectTransform* parent = ParentRect();
-    const Rect pr = parent != nullptr ? parent->rect() : Rect{};
-    const Vector2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
-    return pr.min() + pr.size() * anchor;
 }
 
 Rect RectTransform::RectIn(const Rect& parentRect) const {
@@ -51,7 +58,7 @@ void RectTransform::Sync() {
 
 bool RectTransform::SyncNow() {
     if (IsDrivenByCanvas()) return false;
-    const RectTransform* parent = ParentRect();
+    const RectTransform* parent = cache_.parentRect;  // linked by IsDrivenByCanvas
     SyncIn(parent != nullptr ? parent->rect() : Rect{});
     return true;
 }
@@ -67,11 +74,26 @@ void RectTransform::SyncIn(const Rect& parentRect) {
     syncedLocal_ = want;
     lastReference_ = reference;
     synced_ = true;
+    Cache& c = cache_;
+    c.laidParent = parentRect;
+    c.laidAnchorMin = anchorMin;
+    c.laidAnchorMax = anchorMax;
+    c.laidPivot = pivot;
+    c.laidSizeDelta = sizeDelta;
+    c.laidRect = RectIn(parentRect);
+    c.laidOut = true;
+}
+
+Rect RectTransform::SyncChainRect() {
+    RectTransform* parent = ParentRect();
+    const Rect parentRect = parent != nullptr ? parent->SyncChainRect() : Rect{};
+    if (IsDrivenByCanvas()) return rect();
+    SyncIn(parentRect);
+    return cache_.laidRect;
 }
 
 void RectTransform::SyncChain() {
-    if (RectTransform* parent = ParentRect()) parent->SyncChain();
-    Sync();
+    SyncChainRect();
 }
 
 Vector2 RectTransform::anchoredPosition() {
@@ -84,7 +106,11 @@ void RectTransform::SetAnchoredPosition(const Vector2& p) {
     // for the new position, so the parents are not measured twice.
     const bool synced = SyncNow();
     anchored_ = p;
-    if (!synced) return;
+    if (!synced) {
+        // Not placed now: whoever lays the element out next must place it.
+        cache_.laidOut = false;
+        return;
+    }
     const Vector3 local = transform().localPosition();
     const Vector2 want = lastReference_ + anchored_;
     if (want != Vector2(local.x, local.y))
@@ -93,8 +119,7 @@ void RectTransform::SetAnchoredPosition(const Vector2& p) {
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) {
-    SyncChain();
-    const Rect r = rect();
+    const Rect r = SyncChainRect();
     const Transform& t = transform();
     out[0] = t.TransformPoint(Vector3(r.x, r.y, 0));
     out[1] = t.TransformPoint(Vector3(r.x, r.y + r.height, 0));
@@ -116,6 +141,10 @@ Rect RectTransform::GetScreenRect() {
 bool RectTransform::ContainsScreenPoint(const Vector2& screen) {
     Vector3 c[4];
     GetWorldCorners(c);
+    return CornersContainScreenPoint(c, screen);
+}
+
+bool CornersContainScreenPoint(const Vector3 c[4], const Vector2& screen) {
     // The drawn rectangle is a parallelogram (scale and turn of the hierarchy); solve for the
     // point in its edge coordinates. A rectangle shrunk to nothing (scale 0) holds no point.
     const Vector2 origin(c[0].x, c[0].y);

@@ -1,6 +1,8 @@
 // The rectangle of an interface element: anchors in its parent's rectangle, pivot, position, size.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/component.h"
@@ -8,6 +10,8 @@
 #include "engine/math.h"
 
 namespace kestra::engine {
+
+class Canvas;
 
 // An axis-aligned rectangle: corner (x, y) at the minimum, then width and height.
 struct Rect {
@@ -62,32 +66,97 @@ class RectTransform : public Component {
     bool ContainsScreenPoint(const Vector2& screen);
 
     // Puts the local position at anchor point + anchored position (reading back any move made
-    // through the Transform first). The canvas runs it over its tree every frame.
+    // through the Transform first). The canvas's layout does it for every shown element whose
+    // inputs changed.
     void Sync();
     // Sync of every ancestor, top down, then of this element.
     void SyncChain();
 
     void Awake() override { Sync(); }
+    // The canvas's layout passes hidden branches by: a shown element catches up at once.
+    void OnEnable() override { Sync(); }
 
   private:
-    // The canvas's layout pass walks its tree top down and hands each element its parent's
+    // The canvas's layout pass walks its elements top down and hands each its parent's
     // rectangle, so no element measures its ancestors again.
     friend class Canvas;
     void SyncIn(const Rect& parentRect);
+    // SyncIn, unless nothing it depends on changed since the last sync (then it would move
+    // nothing); either way `own` is the element's rectangle. True when it was laid out again.
+    // `t` is this element's transform, which the caller holds already.
+    bool LayoutIn(const Transform& t, const Rect& parentRect, Rect& own) {
+        const Cache& c = cache_;
+        const Vector3& local = t.localPosition();
+        if (c.laidOut && Same(c.laidParent, parentRect) && Same(c.laidAnchorMin, anchorMin) &&
+            Same(c.laidAnchorMax, anchorMax) && Same(c.laidPivot, pivot) &&
+            Same(c.laidSizeDelta, sizeDelta) && local.x == syncedLocal_.x &&
+            local.y == syncedLocal_.y) {
+            own = c.laidRect;
+            return false;
+        }
+        SyncIn(parentRect);
+        own = c.laidRect;
+        return true;
+    }
+    // Equal down to the bit: the same inputs give the same layout, so an element whose inputs
+    // all match needs none.
+    static bool Same(const Vector2& a, const Vector2& b) { return Bits(a) == Bits(b); }
+    static bool Same(const Rect& a, const Rect& b) {
+        return Same(Vector2(a.x, a.y), Vector2(b.x, b.y)) &&
+               Same(Vector2(a.width, a.height), Vector2(b.width, b.height));
+    }
+    static std::uint64_t Bits(const Vector2& v) {
+        static_assert(sizeof(Vector2) == sizeof(std::uint64_t));
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    }
     // Sync; false when the canvas drives this element (nothing was synced).
     bool SyncNow();
+    // SyncChain, giving the element's rectangle.
+    Rect SyncChainRect();
     Rect RectIn(const Rect& parentRect) const;
 
     bool IsDrivenByCanvas() const;
     RectTransform* ParentRect() const;
-    // The anchor point the anchored position counts from, in the parent's local space.
-    Vector2 ReferencePoint() const;
+    // Finds the Canvas on this object and the parent's RectTransform again when this object or
+    // its parent changed shape since they were last found.
+    void Link() const {
+        const Transform& t = transform();
+        const Transform* parent = t.parent();
+        if (!cache_.linked || cache_.linkedOwn != t.hierarchyVersion() ||
+            cache_.linkedParent != (parent != nullptr ? parent->hierarchyVersion() : 0))
+            Relink();
+    }
+    void Relink() const;
 
     Vector2 anchored_{0, 0};
     Vector2 syncedLocal_{0, 0};
     Vector2 lastReference_{0, 0};
     bool synced_ = false;
+    // What the last sync worked from and the rectangle it gave, and the components found for
+    // this object and its parent. A copy (Instantiate) starts without them.
+    struct Cache {
+        Cache() = default;
+        Cache(const Cache&) {}
+        Cache& operator=(const Cache&) { return *this; }
+
+        bool laidOut = false;
+        Rect laidParent{};
+        Vector2 laidAnchorMin{0, 0}, laidAnchorMax{0, 0}, laidPivot{0, 0}, laidSizeDelta{0, 0};
+        Rect laidRect{};
+
+        bool linked = false;
+        std::uint64_t linkedOwn = 0, linkedParent = 0;
+        Canvas* canvas = nullptr;
+        RectTransform* parentRect = nullptr;
+    };
+    mutable Cache cache_;
 };
+
+// Whether a screen position falls inside the parallelogram of four world corners (bottom-left,
+// top-left, top-right, bottom-right) seen from the front, edges included.
+bool CornersContainScreenPoint(const Vector3 corners[4], const Vector2& screen);
 
 // A scene object ready to be an interface element (it has its RectTransform).
 GameObject& CreateUIObject(std::string name, Transform* parent = nullptr);

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -135,6 +136,15 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"TopNotARaycastTarget",
                     [](GameObject& t) { t.GetComponent<Image>()->raycastTarget = false; }, 0, 1,
                     true},
+        // A group that ignores its parents blocks again below one that lets the pointer through.
+        OverlapCase{
+            "ChildGroupIgnoresAParentThatLetsThrough",
+            [](GameObject& t) {
+                t.transform().parent()->gameObject().AddComponent<CanvasGroup>().blocksRaycasts =
+                    false;
+                t.AddComponent<CanvasGroup>().ignoreParentGroups = true;
+            },
+            1, 0, true},
         OverlapCase{
             "BothLetThrough",
             [](GameObject& t) {
@@ -153,6 +163,21 @@ TEST_F(Pointer, HigherSortingOrderWinsOverHierarchyOrder) {
     Tap(50, 50);
     EXPECT_EQ(front, 1);
     EXPECT_EQ(back, 0);
+}
+
+TEST_F(Pointer, MovingAnElementLastAmongItsSiblingsPutsItOnTop) {
+    int first = 0, second = 0;
+    Button& a = ButtonAt("first", 0, 0, &first);
+    ButtonAt("second", 100, 100, &second);
+    Tap(150, 150);
+    a.transform().SetAsLastSibling();
+    Tap(150, 150);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(first, 1);
+    std::vector<Graphic*> drawn;
+    canvas->CollectGraphics(drawn);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1]->gameObject().name(), "first");
 }
 
 TEST_F(Pointer, ChildOverItsParentPassesTheClickUpToTheButton) {
