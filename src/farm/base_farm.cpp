@@ -54,6 +54,15 @@ void BaseFarm::AdvanceCountdown(float seconds) {
     if (CountdownRunning()) Tick(seconds);
 }
 
+void BaseFarm::FinishAtNextTick(double gemChange) {
+    engine::StoreBatch together(engine::Services::Store());
+    if (gemChange != 0.0 && UIController::instance != nullptr)
+        UIController::instance->ChangeGem(gemChange);
+    time = 1.0f;
+    if (const char* key = SavedTimeKey(); key != nullptr && CountdownRunning())
+        SaveFollowPosition(key, time);
+}
+
 void BaseFarm::Tick(float seconds) {
     time -= seconds;
     if (reduce_) reduce_();
