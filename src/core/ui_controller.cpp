@@ -20,6 +20,8 @@ namespace {
 
 // Timed objects between their first frame and their end, over every scene of the run.
 int g_farmObjects = 0;
+// The exit time read when the first of them started.
+std::string g_farmExitTime;
 
 }  // namespace
 
@@ -44,6 +46,7 @@ void UIController::Start() {
     ChangeProduct(0, 0);
     ChangeGold(0);
     delayTimer_ = engine::Timers::After(gameObject(), 1.0, [this] { delay(); });
+    exitTimeBeat_ = engine::Timers::Every(gameObject(), kExitTimeBeat, [this] { SaveExitTime(); });
 }
 
 void UIController::delay() {
@@ -79,8 +82,8 @@ void UIController::ChangeProduct(int _idProduct, int _countChange) {
     Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeProduct);
 }
 
-void UIController::OnApplicationPause(bool pause) {
-    if (pause) SaveExitTime();
+void UIController::OnApplicationPause(bool) {
+    SaveExitTime();
 }
 
 void UIController::OnApplicationQuit() {
@@ -91,8 +94,9 @@ void UIController::SaveExitTime() {
     if (FarmRunning()) PlayerPrefSave::SetTimeExit(PlayerPrefSave::NowText());
 }
 
-void UIController::FarmObjectStarted() {
-    ++g_farmObjects;
+std::string UIController::FarmObjectStarted() {
+    if (g_farmObjects++ == 0) g_farmExitTime = PlayerPrefSave::TimeExit();
+    return g_farmExitTime;
 }
 
 void UIController::FarmObjectGone() {

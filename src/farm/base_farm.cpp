@@ -78,8 +78,7 @@ void BaseFarm::Tick(float seconds) {
 void BaseFarm::ClockIn() {
     if (clockedIn_) return;
     clockedIn_ = true;
-    exitTime_ = PlayerPrefSave::TimeExit();
-    UIController::FarmObjectStarted();
+    exitTime_ = UIController::FarmObjectStarted();
 }
 
 void BaseFarm::OnApplicationPause(bool paused) {

@@ -10,6 +10,7 @@
 #include "core/event_id.h"
 #include "core/player_pref_save.h"
 #include "core/text_format.h"
+#include "core/ui_controller.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "farm/animal_controller.h"
@@ -286,6 +287,36 @@ TEST(TimeAway, ASpeedUpAndItsGemsReachTheSaveTogether) {
             b->w.world().Advance(1.0);
             EXPECT_FALSE(b->Counting());
             EXPECT_EQ(PlayerPrefSave::Gem(), 10.0 + speedUp.gemChange);
+        }
+    }
+}
+
+// Played with the wall clock going along, then killed: no pause, no quit. The next start counts
+// the time away from the exit time the farm wrote a few seconds before the kill: not from the
+// start before (which counted the whole session twice), and not from nothing (which lost the
+// time away).
+TEST(TimeAway, AKillGainsAtMostTheExitTimeBeat) {
+    constexpr double kPlay = 12.0;
+    constexpr double kAway = 7.0;
+    for (const Kind& kind : kKinds) {
+        if (!kind.takesTimeAway) continue;
+        SCOPED_TRACE(kind.name);
+        for (const bool quitBefore : {false, true}) {
+            SCOPED_TRACE(quitBefore ? "after a quit" : "on a new save");
+            auto b = std::make_unique<Bench>(kind);
+            ASSERT_NO_FATAL_FAILURE(b->StartCountdown());
+            if (quitBefore) b->RestartAfter(0.0);
+            const float left = b->obj->time;
+            for (int s = 0; s < static_cast<int>(kPlay); ++s) {
+                b->w.world().Advance(1.0);
+                b->w.world().MoveClock(1.0);
+            }
+            b->KillAndRestartAfter(kAway);
+            ASSERT_TRUE(b->Counting());
+            const float played = static_cast<float>(kPlay + kAway);
+            EXPECT_LE(b->obj->time, left - played);
+            EXPECT_GE(b->obj->time,
+                      left - played - static_cast<float>(UIController::kExitTimeBeat));
         }
     }
 }
