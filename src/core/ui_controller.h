@@ -68,14 +68,22 @@ class UIController : public engine::Component {
     // at each resume (the time away is taken by then), so a process that is killed leaves an
     // exit time at most that old, not the one of the start before.
     static constexpr double kExitTimeBeat = 5.0;
-    // Returns the exit time the farm's objects count their time away from: the one saved when
-    // the first of them started, whatever the beat has written since.
+    // Returns the time the farm's objects count their time away from: the later of the exit
+    // time and its high-water mark as saved when the first of them started, whatever the beat
+    // has written since.
     static std::string FarmObjectStarted();
     static void FarmObjectGone();
     static bool FarmRunning();
+    // The local time the farm's time is counted up to now, in local seconds: the clock's time,
+    // or, while the clock is behind the saved high-water mark (it was set back), the mark plus
+    // the game time played since it was written. Time away is measured from here.
+    static double CountedUpTo();
+    static double CountedUpTo(double now);
 
   private:
     void SaveExitTime();
+    // The exit time and its high-water mark, together.
+    static void WriteExitTime();
 
     engine::Disposable delayTimer_;
     engine::Disposable exitTimeBeat_;

@@ -89,7 +89,8 @@ void BaseFarm::OnApplicationPause(bool paused) {
         // A second pause without a resume keeps the first: the time away starts there.
         if (paused_) return;
         paused_ = true;
-        pausedWall_ = wall;
+        // With the clock set back, the time away starts at the time already counted.
+        pausedWall_ = std::max(wall, UIController::CountedUpTo());
         pausedGame_ = game;
         return;
     }

@@ -291,6 +291,15 @@ TEST(TimeAway, ASpeedUpAndItsGemsReachTheSaveTogether) {
     }
 }
 
+// Game time and the wall clock moving together, as in play.
+void PlayWithTheClock(FarmBWorld& w, double seconds) {
+    constexpr double kStep = 0.05;
+    for (double t = 0.0; t < seconds - 1e-9; t += kStep) {
+        w.world().Advance(kStep);
+        w.world().MoveClock(kStep);
+    }
+}
+
 // Played with the wall clock going along, then killed: no pause, no quit. The next start counts
 // the time away from the exit time the farm wrote a few seconds before the kill: not from the
 // start before (which counted the whole session twice), and not from nothing (which lost the
@@ -307,16 +316,50 @@ TEST(TimeAway, AKillGainsAtMostTheExitTimeBeat) {
             ASSERT_NO_FATAL_FAILURE(b->StartCountdown());
             if (quitBefore) b->RestartAfter(0.0);
             const float left = b->obj->time;
-            for (int s = 0; s < static_cast<int>(kPlay); ++s) {
-                b->w.world().Advance(1.0);
-                b->w.world().MoveClock(1.0);
-            }
+            PlayWithTheClock(b->w, kPlay);
             b->KillAndRestartAfter(kAway);
             ASSERT_TRUE(b->Counting());
             const float played = static_cast<float>(kPlay + kAway);
             EXPECT_LE(b->obj->time, left - played);
             EXPECT_GE(b->obj->time,
                       left - played - static_cast<float>(UIController::kExitTimeBeat));
+        }
+    }
+}
+
+// The clock set back an hour, played on for a while, then put right: the hour was counted
+// before it was set back, and the time played meanwhile was counted by the ticks, so only the
+// time really away counts, over a restart and over a stay in the background.
+TEST(TimeAway, AClockSetBackPlayedOnAndPutRightCountsNoHourTwice) {
+    constexpr double kBack = 3600.0;
+    constexpr int kPlay = 6;
+    constexpr double kAway = 4.0;
+    for (const Kind& kind : kKinds) {
+        if (!kind.takesTimeAway) continue;
+        SCOPED_TRACE(kind.name);
+        for (const bool background : {false, true}) {
+            SCOPED_TRACE(background ? "in the background" : "over a restart");
+            auto b = std::make_unique<Bench>(kind);
+            ASSERT_NO_FATAL_FAILURE(b->StartCountdown());
+            b->RestartAfter(0.0);
+            const float left = b->obj->time;
+            if (background) {
+                b->Background(-kBack);
+            } else {
+                b->w.RestartAfter(-kBack);
+                // The machine's wait for its save, with the clock going along as it does.
+                if (kind.loadsLater) PlayWithTheClock(b->w, 1.55);
+            }
+            ASSERT_FLOAT_EQ(b->obj->time, left) << "time that ran backwards counts as none";
+            PlayWithTheClock(b->w, kPlay);
+            // Put right, the clock is now kPlay seconds past the moment it was set back.
+            if (background) {
+                b->Background(kBack + kAway);
+            } else {
+                b->RestartAfter(kBack + kAway);
+            }
+            ASSERT_TRUE(b->Counting());
+            EXPECT_FLOAT_EQ(b->obj->time, left - static_cast<float>(kPlay + kAway));
         }
     }
 }
