@@ -41,7 +41,7 @@ class DataStep : public engine::Component {
 // The settings popup has no button of its own on the HUD: it gets one beside the farm's
 // buttons, shown and hidden with them.
 void AddSettingsButton(UIMain& hud, UISetting& settings) {
-    engine::Transform* farmButtons = hud.transform().Find("UIFarm");
+    engine::Transform* farmButtons = hud.transform().Find("ButtonSets/UIFarm");
     engine::GameObject& button = engine::CreateUIObject(
         "BtnSetting", farmButtons != nullptr ? farmButtons : &hud.transform());
     auto& rect = *button.GetComponent<engine::RectTransform>();

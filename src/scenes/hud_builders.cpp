@@ -107,9 +107,14 @@ UIMain& BuildMainHud(engine::Canvas& canvas, const MainHudSettings& settings) {
     hud.txtExpLevel = &UILabel("TxtExp", &track.transform(), Vector2(0, 0), Vector2(220, 40), "0/0",
                                28, Color::White(), kCentre, kBold);
 
-    // Button groups: hidden while a scene loads, the matching set shown once it has closed.
-    GameObject& farm = UIStretch("UIFarm", &root.transform());
-    GameObject& decor = UIStretch("UIDecor", &root.transform());
+    // Button groups: hidden while a scene loads, the matching set shown once it has closed. They
+    // sit one level down, so the end of a load (which shows every child of "UIMain") leaves
+    // them to the HUD, and they start hidden: no button works before its place is up.
+    GameObject& sets = UIStretch("ButtonSets", &root.transform());
+    GameObject& farm = UIStretch("UIFarm", &sets.transform());
+    GameObject& decor = UIStretch("UIDecor", &sets.transform());
+    farm.SetActive(false);
+    decor.SetActive(false);
     hud.AllButtonUI = {&farm, &decor};
     hud.UIFarm = {&farm};
     hud.UIDecor = {&decor};
@@ -130,8 +135,11 @@ UIMain& BuildMainHud(engine::Canvas& canvas, const MainHudSettings& settings) {
         "BtnRemoveAds", &farm.transform(), Vector2(-95, -620), Vector2(140, 140), kBerry, "",
         [self] { self->BtnRemoveAds(); }, "icon_noads", kTopRight, kRaisedButton);
     hud.btnRemoveAds = &ads;
-    // The decor room opens once the tutorial is through.
+    // The decor room opens once the tutorial is through; until the HUD has read the missions
+    // the button stays hidden.
     hud.AllUITutorial = {&deco, &farm.transform().Find("BtnDecoShadow")->gameObject()};
+    for (GameObject* part : hud.AllUITutorial)
+        part->SetActive(false);
 
     GameObject& tests =
         UIElement("TestButtons", &farm.transform(), Vector2(95, 0), Vector2(150, 480), kLeft);

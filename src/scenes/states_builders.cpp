@@ -50,6 +50,24 @@ std::string RoomTabIcon(int room) {
     return rooms[static_cast<size_t>(room)].listDeco.front().icon.name;
 }
 
+// Between the gameplay scene coming up and the farm load starting (the game state LoadMain) no
+// loading screen is up: this curtain, drawn under the loading screen, keeps the empty world and
+// the HUD out of sight and takes every touch until the farm's load covers the screen again.
+class LoadMainCurtain : public engine::Component {
+    KESTRA_COMPONENT(LoadMainCurtain)
+  public:
+    GameObject* curtain = nullptr;
+    void RemapReferences(const engine::ReferenceMap& map) override { map(curtain); }
+    void Start() override { Apply(); }
+    void LateUpdate(float) override { Apply(); }
+
+  private:
+    void Apply() {
+        const bool between = GameStateManager::CurrentState() == GameState::LoadMain;
+        if (curtain != nullptr && curtain->activeSelf() != between) curtain->SetActive(between);
+    }
+};
+
 }  // namespace
 
 engine::Canvas& BuildStatesCanvas(const std::string& name, int sortingOrder) {
@@ -83,6 +101,10 @@ UILoading& BuildLoadingScreen(engine::Canvas& canvas, const LoadingScreenSetting
     loading.popup = &popup;
     loading.UiLoading = &root;
 
+    // The screen's own opaque face: the start-up backdrop (BG) goes with the first load, and the
+    // later loads still hide the world and the HUD behind them.
+    GameObject& cover = UIStretch("Cover", &root.transform());
+    AddImage(cover, settings.backdrop);
     GameObject& bg = UIStretch("BG", &root.transform());
     AddImage(bg, settings.backdrop, settings.backdropSprite);
     loading.BG = &bg;
@@ -96,6 +118,16 @@ UILoading& BuildLoadingScreen(engine::Canvas& canvas, const LoadingScreenSetting
     loading.imgFill = &fillImage;
     loading.txtProgress = &UILabel("TxtProgress", &root.transform(), Vector2(0, -490),
                                    Vector2(400, 80), "0%", 48, kInk);
+
+    GameObject& curtainRoot = UIStretch("LoadMainCurtain", &canvas.transform());
+    curtainRoot.transform().SetSiblingIndex(root.transform().GetSiblingIndex());
+    GameObject& curtain = UIStretch("Curtain", &curtainRoot.transform());
+    AddImage(curtain, settings.backdrop, settings.backdropSprite);
+    GameObject& curtainLogo =
+        UIElement("Logo", &curtain.transform(), Vector2(0, 350), Vector2(640, 400));
+    AddImage(curtainLogo, Color::White(), settings.logoSprite, kNoHit);
+    curtain.SetActive(false);
+    curtainRoot.AddComponent<LoadMainCurtain>().curtain = &curtain;
 
     GameObject& cam = engine::CreateGameObject("LoadingCamera");
     cam.transform().SetPosition(settings.cameraPosition);
