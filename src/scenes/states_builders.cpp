@@ -29,6 +29,7 @@
 #include "host/music_manager.h"
 #include "scenes/builder_kit.h"
 #include "ui/base_ui.h"
+#include "world/canvas_reference_scaler.h"
 
 namespace kestra::scenes {
 
@@ -78,6 +79,7 @@ engine::Canvas& BuildStatesCanvas(const std::string& name, int sortingOrder) {
     auto& scaler = obj.AddComponent<engine::CanvasScaler>();
     scaler.referenceResolution = Vector2(1080, 1920);
     scaler.matchWidthOrHeight = 0.5f;
+    obj.AddComponent<CanvasReferenceScaler>();
     return canvas;
 }
 
