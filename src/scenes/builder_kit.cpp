@@ -8,12 +8,14 @@
 #include "engine/physics/collider.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "presentation/localization_text.h"
 #include "ui/base_ui.h"
+#include "world/rotate_to_camera.h"
 
 namespace kestra::scenes {
 
@@ -216,6 +218,20 @@ engine::Text& UILabel(const std::string& name, engine::Transform* parent, Vector
                       const std::string& text, int fontSize, const Color& color, Vector2 anchor,
                       const LabelStyle& style) {
     return AddLabel(UIElement(name, parent, pos, size, anchor), text, fontSize, color, style);
+}
+
+GameObject& WorldCanvas(const std::string& name, engine::Transform& parent, const Vector3& local,
+                        Vector2 size, float unitsPerWorldUnit) {
+    // The canvas must know it stands in the world before it first lays itself out.
+    engine::LifecycleHold hold;
+    GameObject& obj = engine::CreateUIObject(name, &parent);
+    auto& canvas = obj.AddComponent<engine::Canvas>();
+    canvas.renderMode = engine::RenderMode::WorldSpace;
+    obj.GetComponent<engine::RectTransform>()->sizeDelta = size;
+    obj.transform().SetLocalPosition(local);
+    obj.transform().SetLocalScale(Vector3(1.0f / std::max(unitsPerWorldUnit, 1.0f)));
+    obj.AddComponent<RotateToCamera>();
+    return obj;
 }
 
 engine::Button& UIButton(const std::string& name, engine::Transform* parent, Vector2 pos,

@@ -174,6 +174,13 @@ engine::Text& UILabel(const std::string& name, engine::Transform* parent, engine
                       const engine::Color& color, engine::Vector2 anchor = kCentre,
                       const LabelStyle& style = {});
 
+// A canvas standing in the world at `local` in `parent`, drawn over the farm facing the camera:
+// `size` canvas units across, `unitsPerWorldUnit` of them to one world unit. For labels over
+// farm objects (plot signs, timers); what it holds never takes the pointer.
+engine::GameObject& WorldCanvas(const std::string& name, engine::Transform& parent,
+                                const engine::Vector3& local, engine::Vector2 size,
+                                float unitsPerWorldUnit = 100.0f);
+
 // A button on its own image; `onClick`, when given, is its first listener.
 engine::Button& UIButton(const std::string& name, engine::Transform* parent, engine::Vector2 pos,
                          engine::Vector2 size, const engine::Color& color,

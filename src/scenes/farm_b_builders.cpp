@@ -75,6 +75,7 @@ GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, fl
     follow.fullLength = length;
     follow.Apply();
     imageOut = &image;
+    AddTimerLabel(bar, length);
     bar.SetActive(false);
     return bar;
 }

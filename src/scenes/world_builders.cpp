@@ -57,8 +57,9 @@ const Color kWoodDark = Color::FromHex("#7a5230");
 const Color kSteel = Color::FromHex("#b0bec5");
 const Color kCan = Color::FromHex("#4caf50");
 const Color kSleep = Color::FromHex("#fafafa");
-const Color kSignBoard = Color::FromHex("#f4e1b5");
-const Color kCoin = Color::FromHex("#f4c430");
+const Color kSignBoard = Color::FromHex("#fff4dc");
+const Color kSignInk = Color::FromHex("#4a3426");
+const Color kSignLevel = Color::FromHex("#a23b2a");
 const Color kButtonMain = Color::FromHex("#7cb342");
 const Color kButtonGem = Color::FromHex("#8e6bbf");
 const Color kButtonAds = Color::FromHex("#f39c12");
@@ -109,13 +110,16 @@ Vector3 OffsetFor(float pitchDegrees, float distance) {
     return Vector3(0, distance * std::sin(rad), -distance * std::cos(rad));
 }
 
-// A label on the farm itself. The engine's canvases are screen canvases only, so world labels
-// are texts on plain objects, scaled so one text unit is a hundredth of a world unit.
-engine::Text& AddWorldLabel(GameObject& obj, int fontSize, Color color) {
-    obj.transform().SetLocalScale(Vector3(0.01f, 0.01f, 0.01f));
-    engine::Text& t = AddLabel(obj, "", fontSize, color, kFixedBold);
-    obj.AddComponent<RotateToCamera>();
-    return t;
+// One face of a plot's sign: a cream plate with its icon and the text the plot writes.
+engine::Text& PlotSignFace(const std::string& name, Transform& sign, const std::string& icon,
+                           const Color& ink, int fontSize) {
+    const Vector2 size(300, 110);
+    GameObject& face = WorldCanvas(name, sign, Vector3(0, 1.85f, 0), size, 80.0f);
+    UIPanel("Plate", &face.transform(), Vector2(0, 0), size, kSignBoard, kCentre, false, 6.0f);
+    UIImage("Icon", &face.transform(), Vector2(55, 0), Vector2(90, 90), Color::White(), icon, kLeft,
+            kIcon);
+    return UILabel("Text", &face.transform(), Vector2(45, 0), Vector2(190, 90), "", fontSize, ink,
+                   kCentre, kBold);
 }
 
 }  // namespace
@@ -340,21 +344,18 @@ UnlockItem& BuildUnlockPlot(Transform* parent, const PlotSettings& settings) {
             Part(PrimitiveShape::Box, kWood, {sx * hx, 0.45f, 0}, {0.06f, 0.1f, settings.size.y}));
     AddMesh(fence, std::move(rails), true);
 
-    // Child 1: the sign on the near edge, facing the camera.
+    // Child 1: the sign on the near edge. Its post stands in the world; the faces are labels
+    // turned to the camera and drawn over the farm, so the price (child 1) or the level needed
+    // (child 2) reads from the play camera wherever the plot lies.
     GameObject& sign = Child("Sign", root.transform(), Vector3(0, 0, -hz));
     GameObject& board = Child("Board", sign.transform(), Vector3(0, 0, 0));
     AddMesh(board,
             {
                 Part(PrimitiveShape::Cylinder, kWoodDark, {0, 0.6f, 0.05f}, {0.12f, 1.2f, 0.12f}),
-                Part(PrimitiveShape::Box, kWood, {0, 1.45f, 0}, {1.7f, 0.75f, 0.1f}),
-                Part(PrimitiveShape::Box, kSignBoard, {0, 1.45f, -0.06f}, {1.55f, 0.6f, 0.02f}),
-                Part(PrimitiveShape::Cylinder, kCoin, {-0.55f, 1.45f, -0.08f}, {0.3f, 0.03f, 0.3f},
-                     {90, 0, 0}),
+                Part(PrimitiveShape::Box, kWood, {0, 1.2f, 0.05f}, {0.5f, 0.12f, 0.12f}),
             });
-    GameObject& priceObj = Child("Price", sign.transform(), Vector3(0.15f, 1.45f, -0.1f));
-    AddWorldLabel(priceObj, 48, Color::FromHex("#4a3728"));
-    GameObject& levelObj = Child("Level", sign.transform(), Vector3(0, 1.45f, -0.1f));
-    AddWorldLabel(levelObj, 40, Color::FromHex("#a23b2a"));
+    PlotSignFace("Price", sign.transform(), "icon_gold", kSignInk, 64);
+    PlotSignFace("Level", sign.transform(), "icon_lock", kSignLevel, 52);
 
     auto& item = root.AddComponent<UnlockItem>();
     item.collider = &zone;

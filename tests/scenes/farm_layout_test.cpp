@@ -6,11 +6,16 @@
 #include <map>
 #include <string>
 
+#include "core/player_pref_save.h"
 #include "core/text_format.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
+#include "engine/ui/text.h"
 #include "farm/base_farm.h"
+#include "farm/item_on_field.h"
+#include "scenes/farm_a_builders.h"
 #include "support/test_world.h"
+#include "world/unlock_item.h"
 
 namespace kestra {
 namespace {
@@ -52,6 +57,37 @@ TEST_F(FarmLayoutTest, EverythingStandsOnTheFarmAndTheFarmerStartsClear) {
     }
     EXPECT_GE(farm.customerSpots.size(), 6u);
     EXPECT_GE(farm.customerSpawns.size(), 2u);
+}
+
+// Every field, pen, tree and machine carries the time left over its timer bar, read off its own
+// countdown: "1m 24s" for 83.4 seconds, "2h 5m" for 7500.
+TEST_F(FarmLayoutTest, EveryTimerShowsTheTimeLeftOfItsOwnCountdown) {
+    // Every plot bought, so each working object is out.
+    for (UnlockItem* plot : farm.root->GetComponentsInChildren<UnlockItem>(true)) {
+        PlayerPrefSave::UnlockItem(plot->gameObject().name());
+        plot->CheckUnlock();
+    }
+    int timed = 0;
+    for (BaseFarm* obj : farm.root->GetComponentsInChildren<BaseFarm>(true)) {
+        if (dynamic_cast<ItemOnField*>(obj) != nullptr) continue;
+        SCOPED_TRACE(obj->gameObject().name());
+        const auto labels = obj->gameObject().GetComponentsInChildren<TimerLabel>(true);
+        ASSERT_EQ(labels.size(), 1u);
+        TimerLabel* label = labels[0];
+        ASSERT_NE(label->text, nullptr);
+        // Shown as the countdown shows it, on a plot that is open.
+        for (engine::Transform* t = &label->transform(); t != nullptr; t = t->parent())
+            t->gameObject().SetActive(true);
+        obj->time = 83.4f;
+        world.Frames(1);
+        EXPECT_EQ(label->farm, obj);
+        EXPECT_EQ(label->text->text, "1m 24s");
+        obj->time = 7500.0f;
+        world.Frames(1);
+        EXPECT_EQ(label->text->text, "2h 5m");
+        ++timed;
+    }
+    EXPECT_EQ(timed, 9 + 3 + 2 + 4);
 }
 
 }  // namespace

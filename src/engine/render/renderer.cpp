@@ -35,6 +35,9 @@ Renderer* Renderer::instance = nullptr;
 
 namespace {
 
+// World units from the camera within which world-space labels stop growing.
+constexpr float kWorldLabelNearest = 18.0f;
+
 struct SpriteVertex {
     float px, py, pz;
     float u, v;
@@ -780,6 +783,9 @@ void Renderer::RenderFrame(int width, int height) {
         const Vector3 canvasScale = ct.lossyScale();
         const float dist = std::max(glm::length(canvasPos - camPos), 0.01f);
         const float worldPixels = static_cast<float>(height) / (2.0f * dist * tanHalf);
+        // A label close to the camera (a close-up) is drawn no bigger than it would be a few
+        // steps back, so it never swamps the picture; farther ones shrink with distance.
+        const float shrink = world ? std::min(1.0f, dist / kWorldLabelNearest) : 1.0f;
         for (Graphic* g : graphics) {
             RectTransform* rt = g->rectTransform();
             if (rt == nullptr) continue;
@@ -799,7 +805,8 @@ void Renderer::RenderFrame(int width, int height) {
                 const Matrix4 local = canvasInverse * w;
                 const Vector3 lo(local[3]), lx(local[0]), ly(local[1]);
                 auto out = [&](const Vector3& p) {
-                    return camRight * (p.x * canvasScale.x) + camUp * (p.y * canvasScale.y);
+                    return (camRight * (p.x * canvasScale.x) + camUp * (p.y * canvasScale.y)) *
+                           shrink;
                 };
                 f.origin = canvasPos + out(lo);
                 f.ax = out(lx);

@@ -70,6 +70,9 @@ GameObject* EventSystem::Raycast(const Vector2& screen) const {
     std::vector<Graphic*> graphics;
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas& canvas = **it;
+        // Labels standing on the farm are not laid out in screen pixels: they never take the
+        // pointer.
+        if (canvas.renderMode == RenderMode::WorldSpace) continue;
         canvas.UpdateLayout();
         graphics.clear();
         canvas.CollectGraphics(graphics);
