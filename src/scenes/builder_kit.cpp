@@ -290,7 +290,8 @@ BaseUI& PopupRoot(GameObject& root, bool isShow, bool isChangeControl, bool soun
 }
 
 engine::Transform& FramedWindow(GameObject& root, Vector2 size) {
-    UIImage("Dim", &root.transform(), {0, 0}, {1080, 1920}, workshop::kDim);
+    // Over the whole screen, however tall.
+    AddImage(UIStretch("Dim", &root.transform()), workshop::kDim);
     UIImage("Edge", &root.transform(), {0, 0}, size + Vector2(20, 20), workshop::kPanelEdge,
             "panel_round");
     return UIImage("Window", &root.transform(), {0, 0}, size, workshop::kPanel, "panel_round")

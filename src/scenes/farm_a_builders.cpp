@@ -267,9 +267,9 @@ TreeController& BuildFruitTree(engine::Transform* parent, const FruitTreeSetting
     }
 
     GameObject& view = engine::CreateGameObject("CameraView", &root.transform());
-    // High and a little to the side: the farmer stands in front of the tree, and the view
-    // must look over him at the fruit.
-    view.transform().SetLocalPosition({2.2f, 6.4f, -6.8f});
+    // High and well to the side: the farmer stands in front of the tree, and the view must
+    // look past him at the trunk and the fruit.
+    view.transform().SetLocalPosition({4.6f, 8.4f, -4.4f});
     auto& cam = view.AddComponent<engine::VirtualCamera>();
     // Above the farm's follow camera while the harvest lasts.
     cam.priority = 50;

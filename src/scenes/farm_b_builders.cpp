@@ -277,6 +277,9 @@ ItemUIMachine& BuildMachineRow(engine::Transform& parent, int index, float y, Ba
 constexpr float kMachineRowTop = 300.0f;
 constexpr float kMachineRowStep = 260.0f;
 
+// Between the middle of the screen and the machine window's top.
+constexpr float kMachineWindowGap = 60.0f;
+
 // Room for the title on top, `rows` rows and a margin under them.
 float MachineWindowHeight(int rows) {
     return kMachineRowStep * static_cast<float>(std::max(rows, 1)) + 215.0f;
@@ -303,7 +306,14 @@ class FitMachineWindow : public engine::Component {
             if (row != nullptr && row->gameObject().activeSelf()) ++shown;
         const float height = MachineWindowHeight(shown);
         window->sizeDelta.y = height;
-        if (edge != nullptr) edge->sizeDelta.y = height + 20;
+        // In the lower half, its top just under the middle: the close-up shows the machine
+        // above it.
+        const engine::Vector2 at(0, -kMachineWindowGap - height * 0.5f);
+        window->SetAnchoredPosition(at);
+        if (edge != nullptr) {
+            edge->sizeDelta.y = height + 20;
+            edge->SetAnchoredPosition(at);
+        }
     }
 };
 

@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "ui/base_ui.h"
+#include "ui/game_manager.h"
 #include "world/camera_overview.h"
 #include "world/joystick.h"
 #include "world/player_controller.h"
@@ -109,6 +110,44 @@ Vector3 OffsetFor(float pitchDegrees, float distance) {
     const float rad = pitchDegrees * engine::math::kDeg2Rad;
     return Vector3(0, distance * std::sin(rad), -distance * std::cos(rad));
 }
+
+// The customer close-up: the farmer stands face to face with the customer, so the view looks at
+// the pair from one side of the line between them (the side towards the front of the farm),
+// and neither hides the other.
+class SideOnView : public engine::Component {
+    KESTRA_COMPONENT(SideOnView)
+  public:
+    engine::VirtualCamera* cam = nullptr;
+    Transform* look = nullptr;
+    float pitch = 58.0f;
+    float distance = 13.0f;
+    // How far short of the customer the view aims, towards the camera.
+    float lead = 2.4f;
+
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(cam);
+        map(look);
+    }
+    void OnEnable() override {
+        if (cam == nullptr || cam->follow == nullptr) return;
+        Vector3 toward(0, 0, -1);
+        const GameManager* gm = GameManager::instance;
+        if (gm != nullptr && gm->player != nullptr) {
+            Vector3 between = cam->follow->position() - gm->player->position();
+            between.y = 0;
+            if (glm::length(between) > 0.3f) {
+                between = glm::normalize(between);
+                Vector3 side(between.z, 0, -between.x);
+                if (side.z > 0 || (side.z == 0 && side.x < 0)) side = -side;
+                toward = glm::normalize(side + Vector3(0, 0, -0.5f));
+            }
+        }
+        const float rad = pitch * engine::math::kDeg2Rad;
+        cam->followOffset =
+            toward * (distance * std::cos(rad)) + Vector3(0, distance * std::sin(rad), 0);
+        if (look != nullptr) look->SetLocalPosition(toward * lead);
+    }
+};
 
 // One face of a plot's sign: a cream plate with its icon and the text the plot writes.
 engine::Text& PlotSignFace(const std::string& name, Transform& sign, const std::string& icon,
@@ -295,10 +334,18 @@ CameraOverview& BuildCameraRig(Transform* parent, Transform& player) {
     // road) are in view on a phone held upright.
     const Vector3 mainOffset = OffsetFor(52, 24);
     auto& mainCam = AddVirtualCamera("CM_Main", root.transform(), 10, &player, mainOffset, true);
+    // The close-ups look down steeply, over the farmer standing in front of what he visits, and
+    // aim at the ground a few steps short of it: the building or the customer then stands in the
+    // upper part of the picture, above the panel that opens with the view.
     auto& building = AddVirtualCamera("CM_Building", root.transform(), 20, &follow.transform(),
-                                      OffsetFor(48, 17), false);
+                                      OffsetFor(55, 17), false);
+    building.lookAt = &Child("BuildingLook", follow.transform(), Vector3(0, 0, -4.1f)).transform();
     auto& customer = AddVirtualCamera("CM_Customer", root.transform(), 25, &follow.transform(),
-                                      OffsetFor(40, 11), false);
+                                      OffsetFor(58, 13), false);
+    customer.lookAt = &Child("CustomerLook", follow.transform(), Vector3(0, 0, -2.4f)).transform();
+    auto& sideOn = customer.gameObject().AddComponent<SideOnView>();
+    sideOn.cam = &customer;
+    sideOn.look = customer.lookAt;
     auto& tutorial = AddVirtualCamera("CM_Tutorial", root.transform(), 30, &follow.transform(),
                                       mainOffset, false);
 

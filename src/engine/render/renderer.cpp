@@ -36,8 +36,9 @@ Renderer* Renderer::instance = nullptr;
 
 namespace {
 
-// World units from the camera within which world-space labels stop growing.
-constexpr float kWorldLabelNearest = 18.0f;
+// World units from the camera within which world-space labels stop growing: about the farm
+// camera's distance, so a close-up shows them no bigger than play does.
+constexpr float kWorldLabelNearest = 24.0f;
 
 struct SpriteVertex {
     float px, py, pz;
