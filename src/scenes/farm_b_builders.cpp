@@ -352,7 +352,15 @@ AnimalController& BuildAnimalPen(engine::Transform* parent, const AnimalPenSetti
     for (int i = 0; i < count; ++i) {
         const float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.5f;
         const Vector3 at{(t - 0.5f) * s.size.x * 0.6f, 0, (i % 2 == 0 ? 0.6f : -0.6f)};
-        pen.listAnimal.push_back(&BuildAnimal(root.transform(), s.kind, i, at));
+        GameObject& animal = BuildAnimal(root.transform(), s.kind, i, at);
+        // Inside the fence, a body's width from the rails.
+        if (auto* move = animal.GetComponent<AnimalAutoMove>()) {
+            move->keepInArea = true;
+            move->areaCentre = s.position;
+            move->areaHalfSize = {std::max(s.size.x * 0.5f - 0.7f, 0.1f),
+                                  std::max(s.size.y * 0.5f - 0.7f, 0.1f)};
+        }
+        pen.listAnimal.push_back(&animal);
     }
     pen.collider = &AddTriggerZone(root, {0, 1, 0}, {s.size.x + 1.0f, 2.0f, s.size.y + 1.0f});
     return pen;

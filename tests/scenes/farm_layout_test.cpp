@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
 #include "core/player_pref_save.h"
 #include "core/text_format.h"
 #include "engine/game_object.h"
+#include "engine/mesh_renderer.h"
 #include "engine/runtime.h"
 #include "engine/ui/text.h"
+#include "farm/animal_controller.h"
 #include "farm/base_farm.h"
 #include "farm/item_on_field.h"
 #include "scenes/farm_a_builders.h"
@@ -88,6 +92,46 @@ TEST_F(FarmLayoutTest, EveryTimerShowsTheTimeLeftOfItsOwnCountdown) {
         ++timed;
     }
     EXPECT_EQ(timed, 9 + 3 + 2 + 4);
+}
+
+// Awake animals wander, each inside its own pen's fence, however long they roam.
+TEST_F(FarmLayoutTest, AnimalsWanderInsideTheirFence) {
+    for (UnlockItem* plot : farm.root->GetComponentsInChildren<UnlockItem>(true)) {
+        PlayerPrefSave::UnlockItem(plot->gameObject().name());
+        plot->CheckUnlock();
+    }
+    world.Frames(2);
+    const auto pens = farm.root->GetComponentsInChildren<AnimalController>(true);
+    ASSERT_EQ(pens.size(), 2u);
+    for (AnimalController* pen : pens)
+        pen->ChangeStatusAnimal(StatusAnimal::grow);
+    double farthest = 0;
+    for (int step = 0; step < 120; ++step) {
+        world.Advance(1.0);
+        for (AnimalController* pen : pens) {
+            engine::Transform* fence = pen->transform().Find("Fence");
+            ASSERT_NE(fence, nullptr);
+            float hx = 0, hz = 0;
+            for (const engine::MeshPart& p :
+                 fence->gameObject().GetComponent<engine::MeshRenderer>()->parts) {
+                hx = std::max(hx, std::abs(p.offset.x));
+                hz = std::max(hz, std::abs(p.offset.z));
+            }
+            const engine::Vector3 centre = pen->transform().position();
+            for (engine::GameObject* animal : pen->listAnimal) {
+                const engine::Vector3 d = animal->transform().position() - centre;
+                farthest =
+                    std::max(farthest, static_cast<double>(glm::length(engine::Vector2(d.x, d.z))));
+                EXPECT_LT(std::abs(d.x), hx) << animal->name() << " of " << pen->gameObject().name()
+                                             << " out of the fence after " << step << " s";
+                EXPECT_LT(std::abs(d.z), hz) << animal->name() << " of " << pen->gameObject().name()
+                                             << " out of the fence after " << step << " s";
+            }
+        }
+        if (HasFailure()) break;
+    }
+    // They did roam.
+    EXPECT_GT(farthest, 1.0);
 }
 
 }  // namespace
