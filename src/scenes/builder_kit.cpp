@@ -13,6 +13,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "presentation/anim_button.h"
+#include "presentation/anim_ui_move.h"
 #include "presentation/localization_text.h"
 #include "ui/base_ui.h"
 #include "world/rotate_to_camera.h"
@@ -30,6 +32,7 @@ namespace {
 
 // Shows and hides a raised button's shadow with the button: the shadow is a sibling drawn
 // before it, so hiding the button alone would leave the shadow darkening whatever shows there.
+// It also keeps under the button as the button slides in, squashes or shrinks away.
 class ButtonShadow : public engine::Component {
     KESTRA_COMPONENT(ButtonShadow)
   public:
@@ -37,6 +40,17 @@ class ButtonShadow : public engine::Component {
         shadow_ = &shadow;
         life_ = shadow.lifeToken();
     }
+    void LateUpdate(float) override {
+        if (shadow_ == nullptr || life_.expired() || shadow_->destroyed()) return;
+        auto* own = GetComponent<engine::RectTransform>();
+        auto* under = shadow_->GetComponent<engine::RectTransform>();
+        if (own == nullptr || under == nullptr) return;
+        const Vector2 at = own->anchoredPosition() + Vector2(0, -kShadowDrop);
+        if (under->anchoredPosition() != at) under->SetAnchoredPosition(at);
+        const Vector3 scale = transform().localScale();
+        if (shadow_->transform().localScale() != scale) shadow_->transform().SetLocalScale(scale);
+    }
+    static constexpr float kShadowDrop = 8.0f;
     void RemapReferences(const engine::ReferenceMap& map) override {
         map(shadow_);
         life_ = shadow_ != nullptr ? shadow_->lifeToken() : std::weak_ptr<void>();
@@ -249,14 +263,15 @@ GameObject& MakeButton(const std::string& name, engine::Transform* parent, Vecto
                        const ButtonStyle& style) {
     GameObject* shadow = nullptr;
     if (style.shadow) {
-        shadow = &UIImage(name + "Shadow", parent, pos + Vector2(0, -8), size, farmhouse::kShade,
-                          "button_round", anchor, kNoHit)
+        shadow = &UIImage(name + "Shadow", parent, pos + Vector2(0, -ButtonShadow::kShadowDrop),
+                          size, farmhouse::kShade, "button_round", anchor, kNoHit)
                       .gameObject();
     }
     GameObject& obj =
         UIButton(name, parent, pos, size, color, "button_round", anchor, std::move(onClick))
             .gameObject();
     if (shadow != nullptr) obj.AddComponent<ButtonShadow>().Follow(*shadow);
+    if (style.squash) obj.AddComponent<AnimButton>();
     if (!icon.empty()) {
         const float side = std::min(size.x, size.y) * 0.62f;
         const Vector2 at = caption.empty() ? Vector2(0, 0) : Vector2(0, size.y * 0.12f);
@@ -271,6 +286,14 @@ GameObject& MakeButton(const std::string& name, engine::Transform* parent, Vecto
                 style.captionColor, kCentre, style.caption);
     }
     return obj;
+}
+
+void SlideIn(GameObject& element, Vector2 by, float seconds) {
+    auto& move = element.AddComponent<AnimUIMove>();
+    move.posTo = RectOf(element).anchoredPosition();
+    move.posFrom = move.posTo + by;
+    move.timeMove = seconds;
+    move.ease = engine::Ease::OutBack;
 }
 
 BaseUI& PopupRoot(GameObject& root, bool isShow, bool isChangeControl, bool soundClose,

@@ -197,9 +197,13 @@ struct ButtonStyle {
     int fontSize = 40;
     // How much of the button a caption alone covers.
     float captionFill = 1.0f;
+    // Squashes when tapped; off for buttons whose scale the game itself sets.
+    bool squash = true;
 };
 // The HUD's raised buttons: shadowed, with bold white captions.
 inline const ButtonStyle kRaisedButton{true, engine::Color::White(), kBold, 44, 0.9f};
+// The same for a button whose scale the game sets itself (it never squashes).
+inline const ButtonStyle kRaisedStill{true, engine::Color::White(), kBold, 44, 0.9f, false};
 
 // A round-cornered button: the icon ("Icon") above the caption ("Text") when it has both.
 engine::GameObject& MakeButton(const std::string& name, engine::Transform* parent,
@@ -208,6 +212,10 @@ engine::GameObject& MakeButton(const std::string& name, engine::Transform* paren
                                std::function<void()> onClick = nullptr,
                                const std::string& icon = {}, engine::Vector2 anchor = kCentre,
                                const ButtonStyle& style = {});
+
+// Slides an interface element in from `by` away from where it stands, each time it is shown
+// (a raised button's shadow follows it).
+void SlideIn(engine::GameObject& element, engine::Vector2 by, float seconds = 0.45f);
 
 // The popup frame on a panel's root: its opacity group and BaseUI. With `settleGroup` the group
 // starts as the popup is shown or hidden, so nothing flashes while a first fade-out runs.

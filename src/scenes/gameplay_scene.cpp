@@ -7,7 +7,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "presentation/anim_button.h"
 #include "presentation/ui_setting.h"
+#include "scenes/builder_kit.h"
 #include "scenes/farm_b_builders.h"
 #include "scenes/hud_builders.h"
 #include "scenes/presentation_builders.h"
@@ -62,6 +64,10 @@ void AddSettingsButton(UIMain& hud, UISetting& settings) {
     button.AddComponent<engine::Button>().onClick.AddPersistentListener([popup] {
         if (popup != nullptr) popup->ShowPopup(true);
     });
+    // It moves as its neighbours do: in from the right with the farm's buttons, squashing
+    // when tapped.
+    button.AddComponent<AnimButton>();
+    SlideIn(button, engine::Vector2(320, 0));
 }
 
 }  // namespace

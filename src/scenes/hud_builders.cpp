@@ -16,6 +16,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "presentation/anim_noti.h"
+#include "presentation/icon_scale.h"
 #include "presentation/language_manager.h"
 #include "scenes/builder_kit.h"
 #include "ui/base_ui.h"
@@ -141,13 +143,29 @@ UIMain& BuildMainHud(engine::Canvas& canvas, const MainHudSettings& settings) {
         [self] { self->btnDeco(); }, "icon_decor", kTopRight, kRaisedButton);
     GameObject& ads = MakeButton(
         "BtnRemoveAds", &farm.transform(), Vector2(-95, -620), Vector2(140, 140), kBerry, "",
-        [self] { self->BtnRemoveAds(); }, "icon_noads", kTopRight, kRaisedButton);
+        [self] { self->BtnRemoveAds(); }, "icon_noads", kTopRight, kRaisedStill);
     hud.btnRemoveAds = &ads;
     // The decor room opens once the tutorial is through; until the HUD has read the missions
     // the button stays hidden.
     hud.AllUITutorial = {&deco, &farm.transform().Find("BtnDecoShadow")->gameObject()};
     for (GameObject* part : hud.AllUITutorial)
         part->SetActive(false);
+
+    // What flies to the HUD bumps its target as it lands.
+    for (engine::RectTransform* target : {hud.storeHouse, hud.iconGold, hud.iconGem, hud.iconExp})
+        target->gameObject().AddComponent<IconScale>();
+    // The farm's buttons slide in from their edge of the screen each time the farm is reached.
+    SlideIn(storage, Vector2(-320, 0));
+    for (const char* name : {"BtnZoom", "BtnDeco", "BtnRemoveAds"})
+        SlideIn(farm.transform().Find(name)->gameObject(), Vector2(320, 0));
+    // The decor room's badge hops now and then once the room is open.
+    GameObject& noti =
+        UIElement("IconNoti", &deco.transform(), Vector2(-22, -22), Vector2(44, 44), kTopRight);
+    AddImage(noti, kBerry, "button_round", kNoHit);
+    UILabel("Text", &noti.transform(), Vector2(0, 2), Vector2(40, 44), "!", 38, Color::White(),
+            kCentre, kBold);
+    noti.AddComponent<AnimNoti>();
+    hud.iconNotiDeco = &noti;
 
     GameObject& tests =
         UIElement("TestButtons", &farm.transform(), Vector2(95, 0), Vector2(150, 480), kLeft);

@@ -27,6 +27,7 @@
 #include "host/button_mgr.h"
 #include "host/health.h"
 #include "host/music_manager.h"
+#include "presentation/anim_scale_loop.h"
 #include "scenes/builder_kit.h"
 #include "ui/base_ui.h"
 #include "world/canvas_reference_scaler.h"
@@ -170,6 +171,8 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
     start.GetComponent<engine::Button>()->onClick.AddPersistentListener(
         [startRoot] { startRoot->SetActive(false); });
     KeyCaption(start, "ui_start");
+    // The one thing to do on this screen pulses now and then.
+    start.AddComponent<AnimScaleLoop>();
     loading.startGameBtn = &start;
 
     struct PublisherButton {
@@ -315,9 +318,11 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     deco.imgFillIdle = &fillImage;
     deco.txtTimeIdle =
         &UILabel("TxtTimeIdle", &bar.transform(), Vector2(0, 0), Vector2(480, 40), "", 30, kInk);
-    KeyCaption(MakeButton("BtnClaim", &idle.transform(), Vector2(250, 0), Vector2(180, 140), kLeaf,
-                          "领取", [d] { d->ClaimRewardIdle(); }),
-               "btn_claim");
+    GameObject& claim = MakeButton("BtnClaim", &idle.transform(), Vector2(250, 0),
+                                   Vector2(180, 140), kLeaf, "领取", [d] { d->ClaimRewardIdle(); });
+    KeyCaption(claim, "btn_claim");
+    // The gems waiting to be claimed call for the tap.
+    claim.AddComponent<AnimScaleLoop>();
 
     // The slide-up panel and its tab row, both anchored on the bottom edge.
     GameObject& tabs =
