@@ -1,6 +1,7 @@
 #include "core/scene_controller.h"
 
 #include <memory>
+#include <utility>
 
 #include "core/data_manager.h"
 #include "core/event_dispatcher.h"
@@ -23,6 +24,17 @@ void PostShowLoading(bool isShow) {
     MessageUILoading msg;
     msg.isShow = isShow;
     Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowLoading, msg);
+}
+
+// Waits `seconds` of real time, frame by frame: the loading pauses the player sits through
+// last as long on a slow phone as on a quick one.
+void WaitRealSeconds(engine::Routine& routine, double seconds) {
+    auto waited = std::make_shared<double>(0.0);
+    routine.Do([waited] { *waited = 0.0; })
+        .While([waited, seconds] { return *waited + 1e-6 < seconds; },
+               [waited](engine::Routine& body) {
+                   body.WaitFrame().Do([waited] { *waited += engine::Time::unscaledDeltaTime(); });
+               });
 }
 
 }  // namespace
@@ -110,7 +122,7 @@ engine::Routine SceneController::LoadYourAsyncScene(const std::string& sceneName
         .While([st] { return !st->op.isDone(); },
                [st](engine::Routine& body) {
                    body.Do([st] {
-                           st->elapsed += engine::Time::deltaTime();
+                           st->elapsed += engine::Time::unscaledDeltaTime();
                            if (st->op.progress() >= kActivationProgress &&
                                st->elapsed >= kMinLoadingSeconds)
                                st->op.SetAllowSceneActivation(true);
@@ -139,11 +151,11 @@ void SceneController::ActivateUIMainObjects() {
 }
 
 void SceneController::LoadFarm() {
-    engine::StartRoutine(
-        gameObject(),
-        engine::Routine().Do([] { GameStateManager::LoadMain(); }).Wait(kLoadMainSeconds).Do([] {
-            GameStateManager::SceneFarm();
-        }));
+    engine::Routine routine;
+    routine.Do([] { GameStateManager::LoadMain(); });
+    WaitRealSeconds(routine, kLoadMainSeconds);
+    routine.Do([] { GameStateManager::SceneFarm(); });
+    engine::StartRoutine(gameObject(), std::move(routine));
 }
 
 }  // namespace kestra

@@ -1,5 +1,7 @@
 #include "core/ui_loading.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -149,7 +151,7 @@ void UILoading::StopPulse() {
 
 engine::Routine UILoading::UpdateLoadingProgress(float targetProgress) {
     struct Count {
-        float elapsed = 0.0f;
+        double elapsed = 0.0;
         bool reached = false;
     };
     auto count = std::make_shared<Count>();
@@ -162,15 +164,20 @@ engine::Routine UILoading::UpdateLoadingProgress(float targetProgress) {
             if (!alive()) return;
             loadComplete = false;
             valueLoad = 0.0f;
-            count->elapsed = 0.0f;
+            count->elapsed = 0.0;
         })
         .StopIf([alive] { return !alive(); })
+        // One percent per 0.02 s of real time: a frame longer than a step counts every step it
+        // covered, so a slow phone fills the bar as fast as a quick one.
         .While([this, count, alive] { return alive() && valueLoad < 100.0f && !count->reached; },
                [this, count, targetProgress, alive](engine::Routine& body) {
-                   body.Wait(kStepSeconds).Do([this, count, targetProgress, alive] {
+                   body.WaitFrame().Do([this, count, targetProgress, alive] {
                        if (!alive()) return;
-                       count->elapsed += static_cast<float>(kStepSeconds);
-                       valueLoad += 1.0f;
+                       count->elapsed += engine::Time::unscaledDeltaTime();
+                       const double steps = std::floor(count->elapsed / kStepSeconds + 1e-6);
+                       const float value = static_cast<float>(std::min(steps, 100.0));
+                       if (value <= valueLoad) return;
+                       valueLoad = value;
                        if (txtProgress != nullptr)
                            txtProgress->text = std::to_string(static_cast<int>(valueLoad)) + "%";
                        if (imgFill != nullptr) imgFill->SetFillAmount(valueLoad / 100.0f);

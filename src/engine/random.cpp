@@ -31,6 +31,9 @@ struct Generator {
     }
 };
 
+// The looks' source starts apart from the game's for the same seed.
+constexpr uint64_t kLooksSalt = 0x6C6F6F6B73ull;
+
 Generator& Gen() {
     static Generator g = [] {
         Generator x{};
@@ -40,15 +43,41 @@ Generator& Gen() {
     return g;
 }
 
+Generator& LooksGen() {
+    static Generator g = [] {
+        Generator x{};
+        x.Seed(20261222 ^ kLooksSalt);
+        return x;
+    }();
+    return g;
+}
+
 // Uniform double in [0, 1) from the top 53 bits.
+double Unit(Generator& g) {
+    return static_cast<double>(g.Next() >> 11) * (1.0 / 9007199254740992.0);
+}
 double Unit() {
-    return static_cast<double>(Gen().Next() >> 11) * (1.0 / 9007199254740992.0);
+    return Unit(Gen());
+}
+
+// Both ends reachable: a [0,1] value scaled.
+float RangeOf(Generator& g, float min, float max) {
+    const double u = static_cast<double>(g.Next() >> 40) / static_cast<double>((1ull << 24) - 1);
+    return static_cast<float>(min + (max - min) * u);
+}
+
+Vector3 InsideUnitSphere(Generator& g) {
+    while (true) {
+        const Vector3 p(Unit(g) * 2 - 1, Unit(g) * 2 - 1, Unit(g) * 2 - 1);
+        if (glm::dot(p, p) <= 1.0f) return p;
+    }
 }
 
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
     Gen().Seed(seed);
+    LooksGen().Seed(seed ^ kLooksSalt);
 }
 uint64_t Random::NextBits() {
     return Gen().Next();
@@ -61,10 +90,15 @@ int Random::Range(int minInclusive, int maxExclusive) {
 }
 
 float Random::Range(float min, float max) {
-    // Both ends reachable: scale a [0,1] value.
-    const double u =
-        static_cast<double>(Gen().Next() >> 40) / static_cast<double>((1ull << 24) - 1);
-    return static_cast<float>(min + (max - min) * u);
+    return RangeOf(Gen(), min, max);
+}
+
+float Random::LooksRange(float min, float max) {
+    return RangeOf(LooksGen(), min, max);
+}
+
+Vector3 Random::LooksInsideUnitSphere() {
+    return InsideUnitSphere(LooksGen());
 }
 
 float Random::value() {
@@ -72,10 +106,7 @@ float Random::value() {
 }
 
 Vector3 Random::insideUnitSphere() {
-    while (true) {
-        const Vector3 p(Unit() * 2 - 1, Unit() * 2 - 1, Unit() * 2 - 1);
-        if (glm::dot(p, p) <= 1.0f) return p;
-    }
+    return InsideUnitSphere(Gen());
 }
 
 Vector2 Random::insideUnitCircle() {

@@ -21,6 +21,12 @@ class Random {
     static Vector3 insideUnitSphere();
     static Vector2 insideUnitCircle();
     static uint64_t NextBits();
+
+    // A second source for what only looks random (a badge's next hop, the swings of a shake):
+    // drawing from it never moves the game's own numbers, so a seeded run plays the same with
+    // or without its decoration. Seed sets it too.
+    static float LooksRange(float min, float max);
+    static Vector3 LooksInsideUnitSphere();
 };
 
 }  // namespace kestra::engine

@@ -99,6 +99,7 @@ void Runtime::RunPendingStarts() {
 
 void Runtime::Step(float dt) {
     if (dt < 0) dt = 0;
+    unscaledDeltaTime_ = dt;
     if (dt > kMaxDeltaTime) dt = kMaxDeltaTime;
     inFrame_ = true;
     deltaTime_ = dt;

@@ -54,6 +54,9 @@ class Runtime {
     double time() const { return time_; }
     double fixedTime() const { return fixedTime_; }
     float deltaTime() const { return deltaTime_; }
+    // The frame's own length before the cap: what waits measured in real time count, so a slow
+    // frame (a scene being built, a busy phone) does not stretch them.
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     long frameCount() const { return frameCount_; }
     // True while Step is running (between the first system's BeginFrame and the last EndFrame).
     bool inFrame() const { return inFrame_; }
@@ -162,6 +165,7 @@ class Runtime {
     double fixedTime_ = 0.0;
     double fixedAccumulator_ = 0.0;
     float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
     long frameCount_ = 0;
     bool paused_ = false;
     bool quitRequested_ = false;
@@ -202,6 +206,7 @@ class LifecycleHold {
 struct Time {
     static double time() { return Runtime::Current().time(); }
     static float deltaTime() { return Runtime::Current().deltaTime(); }
+    static float unscaledDeltaTime() { return Runtime::Current().unscaledDeltaTime(); }
     static long frameCount() { return Runtime::Current().frameCount(); }
 };
 

@@ -1,5 +1,7 @@
 #include "farm/animal_auto_move.h"
 
+#include <algorithm>
+
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/nav/nav_grid.h"
@@ -18,7 +20,10 @@ AnimalAutoMove::AnimalAutoMove(const AnimalAutoMove& other)
     : Component(other),
       _radius(other._radius),
       isPauseMove(other.isPauseMove),
-      fxSleep(other.fxSleep) {}
+      fxSleep(other.fxSleep),
+      keepInArea(other.keepInArea),
+      areaCentre(other.areaCentre),
+      areaHalfSize(other.areaHalfSize) {}
 
 void AnimalAutoMove::RemapReferences(const engine::ReferenceMap& map) {
     map(fxSleep);
@@ -41,6 +46,12 @@ void AnimalAutoMove::WanderOnce() {
     engine::Vector3 target(0, 0, 0);
     engine::Vector3 hit;
     if (engine::NavGrid::Get().SamplePosition(wish, _radius, hit)) target = hit;
+    if (keepInArea) {
+        target.x =
+            std::clamp(target.x, areaCentre.x - areaHalfSize.x, areaCentre.x + areaHalfSize.x);
+        target.z =
+            std::clamp(target.z, areaCentre.z - areaHalfSize.y, areaCentre.z + areaHalfSize.y);
+    }
     agent->SetDestination(target);
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/component.h"
 #include "engine/disposable.h"
+#include "engine/math.h"
 
 namespace kestra::engine {
 class GameObject;
@@ -18,6 +19,11 @@ class AnimalAutoMove : public engine::Component {
     engine::NavMeshAgent* agent = nullptr;  // taken on the first frame
     bool isPauseMove = false;               // the animal rests: no new wander targets
     engine::GameObject* fxSleep = nullptr;  // scene data
+    // Scene data: the ground the animal keeps to (its pen, inside the fence), as a world
+    // centre and half size on the ground; a wander target outside it is pulled back in.
+    bool keepInArea = false;
+    engine::Vector3 areaCentre{0, 0, 0};
+    engine::Vector2 areaHalfSize{0, 0};
 
     AnimalAutoMove() = default;
     // A copy keeps its settings; its agent and wandering are its own, from its first frame.

@@ -23,7 +23,12 @@ void AnimAppearDeco::OnDisable() {
 }
 
 void AnimAppearDeco::showFX() {
-    if (EffectManager::instance != nullptr) EffectManager::instance->SpawnFx(0, posOrigin, nullptr);
+    if (EffectManager::instance == nullptr) return;
+    // posOrigin is a place in the piece's parent; the puff, with no parent, goes to that same
+    // place in the world, where the piece lands.
+    const engine::Transform* parent = transform().parent();
+    const engine::Vector3 at = parent != nullptr ? parent->TransformPoint(posOrigin) : posOrigin;
+    EffectManager::instance->SpawnFx(0, at, nullptr);
 }
 
 }  // namespace kestra

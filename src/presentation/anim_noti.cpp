@@ -27,9 +27,9 @@ void AnimNoti::OnDisable() {
 void AnimNoti::StartHop() {
     hopTimer_.Dispose();
     transform().SetLocalPosition(posOrigin);
-    const float interval = engine::Random::Range(5.0f, 10.0f);
+    const float interval = engine::Random::LooksRange(5.0f, 10.0f);
     hopTimer_ = engine::Timers::Every(gameObject(), interval, [this] {
-        delayTimer_ = engine::Timers::After(gameObject(), engine::Random::Range(0.3f, 0.7f),
+        delayTimer_ = engine::Timers::After(gameObject(), engine::Random::LooksRange(0.3f, 0.7f),
                                             [this] { Hop(); });
     });
 }
@@ -38,10 +38,11 @@ void AnimNoti::Hop() {
     engine::Transform* t = &transform();
     const engine::Vector3 origin = posOrigin;
     engine::DOLocalMove(*t, origin + engine::Vector3(0, 5, 0), 0.3f).OnComplete([t, origin] {
-        engine::DOShakeRotation(*t, 0.3f, 90, 10, 90, true).OnComplete([t, origin] {
-            t->SetLocalEulerAngles(engine::Vector3(0, 0, 0));
-            engine::DOLocalMove(*t, origin, 0.3f);
-        });
+        engine::DOShakeRotation(*t, 0.3f, 90, 10, 90, true, engine::ShakeSource::Looks)
+            .OnComplete([t, origin] {
+                t->SetLocalEulerAngles(engine::Vector3(0, 0, 0));
+                engine::DOLocalMove(*t, origin, 0.3f);
+            });
     });
 }
 

@@ -13,7 +13,7 @@ void AnimScaleLoop::Awake() {
 
 void AnimScaleLoop::OnEnable() {
     timer_.Dispose();
-    const float interval = engine::Random::Range(3.0f, 4.0f);
+    const float interval = engine::Random::LooksRange(3.0f, 4.0f);
     timer_ = engine::Timers::Every(gameObject(), interval, [this] {
         engine::Transform* t = &transform();
         const engine::Vector3 origin = originScale;

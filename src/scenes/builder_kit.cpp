@@ -8,12 +8,16 @@
 #include "engine/physics/collider.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "presentation/anim_button.h"
+#include "presentation/anim_ui_move.h"
 #include "presentation/localization_text.h"
 #include "ui/base_ui.h"
+#include "world/rotate_to_camera.h"
 
 namespace kestra::scenes {
 
@@ -28,6 +32,7 @@ namespace {
 
 // Shows and hides a raised button's shadow with the button: the shadow is a sibling drawn
 // before it, so hiding the button alone would leave the shadow darkening whatever shows there.
+// It also keeps under the button as the button slides in, squashes or shrinks away.
 class ButtonShadow : public engine::Component {
     KESTRA_COMPONENT(ButtonShadow)
   public:
@@ -35,6 +40,17 @@ class ButtonShadow : public engine::Component {
         shadow_ = &shadow;
         life_ = shadow.lifeToken();
     }
+    void LateUpdate(float) override {
+        if (shadow_ == nullptr || life_.expired() || shadow_->destroyed()) return;
+        auto* own = GetComponent<engine::RectTransform>();
+        auto* under = shadow_->GetComponent<engine::RectTransform>();
+        if (own == nullptr || under == nullptr) return;
+        const Vector2 at = own->anchoredPosition() + Vector2(0, -kShadowDrop);
+        if (under->anchoredPosition() != at) under->SetAnchoredPosition(at);
+        const Vector3 scale = transform().localScale();
+        if (shadow_->transform().localScale() != scale) shadow_->transform().SetLocalScale(scale);
+    }
+    static constexpr float kShadowDrop = 8.0f;
     void RemapReferences(const engine::ReferenceMap& map) override {
         map(shadow_);
         life_ = shadow_ != nullptr ? shadow_->lifeToken() : std::weak_ptr<void>();
@@ -218,6 +234,20 @@ engine::Text& UILabel(const std::string& name, engine::Transform* parent, Vector
     return AddLabel(UIElement(name, parent, pos, size, anchor), text, fontSize, color, style);
 }
 
+GameObject& WorldCanvas(const std::string& name, engine::Transform& parent, const Vector3& local,
+                        Vector2 size, float unitsPerWorldUnit) {
+    // The canvas must know it stands in the world before it first lays itself out.
+    engine::LifecycleHold hold;
+    GameObject& obj = engine::CreateUIObject(name, &parent);
+    auto& canvas = obj.AddComponent<engine::Canvas>();
+    canvas.renderMode = engine::RenderMode::WorldSpace;
+    obj.GetComponent<engine::RectTransform>()->sizeDelta = size;
+    obj.transform().SetLocalPosition(local);
+    obj.transform().SetLocalScale(Vector3(1.0f / std::max(unitsPerWorldUnit, 1.0f)));
+    obj.AddComponent<RotateToCamera>();
+    return obj;
+}
+
 engine::Button& UIButton(const std::string& name, engine::Transform* parent, Vector2 pos,
                          Vector2 size, const Color& color, const std::string& sprite,
                          Vector2 anchor, std::function<void()> onClick) {
@@ -233,14 +263,15 @@ GameObject& MakeButton(const std::string& name, engine::Transform* parent, Vecto
                        const ButtonStyle& style) {
     GameObject* shadow = nullptr;
     if (style.shadow) {
-        shadow = &UIImage(name + "Shadow", parent, pos + Vector2(0, -8), size, farmhouse::kShade,
-                          "button_round", anchor, kNoHit)
+        shadow = &UIImage(name + "Shadow", parent, pos + Vector2(0, -ButtonShadow::kShadowDrop),
+                          size, farmhouse::kShade, "button_round", anchor, kNoHit)
                       .gameObject();
     }
     GameObject& obj =
         UIButton(name, parent, pos, size, color, "button_round", anchor, std::move(onClick))
             .gameObject();
     if (shadow != nullptr) obj.AddComponent<ButtonShadow>().Follow(*shadow);
+    if (style.squash) obj.AddComponent<AnimButton>();
     if (!icon.empty()) {
         const float side = std::min(size.x, size.y) * 0.62f;
         const Vector2 at = caption.empty() ? Vector2(0, 0) : Vector2(0, size.y * 0.12f);
@@ -255,6 +286,16 @@ GameObject& MakeButton(const std::string& name, engine::Transform* parent, Vecto
                 style.captionColor, kCentre, style.caption);
     }
     return obj;
+}
+
+void SlideIn(GameObject& element, Vector2 by, float seconds) {
+    auto& move = element.AddComponent<AnimUIMove>();
+    // Set here, as a button built hidden is not awake until first shown.
+    move.rect = &RectOf(element);
+    move.posTo = move.rect->anchoredPosition();
+    move.posFrom = move.posTo + by;
+    move.timeMove = seconds;
+    move.ease = engine::Ease::OutBack;
 }
 
 BaseUI& PopupRoot(GameObject& root, bool isShow, bool isChangeControl, bool soundClose,
@@ -274,7 +315,8 @@ BaseUI& PopupRoot(GameObject& root, bool isShow, bool isChangeControl, bool soun
 }
 
 engine::Transform& FramedWindow(GameObject& root, Vector2 size) {
-    UIImage("Dim", &root.transform(), {0, 0}, {1080, 1920}, workshop::kDim);
+    // Over the whole screen, however tall.
+    AddImage(UIStretch("Dim", &root.transform()), workshop::kDim);
     UIImage("Edge", &root.transform(), {0, 0}, size + Vector2(20, 20), workshop::kPanelEdge,
             "panel_round");
     return UIImage("Window", &root.transform(), {0, 0}, size, workshop::kPanel, "panel_round")

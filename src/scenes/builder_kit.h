@@ -174,6 +174,13 @@ engine::Text& UILabel(const std::string& name, engine::Transform* parent, engine
                       const engine::Color& color, engine::Vector2 anchor = kCentre,
                       const LabelStyle& style = {});
 
+// A canvas standing in the world at `local` in `parent`, drawn over the farm facing the camera:
+// `size` canvas units across, `unitsPerWorldUnit` of them to one world unit. For labels over
+// farm objects (plot signs, timers); what it holds never takes the pointer.
+engine::GameObject& WorldCanvas(const std::string& name, engine::Transform& parent,
+                                const engine::Vector3& local, engine::Vector2 size,
+                                float unitsPerWorldUnit = 100.0f);
+
 // A button on its own image; `onClick`, when given, is its first listener.
 engine::Button& UIButton(const std::string& name, engine::Transform* parent, engine::Vector2 pos,
                          engine::Vector2 size, const engine::Color& color,
@@ -190,9 +197,13 @@ struct ButtonStyle {
     int fontSize = 40;
     // How much of the button a caption alone covers.
     float captionFill = 1.0f;
+    // Squashes when tapped; off for buttons whose scale the game itself sets.
+    bool squash = true;
 };
 // The HUD's raised buttons: shadowed, with bold white captions.
 inline const ButtonStyle kRaisedButton{true, engine::Color::White(), kBold, 44, 0.9f};
+// The same for a button whose scale the game sets itself (it never squashes).
+inline const ButtonStyle kRaisedStill{true, engine::Color::White(), kBold, 44, 0.9f, false};
 
 // A round-cornered button: the icon ("Icon") above the caption ("Text") when it has both.
 engine::GameObject& MakeButton(const std::string& name, engine::Transform* parent,
@@ -201,6 +212,10 @@ engine::GameObject& MakeButton(const std::string& name, engine::Transform* paren
                                std::function<void()> onClick = nullptr,
                                const std::string& icon = {}, engine::Vector2 anchor = kCentre,
                                const ButtonStyle& style = {});
+
+// Slides an interface element in from `by` away from where it stands, each time it is shown
+// (a raised button's shadow follows it).
+void SlideIn(engine::GameObject& element, engine::Vector2 by, float seconds = 0.45f);
 
 // The popup frame on a panel's root: its opacity group and BaseUI. With `settleGroup` the group
 // starts as the popup is shown or hidden, so nothing flashes while a first fade-out runs.

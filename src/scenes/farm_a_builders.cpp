@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "core/currency_manager.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "farm/acceleration_fruit.h"
 #include "farm/item_on_field.h"
 #include "farm/tree_controller.h"
@@ -28,6 +31,7 @@ using engine::GameObject;
 using engine::MeshPart;
 using engine::MeshRenderer;
 using engine::PrimitiveShape;
+using engine::Vector2;
 using engine::Vector3;
 
 // Warm farm palette.
@@ -63,10 +67,50 @@ GameObject& BuildTimerBar(engine::Transform& parent, const Vector3& localPositio
     follow.fullLength = length;
     follow.Apply();
     imageOut = &image;
+    AddTimerLabel(bar, length);
     return bar;
 }
 
 }  // namespace
+
+// --- timer label ---------------------------------------------------------------------------------
+
+TimerLabel& AddTimerLabel(GameObject& bar, float length) {
+    engine::LifecycleHold hold;
+    const Vector2 size(std::max(length * 100.0f, 200.0f), 64);
+    GameObject& canvas = scenes::WorldCanvas("TimeLeft", bar.transform(), {0, 0.5f, 0}, size);
+    scenes::UIPanel("Back", &canvas.transform(), Vector2(0, 0), size,
+                    Color(0.2f, 0.14f, 0.1f, 0.8f), scenes::kCentre, false, 4.0f);
+    engine::Text& text =
+        scenes::UILabel("Text", &canvas.transform(), Vector2(0, 0), Vector2(size.x - 16, 56), "",
+                        46, Color::White(), scenes::kCentre, scenes::kBold);
+    auto& label = canvas.AddComponent<TimerLabel>();
+    label.text = &text;
+    // The countdown is known now, while its object is built: a timer that starts hidden never
+    // runs Start to look for it.
+    label.FindCountdown();
+    return label;
+}
+
+std::string TimerLabel::TextFor(float secondsLeft) {
+    return CurrencyManager::ConvertTime(static_cast<int>(std::ceil(std::max(secondsLeft, 0.0f))));
+}
+
+void TimerLabel::Start() {
+    FindCountdown();
+}
+
+void TimerLabel::FindCountdown() {
+    for (engine::Transform* t = transform().parent(); farm == nullptr && t != nullptr;
+         t = t->parent())
+        farm = t->gameObject().GetComponent<BaseFarm>();
+}
+
+void TimerLabel::LateUpdate(float /*dt*/) {
+    if (farm == nullptr || text == nullptr) return;
+    std::string now = TextFor(farm->time);
+    if (text->text != now) text->text = std::move(now);
+}
 
 // --- timer bar -----------------------------------------------------------------------------------
 
@@ -230,9 +274,9 @@ TreeController& BuildFruitTree(engine::Transform* parent, const FruitTreeSetting
     }
 
     GameObject& view = engine::CreateGameObject("CameraView", &root.transform());
-    // High and a little to the side: the farmer stands in front of the tree, and the view
-    // must look over him at the fruit.
-    view.transform().SetLocalPosition({2.2f, 6.4f, -6.8f});
+    // High and well to the side: the farmer stands in front of the tree, and the view must
+    // look past him at the trunk and the fruit.
+    view.transform().SetLocalPosition({4.6f, 8.4f, -4.4f});
     auto& cam = view.AddComponent<engine::VirtualCamera>();
     // Above the farm's follow camera while the harvest lasts.
     cam.priority = 50;

@@ -10,11 +10,13 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/mesh_renderer.h"
+#include "farm/base_farm.h"
 #include "farm/field_controller.h"
 
 namespace kestra::engine {
 class GameObject;
 class Image;
+class Text;
 class Transform;
 }  // namespace kestra::engine
 
@@ -39,6 +41,33 @@ class TimerBarFill : public engine::Component {
     // Puts the bar in line with the fill now.
     void Apply();
 };
+
+// The time left on the countdown of the farm object a timer bar belongs to, written over the
+// bar ("1m 20s"), so a player reads how long to wait and not only how far it has come.
+class TimerLabel : public engine::Component {
+    KESTRA_COMPONENT(TimerLabel)
+  public:
+    // The countdown read; the nearest one up the hierarchy on the first frame when not given.
+    BaseFarm* farm = nullptr;
+    engine::Text* text = nullptr;
+
+    TimerLabel() = default;
+    TimerLabel(const TimerLabel& other) = default;
+
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(farm);
+        map(text);
+    }
+    void Start() override;
+    void LateUpdate(float dt) override;
+    // Takes the nearest countdown up the hierarchy, unless one is given.
+    void FindCountdown();
+    // The text for `secondsLeft` on the countdown.
+    static std::string TextFor(float secondsLeft);
+};
+
+// Puts the time-left label over a timer bar `length` world units long.
+TimerLabel& AddTimerLabel(engine::GameObject& bar, float length);
 
 struct CropFieldSettings {
     std::string name = "Field";

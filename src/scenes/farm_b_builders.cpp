@@ -75,6 +75,7 @@ GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, fl
     follow.fullLength = length;
     follow.Apply();
     imageOut = &image;
+    AddTimerLabel(bar, length);
     bar.SetActive(false);
     return bar;
 }
@@ -276,6 +277,9 @@ ItemUIMachine& BuildMachineRow(engine::Transform& parent, int index, float y, Ba
 constexpr float kMachineRowTop = 300.0f;
 constexpr float kMachineRowStep = 260.0f;
 
+// Between the middle of the screen and the machine window's top.
+constexpr float kMachineWindowGap = 60.0f;
+
 // Room for the title on top, `rows` rows and a margin under them.
 float MachineWindowHeight(int rows) {
     return kMachineRowStep * static_cast<float>(std::max(rows, 1)) + 215.0f;
@@ -302,7 +306,14 @@ class FitMachineWindow : public engine::Component {
             if (row != nullptr && row->gameObject().activeSelf()) ++shown;
         const float height = MachineWindowHeight(shown);
         window->sizeDelta.y = height;
-        if (edge != nullptr) edge->sizeDelta.y = height + 20;
+        // In the lower half, its top just under the middle: the close-up shows the machine
+        // above it.
+        const engine::Vector2 at(0, -kMachineWindowGap - height * 0.5f);
+        window->SetAnchoredPosition(at);
+        if (edge != nullptr) {
+            edge->sizeDelta.y = height + 20;
+            edge->SetAnchoredPosition(at);
+        }
     }
 };
 
@@ -341,7 +352,15 @@ AnimalController& BuildAnimalPen(engine::Transform* parent, const AnimalPenSetti
     for (int i = 0; i < count; ++i) {
         const float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.5f;
         const Vector3 at{(t - 0.5f) * s.size.x * 0.6f, 0, (i % 2 == 0 ? 0.6f : -0.6f)};
-        pen.listAnimal.push_back(&BuildAnimal(root.transform(), s.kind, i, at));
+        GameObject& animal = BuildAnimal(root.transform(), s.kind, i, at);
+        // Inside the fence, a body's width from the rails.
+        if (auto* move = animal.GetComponent<AnimalAutoMove>()) {
+            move->keepInArea = true;
+            move->areaCentre = s.position;
+            move->areaHalfSize = {std::max(s.size.x * 0.5f - 0.7f, 0.1f),
+                                  std::max(s.size.y * 0.5f - 0.7f, 0.1f)};
+        }
+        pen.listAnimal.push_back(&animal);
     }
     pen.collider = &AddTriggerZone(root, {0, 1, 0}, {s.size.x + 1.0f, 2.0f, s.size.y + 1.0f});
     return pen;

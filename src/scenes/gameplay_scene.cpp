@@ -7,7 +7,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "presentation/anim_button.h"
 #include "presentation/ui_setting.h"
+#include "scenes/builder_kit.h"
 #include "scenes/farm_b_builders.h"
 #include "scenes/hud_builders.h"
 #include "scenes/presentation_builders.h"
@@ -42,7 +44,7 @@ class DataStep : public engine::Component {
 // The settings popup has no button of its own on the HUD: it gets one beside the farm's
 // buttons, shown and hidden with them.
 void AddSettingsButton(UIMain& hud, UISetting& settings) {
-    engine::Transform* farmButtons = hud.transform().Find("UIFarm");
+    engine::Transform* farmButtons = hud.transform().Find("ButtonSets/UIFarm");
     engine::GameObject& button = engine::CreateUIObject(
         "BtnSetting", farmButtons != nullptr ? farmButtons : &hud.transform());
     auto& rect = *button.GetComponent<engine::RectTransform>();
@@ -63,6 +65,10 @@ void AddSettingsButton(UIMain& hud, UISetting& settings) {
     button.AddComponent<engine::Button>().onClick.AddPersistentListener([popup] {
         if (popup != nullptr) popup->ShowPopup(true);
     });
+    // It moves as its neighbours do: in from the right with the farm's buttons, squashing
+    // when tapped.
+    button.AddComponent<AnimButton>();
+    SlideIn(button, engine::Vector2(320, 0));
 }
 
 // The HUD's storage button lists the stock wherever the farmer stands, without the house's

@@ -16,6 +16,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "presentation/anim_noti.h"
+#include "presentation/icon_scale.h"
 #include "presentation/language_manager.h"
 #include "scenes/builder_kit.h"
 #include "ui/base_ui.h"
@@ -28,6 +30,7 @@
 #include "ui/ui_mission.h"
 #include "ui/ui_reward_gem.h"
 #include "ui/ui_reward_gold.h"
+#include "world/canvas_reference_scaler.h"
 
 namespace kestra {
 
@@ -43,14 +46,16 @@ namespace {
 // The dim behind the HUD's popups, warmer than the workshop's.
 const Color kDim = Color(0.1f, 0.07f, 0.04f, 0.55f);
 
-// A counter of the top bar: pill, icon at its left end, amount text.
-engine::Text& Counter(const std::string& name, engine::Transform* bar, Vector2 pos,
+// A counter of the top bar: pill, icon standing out at its left end, amount text.
+engine::Text& Counter(const std::string& name, engine::Transform* bar, Vector2 pos, float width,
                       const std::string& sprite, engine::RectTransform*& icon) {
-    GameObject& pill = UIPanel(name, bar, pos, Vector2(330, 96), kCream, kTopLeft, false);
+    GameObject& pill = UIPanel(name, bar, pos, Vector2(width, 96), kCream, kTopLeft, false);
     engine::Image& image = UIImage("Icon", &pill.transform(), Vector2(30, 0), Vector2(120, 120),
                                    Color::White(), sprite, kLeft, kIcon);
     icon = image.rectTransform();
-    return UILabel("Text", &pill.transform(), Vector2(40, 0), Vector2(220, 80), "0", 48, kInk,
+    // From the icon's right edge to the pill's end.
+    const float textWidth = width - 110.0f;
+    return UILabel("Text", &pill.transform(), Vector2(45, 0), Vector2(textWidth, 80), "0", 48, kInk,
                    kCentre, kBold);
 }
 
@@ -66,6 +71,8 @@ engine::Canvas& BuildHudCanvas(engine::Transform* parent) {
     scaler.referenceResolution = Vector2(1080, 1920);
     // Portrait: the width decides, so the side buttons never leave the screen.
     scaler.matchWidthOrHeight = 0.0f;
+    // Taller phones get a taller canvas, not a wider one: the HUD keeps its 1080 units across.
+    obj.AddComponent<CanvasReferenceScaler>();
     auto& controller = obj.AddComponent<UIController>();
     controller.canvas = &canvas;
     engine::EventSystem::Get();
@@ -82,34 +89,42 @@ UIMain& BuildMainHud(engine::Canvas& canvas, const MainHudSettings& settings) {
     hud.popup = &popup;
     hud.experienceRule = root.GetComponent<ExperienceRule>();
 
-    // Top bar: gold, gems, level badge.
+    // Top bar, left to right on the 1080 units every portrait screen is wide: gold, gems with
+    // the shop's "+" beside them, the level badge; icons stand out of their pills on the left.
     GameObject& bar = UIStretch("TopBar", &root.transform());
-    hud.txtGold = &Counter("Gold", &bar.transform(), Vector2(205, -90), "icon_gold", hud.iconGold);
-    hud.txtGem = &Counter("Gem", &bar.transform(), Vector2(565, -90), "icon_gem", hud.iconGem);
+    hud.txtGold =
+        &Counter("Gold", &bar.transform(), Vector2(190, -90), 280, "icon_gold", hud.iconGold);
+    hud.txtGem = &Counter("Gem", &bar.transform(), Vector2(505, -90), 250, "icon_gem", hud.iconGem);
     if (settings.gemShop != nullptr) {
         UIGemShop* shop = settings.gemShop;
         MakeButton(
-            "BtnGemShop", &bar.transform(), Vector2(735, -90), Vector2(84, 84), kLeaf, "+",
+            "BtnGemShop", &bar.transform(), Vector2(680, -90), Vector2(80, 80), kLeaf, "+",
             [shop] { shop->Open(); }, {}, kTopLeft, kRaisedButton);
     }
 
-    GameObject& badge = UIPanel("Level", &bar.transform(), Vector2(-210, -95), Vector2(360, 120),
+    GameObject& badge = UIPanel("Level", &bar.transform(), Vector2(-170, -95), Vector2(300, 120),
                                 kCream, kTopRight, false);
     engine::Image& star = UIImage("IconExp", &badge.transform(), Vector2(40, 0), Vector2(130, 130),
                                   Color::White(), "icon_exp", kLeft, kIcon);
     hud.iconExp = star.rectTransform();
     hud.txtLevel = &UILabel("TxtLevel", &star.transform(), Vector2(0, 0), Vector2(90, 70), "1", 46,
                             Color::White(), kCentre, kBold);
-    GameObject& track = UIElement("Bar", &badge.transform(), Vector2(45, 0), Vector2(230, 44));
+    // From the star's right edge to the badge's end.
+    GameObject& track = UIElement("Bar", &badge.transform(), Vector2(47, 0), Vector2(175, 44));
     AddImage(track, kWoodDark, "panel_round", kNoHit);
     engine::Image& fillImage = UIFill("Fill", &track.transform(), kLeaf, "panel_round", kNoHit);
     hud.imgFillLevel = &fillImage;
-    hud.txtExpLevel = &UILabel("TxtExp", &track.transform(), Vector2(0, 0), Vector2(220, 40), "0/0",
+    hud.txtExpLevel = &UILabel("TxtExp", &track.transform(), Vector2(0, 0), Vector2(165, 40), "0/0",
                                28, Color::White(), kCentre, kBold);
 
-    // Button groups: hidden while a scene loads, the matching set shown once it has closed.
-    GameObject& farm = UIStretch("UIFarm", &root.transform());
-    GameObject& decor = UIStretch("UIDecor", &root.transform());
+    // Button groups: hidden while a scene loads, the matching set shown once it has closed. They
+    // sit one level down, so the end of a load (which shows every child of "UIMain") leaves
+    // them to the HUD, and they start hidden: no button works before its place is up.
+    GameObject& sets = UIStretch("ButtonSets", &root.transform());
+    GameObject& farm = UIStretch("UIFarm", &sets.transform());
+    GameObject& decor = UIStretch("UIDecor", &sets.transform());
+    farm.SetActive(false);
+    decor.SetActive(false);
     hud.AllButtonUI = {&farm, &decor};
     hud.UIFarm = {&farm};
     hud.UIDecor = {&decor};
@@ -128,10 +143,29 @@ UIMain& BuildMainHud(engine::Canvas& canvas, const MainHudSettings& settings) {
         [self] { self->btnDeco(); }, "icon_decor", kTopRight, kRaisedButton);
     GameObject& ads = MakeButton(
         "BtnRemoveAds", &farm.transform(), Vector2(-95, -620), Vector2(140, 140), kBerry, "",
-        [self] { self->BtnRemoveAds(); }, "icon_noads", kTopRight, kRaisedButton);
+        [self] { self->BtnRemoveAds(); }, "icon_noads", kTopRight, kRaisedStill);
     hud.btnRemoveAds = &ads;
-    // The decor room opens once the tutorial is through.
+    // The decor room opens once the tutorial is through; until the HUD has read the missions
+    // the button stays hidden.
     hud.AllUITutorial = {&deco, &farm.transform().Find("BtnDecoShadow")->gameObject()};
+    for (GameObject* part : hud.AllUITutorial)
+        part->SetActive(false);
+
+    // What flies to the HUD bumps its target as it lands.
+    for (engine::RectTransform* target : {hud.storeHouse, hud.iconGold, hud.iconGem, hud.iconExp})
+        target->gameObject().AddComponent<IconScale>();
+    // The farm's buttons slide in from their edge of the screen each time the farm is reached.
+    SlideIn(storage, Vector2(-320, 0));
+    for (const char* name : {"BtnZoom", "BtnDeco", "BtnRemoveAds"})
+        SlideIn(farm.transform().Find(name)->gameObject(), Vector2(320, 0));
+    // The decor room's badge hops now and then once the room is open.
+    GameObject& noti =
+        UIElement("IconNoti", &deco.transform(), Vector2(-22, -22), Vector2(44, 44), kTopRight);
+    AddImage(noti, kBerry, "button_round", kNoHit);
+    UILabel("Text", &noti.transform(), Vector2(0, 2), Vector2(40, 44), "!", 38, Color::White(),
+            kCentre, kBold);
+    noti.AddComponent<AnimNoti>();
+    hud.iconNotiDeco = &noti;
 
     GameObject& tests =
         UIElement("TestButtons", &farm.transform(), Vector2(95, 0), Vector2(150, 480), kLeft);

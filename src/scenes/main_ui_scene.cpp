@@ -12,6 +12,7 @@
 #include "engine/mesh_renderer.h"
 #include "engine/runtime.h"
 #include "host/reward_node.h"
+#include "presentation/anim_appear_deco.h"
 #include "scenes/builder_kit.h"
 #include "scenes/hud_builders.h"
 #include "scenes/presentation_builders.h"
@@ -49,6 +50,19 @@ engine::GameObject& LookTemplate(const std::string& name, engine::Transform& par
     return obj;
 }
 
+// A decor piece: the room places the template's copy where it belongs, and the model inside it
+// drops in from above with a puff each time it is placed.
+engine::GameObject& DecorTemplate(const std::string& name, engine::Transform& parent,
+                                  const ModelLook* look) {
+    engine::GameObject& obj = engine::CreateGameObject(name, &parent);
+    engine::GameObject& model = engine::CreateGameObject("Model", &obj.transform());
+    auto& mesh = model.AddComponent<engine::MeshRenderer>();
+    if (look != nullptr) mesh.parts = LookParts(*look, kDecorScale);
+    model.AddComponent<AnimAppearDeco>();
+    obj.SetActive(false);
+    return obj;
+}
+
 // Product models (pens, machines, baskets) and decor models, one per product and per variant.
 void BuildTemplates(DataManager& dm, const GameData& data) {
     engine::GameObject& root = engine::CreateGameObject("Templates");
@@ -65,11 +79,9 @@ void BuildTemplates(DataManager& dm, const GameData& data) {
     for (size_t r = 0; r < data.DataDeco.listItemDeco.size(); ++r) {
         std::vector<engine::GameObject*> row;
         const auto& variants = data.DataDeco.listItemDeco[r].listDeco;
-        for (size_t v = 0; v < variants.size(); ++v) {
-            row.push_back(&LookTemplate("Deco_" + std::to_string(r) + "_" + std::to_string(v),
-                                        root.transform(), data.FindLook(variants[v].obj.name),
-                                        kDecorScale));
-        }
+        for (size_t v = 0; v < variants.size(); ++v)
+            row.push_back(&DecorTemplate("Deco_" + std::to_string(r) + "_" + std::to_string(v),
+                                         root.transform(), data.FindLook(variants[v].obj.name)));
         dm.decorTemplates.push_back(std::move(row));
     }
 }

@@ -27,8 +27,10 @@
 #include "host/button_mgr.h"
 #include "host/health.h"
 #include "host/music_manager.h"
+#include "presentation/anim_scale_loop.h"
 #include "scenes/builder_kit.h"
 #include "ui/base_ui.h"
+#include "world/canvas_reference_scaler.h"
 
 namespace kestra::scenes {
 
@@ -50,6 +52,24 @@ std::string RoomTabIcon(int room) {
     return rooms[static_cast<size_t>(room)].listDeco.front().icon.name;
 }
 
+// Between the gameplay scene coming up and the farm load starting (the game state LoadMain) no
+// loading screen is up: this curtain, drawn under the loading screen, keeps the empty world and
+// the HUD out of sight and takes every touch until the farm's load covers the screen again.
+class LoadMainCurtain : public engine::Component {
+    KESTRA_COMPONENT(LoadMainCurtain)
+  public:
+    GameObject* curtain = nullptr;
+    void RemapReferences(const engine::ReferenceMap& map) override { map(curtain); }
+    void Start() override { Apply(); }
+    void LateUpdate(float) override { Apply(); }
+
+  private:
+    void Apply() {
+        const bool between = GameStateManager::CurrentState() == GameState::LoadMain;
+        if (curtain != nullptr && curtain->activeSelf() != between) curtain->SetActive(between);
+    }
+};
+
 }  // namespace
 
 engine::Canvas& BuildStatesCanvas(const std::string& name, int sortingOrder) {
@@ -60,6 +80,7 @@ engine::Canvas& BuildStatesCanvas(const std::string& name, int sortingOrder) {
     auto& scaler = obj.AddComponent<engine::CanvasScaler>();
     scaler.referenceResolution = Vector2(1080, 1920);
     scaler.matchWidthOrHeight = 0.5f;
+    obj.AddComponent<CanvasReferenceScaler>();
     return canvas;
 }
 
@@ -83,6 +104,10 @@ UILoading& BuildLoadingScreen(engine::Canvas& canvas, const LoadingScreenSetting
     loading.popup = &popup;
     loading.UiLoading = &root;
 
+    // The screen's own opaque face: the start-up backdrop (BG) goes with the first load, and the
+    // later loads still hide the world and the HUD behind them.
+    GameObject& cover = UIStretch("Cover", &root.transform());
+    AddImage(cover, settings.backdrop);
     GameObject& bg = UIStretch("BG", &root.transform());
     AddImage(bg, settings.backdrop, settings.backdropSprite);
     loading.BG = &bg;
@@ -96,6 +121,16 @@ UILoading& BuildLoadingScreen(engine::Canvas& canvas, const LoadingScreenSetting
     loading.imgFill = &fillImage;
     loading.txtProgress = &UILabel("TxtProgress", &root.transform(), Vector2(0, -490),
                                    Vector2(400, 80), "0%", 48, kInk);
+
+    GameObject& curtainRoot = UIStretch("LoadMainCurtain", &canvas.transform());
+    curtainRoot.transform().SetSiblingIndex(root.transform().GetSiblingIndex());
+    GameObject& curtain = UIStretch("Curtain", &curtainRoot.transform());
+    AddImage(curtain, settings.backdrop, settings.backdropSprite);
+    GameObject& curtainLogo =
+        UIElement("Logo", &curtain.transform(), Vector2(0, 350), Vector2(640, 400));
+    AddImage(curtainLogo, Color::White(), settings.logoSprite, kNoHit);
+    curtain.SetActive(false);
+    curtainRoot.AddComponent<LoadMainCurtain>().curtain = &curtain;
 
     GameObject& cam = engine::CreateGameObject("LoadingCamera");
     cam.transform().SetPosition(settings.cameraPosition);
@@ -160,6 +195,8 @@ engine::GameObject& BuildStartScreen(engine::Canvas& canvas, UILoading& loading,
     start.GetComponent<engine::Button>()->onClick.AddPersistentListener(
         [startRoot] { startRoot->SetActive(false); });
     KeyCaption(start, "ui_start");
+    // The one thing to do on this screen pulses now and then.
+    start.AddComponent<AnimScaleLoop>();
     loading.startGameBtn = &start;
 
     BaseUI& privacy = BuildPrivacyText(root);
@@ -310,9 +347,11 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     deco.imgFillIdle = &fillImage;
     deco.txtTimeIdle =
         &UILabel("TxtTimeIdle", &bar.transform(), Vector2(0, 0), Vector2(480, 40), "", 30, kInk);
-    KeyCaption(MakeButton("BtnClaim", &idle.transform(), Vector2(250, 0), Vector2(180, 140), kLeaf,
-                          "领取", [d] { d->ClaimRewardIdle(); }),
-               "btn_claim");
+    GameObject& claim = MakeButton("BtnClaim", &idle.transform(), Vector2(250, 0),
+                                   Vector2(180, 140), kLeaf, "领取", [d] { d->ClaimRewardIdle(); });
+    KeyCaption(claim, "btn_claim");
+    // The gems waiting to be claimed call for the tap.
+    claim.AddComponent<AnimScaleLoop>();
 
     // The slide-up panel and its tab row, both anchored on the bottom edge.
     GameObject& tabs =

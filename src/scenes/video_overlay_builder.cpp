@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "host/video_overlay.h"
 #include "scenes/builder_kit.h"
+#include "world/canvas_reference_scaler.h"
 
 namespace kestra {
 
@@ -77,6 +78,7 @@ VideoOverlay& BuildVideoOverlay(engine::Transform* parent, engine::SimulatedHost
     scaler.uiScaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
     scaler.referenceResolution = Vector2(1080, 1920);
     scaler.matchWidthOrHeight = 0.0f;
+    root.AddComponent<CanvasReferenceScaler>();
     auto& group = root.AddComponent<engine::CanvasGroup>();
     // Whatever the groups above say, the advert decides on its own whether it takes the pointer.
     group.ignoreParentGroups = true;

@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "ui/base_ui.h"
+#include "ui/game_manager.h"
 #include "world/camera_overview.h"
 #include "world/joystick.h"
 #include "world/player_controller.h"
@@ -57,8 +58,9 @@ const Color kWoodDark = Color::FromHex("#7a5230");
 const Color kSteel = Color::FromHex("#b0bec5");
 const Color kCan = Color::FromHex("#4caf50");
 const Color kSleep = Color::FromHex("#fafafa");
-const Color kSignBoard = Color::FromHex("#f4e1b5");
-const Color kCoin = Color::FromHex("#f4c430");
+const Color kSignBoard = Color::FromHex("#fff4dc");
+const Color kSignInk = Color::FromHex("#4a3426");
+const Color kSignLevel = Color::FromHex("#a23b2a");
 const Color kButtonMain = Color::FromHex("#7cb342");
 const Color kButtonGem = Color::FromHex("#8e6bbf");
 const Color kButtonAds = Color::FromHex("#f39c12");
@@ -111,13 +113,54 @@ Vector3 OffsetFor(float pitchDegrees, float distance) {
     return Vector3(0, distance * std::sin(rad), -distance * std::cos(rad));
 }
 
-// A label on the farm itself. The engine's canvases are screen canvases only, so world labels
-// are texts on plain objects, scaled so one text unit is a hundredth of a world unit.
-engine::Text& AddWorldLabel(GameObject& obj, int fontSize, Color color) {
-    obj.transform().SetLocalScale(Vector3(0.01f, 0.01f, 0.01f));
-    engine::Text& t = AddLabel(obj, "", fontSize, color, kFixedBold);
-    obj.AddComponent<RotateToCamera>();
-    return t;
+// The customer close-up: the farmer stands face to face with the customer, so the view looks at
+// the pair from one side of the line between them (the side towards the front of the farm),
+// and neither hides the other.
+class SideOnView : public engine::Component {
+    KESTRA_COMPONENT(SideOnView)
+  public:
+    engine::VirtualCamera* cam = nullptr;
+    Transform* look = nullptr;
+    float pitch = 58.0f;
+    float distance = 13.0f;
+    // How far short of the customer the view aims, towards the camera.
+    float lead = 2.4f;
+
+    void RemapReferences(const engine::ReferenceMap& map) override {
+        map(cam);
+        map(look);
+    }
+    void OnEnable() override {
+        if (cam == nullptr || cam->follow == nullptr) return;
+        Vector3 toward(0, 0, -1);
+        const GameManager* gm = GameManager::instance;
+        if (gm != nullptr && gm->player != nullptr) {
+            Vector3 between = cam->follow->position() - gm->player->position();
+            between.y = 0;
+            if (glm::length(between) > 0.3f) {
+                between = glm::normalize(between);
+                Vector3 side(between.z, 0, -between.x);
+                if (side.z > 0 || (side.z == 0 && side.x < 0)) side = -side;
+                toward = glm::normalize(side + Vector3(0, 0, -0.5f));
+            }
+        }
+        const float rad = pitch * engine::math::kDeg2Rad;
+        cam->followOffset =
+            toward * (distance * std::cos(rad)) + Vector3(0, distance * std::sin(rad), 0);
+        if (look != nullptr) look->SetLocalPosition(toward * lead);
+    }
+};
+
+// One face of a plot's sign: a cream plate with its icon and the text the plot writes.
+engine::Text& PlotSignFace(const std::string& name, Transform& sign, const std::string& icon,
+                           const Color& ink, int fontSize) {
+    const Vector2 size(300, 110);
+    GameObject& face = WorldCanvas(name, sign, Vector3(0, 1.85f, 0), size, 80.0f);
+    UIPanel("Plate", &face.transform(), Vector2(0, 0), size, kSignBoard, kCentre, false, 6.0f);
+    UIImage("Icon", &face.transform(), Vector2(55, 0), Vector2(90, 90), Color::White(), icon, kLeft,
+            kIcon);
+    return UILabel("Text", &face.transform(), Vector2(45, 0), Vector2(190, 90), "", fontSize, ink,
+                   kCentre, kBold);
 }
 
 }  // namespace
@@ -299,10 +342,18 @@ CameraOverview& BuildCameraRig(Transform* parent, Transform& player) {
     // road) are in view on a phone held upright.
     const Vector3 mainOffset = OffsetFor(52, 24);
     auto& mainCam = AddVirtualCamera("CM_Main", root.transform(), 10, &player, mainOffset, true);
+    // The close-ups look down steeply, over the farmer standing in front of what he visits, and
+    // aim at the ground a few steps short of it: the building or the customer then stands in the
+    // upper part of the picture, above the panel that opens with the view.
     auto& building = AddVirtualCamera("CM_Building", root.transform(), 20, &follow.transform(),
-                                      OffsetFor(48, 17), false);
+                                      OffsetFor(55, 17), false);
+    building.lookAt = &Child("BuildingLook", follow.transform(), Vector3(0, 0, -4.1f)).transform();
     auto& customer = AddVirtualCamera("CM_Customer", root.transform(), 25, &follow.transform(),
-                                      OffsetFor(40, 11), false);
+                                      OffsetFor(58, 13), false);
+    customer.lookAt = &Child("CustomerLook", follow.transform(), Vector3(0, 0, -2.4f)).transform();
+    auto& sideOn = customer.gameObject().AddComponent<SideOnView>();
+    sideOn.cam = &customer;
+    sideOn.look = customer.lookAt;
     auto& tutorial = AddVirtualCamera("CM_Tutorial", root.transform(), 30, &follow.transform(),
                                       mainOffset, false);
 
@@ -348,21 +399,18 @@ UnlockItem& BuildUnlockPlot(Transform* parent, const PlotSettings& settings) {
             Part(PrimitiveShape::Box, kWood, {sx * hx, 0.45f, 0}, {0.06f, 0.1f, settings.size.y}));
     AddMesh(fence, std::move(rails), true);
 
-    // Child 1: the sign on the near edge, facing the camera.
+    // Child 1: the sign on the near edge. Its post stands in the world; the faces are labels
+    // turned to the camera and drawn over the farm, so the price (child 1) or the level needed
+    // (child 2) reads from the play camera wherever the plot lies.
     GameObject& sign = Child("Sign", root.transform(), Vector3(0, 0, -hz));
     GameObject& board = Child("Board", sign.transform(), Vector3(0, 0, 0));
     AddMesh(board,
             {
                 Part(PrimitiveShape::Cylinder, kWoodDark, {0, 0.6f, 0.05f}, {0.12f, 1.2f, 0.12f}),
-                Part(PrimitiveShape::Box, kWood, {0, 1.45f, 0}, {1.7f, 0.75f, 0.1f}),
-                Part(PrimitiveShape::Box, kSignBoard, {0, 1.45f, -0.06f}, {1.55f, 0.6f, 0.02f}),
-                Part(PrimitiveShape::Cylinder, kCoin, {-0.55f, 1.45f, -0.08f}, {0.3f, 0.03f, 0.3f},
-                     {90, 0, 0}),
+                Part(PrimitiveShape::Box, kWood, {0, 1.2f, 0.05f}, {0.5f, 0.12f, 0.12f}),
             });
-    GameObject& priceObj = Child("Price", sign.transform(), Vector3(0.15f, 1.45f, -0.1f));
-    AddWorldLabel(priceObj, 48, Color::FromHex("#4a3728"));
-    GameObject& levelObj = Child("Level", sign.transform(), Vector3(0, 1.45f, -0.1f));
-    AddWorldLabel(levelObj, 40, Color::FromHex("#a23b2a"));
+    PlotSignFace("Price", sign.transform(), "icon_gold", kSignInk, 64);
+    PlotSignFace("Level", sign.transform(), "icon_lock", kSignLevel, 52);
 
     auto& item = root.AddComponent<UnlockItem>();
     item.collider = &zone;

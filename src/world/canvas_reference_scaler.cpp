@@ -12,9 +12,24 @@ void CanvasReferenceScaler::Start() {
     Fit(input.screenWidth(), input.screenHeight());
 }
 
+void CanvasReferenceScaler::LateUpdate(float /*dt*/) {
+    const engine::Input& input = engine::Input::Get();
+    if (input.screenWidth() != fittedWidth_ || input.screenHeight() != fittedHeight_)
+        Fit(input.screenWidth(), input.screenHeight());
+}
+
 void CanvasReferenceScaler::Fit(int screenWidth, int screenHeight) {
     if (cs == nullptr) cs = GetComponent<engine::CanvasScaler>();
     if (cs == nullptr || screenWidth <= 0) return;
+    if (!captured_) {
+        configuredReference_ = cs->referenceResolution;
+        configuredMatch_ = cs->matchWidthOrHeight;
+        captured_ = true;
+    }
+    fittedWidth_ = screenWidth;
+    fittedHeight_ = screenHeight;
+    cs->referenceResolution = configuredReference_;
+    cs->matchWidthOrHeight = configuredMatch_;
     const float ratio = static_cast<float>(screenHeight) / static_cast<float>(screenWidth);
     // 1920 / 1080 as a float is just above 1.777, so a 16:9 phone counts as tall.
     if (static_cast<double>(ratio) >= 1.777) {

@@ -17,12 +17,21 @@ class CanvasReferenceScaler : public engine::Component {
     engine::CanvasScaler* cs = nullptr;
 
     engine::Vector2 GetScreenReferenceResolution() const;
-    // The fitting for a screen of that size (the first frame uses the real screen).
+    // The fitting for a screen of that size, from the scaler's settings as the scene gave them
+    // (the first frame uses the real screen).
     void Fit(int screenWidth, int screenHeight);
 
     void Start() override;
+    // A phone turned, a browser or window resized: the canvas is fitted again to the new shape.
+    void LateUpdate(float dt) override;
 
     void RemapReferences(const engine::ReferenceMap& map) override { map(cs); }
+
+  private:
+    bool captured_ = false;
+    engine::Vector2 configuredReference_{0, 0};
+    float configuredMatch_ = 0.0f;
+    int fittedWidth_ = 0, fittedHeight_ = 0;
 };
 
 }  // namespace kestra

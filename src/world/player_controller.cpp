@@ -85,7 +85,19 @@ void PlayerController::Update(float dt) {
             timeTemp = now;
         }
         if (anim != nullptr) anim->SetFloat("velocity", smoothIdle);
-        if (fxSleep != nullptr && now - timeTemp > timeSleep) fxSleep->SetActive(true);
+        // A farmer with work in hand, or held by a panel, is busy, not dozing: the idle time
+        // starts over once he is free.
+        const bool working =
+            currentStatusPlayer == StatusPlayer::gieohat ||
+            currentStatusPlayer == StatusPlayer::thuhoach ||
+            currentStatusPlayer == StatusPlayer::tuoinuoc ||
+            (GameManager::instance != nullptr && GameManager::instance->pauseControl);
+        if (working) {
+            timeTemp = now;
+            if (fxSleep != nullptr) fxSleep->SetActive(false);
+        } else if (fxSleep != nullptr && now - timeTemp > timeSleep) {
+            fxSleep->SetActive(true);
+        }
     }
 
     if (testAnim != StatusPlayer::none) ChangeStatus(testAnim);

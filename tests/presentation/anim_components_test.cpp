@@ -204,5 +204,28 @@ TEST(AnimAppearDecoTest, DropsInAndPuffsEffectZeroAtItsPlace) {
     EXPECT_LT(glm::length(deco->transform().localPosition() - Vector3(2, 0, 7)), 1e-3f);
 }
 
+// A piece placed under a room's anchor drops into the anchor's place, and the puff goes there
+// too, not to the same numbers taken as a point of the world.
+TEST(AnimAppearDecoTest, UnderAnAnchorThePuffGoesWhereThePieceLands) {
+    testing::PresentationWorld p;
+    p.Build();
+    GameObject* anchor = nullptr;
+    GameObject* deco = nullptr;
+    {
+        engine::LifecycleHold hold;
+        anchor = &engine::CreateGameObject("Anchor");
+        anchor->transform().SetPosition(Vector3(-6, 1, 4));
+        deco = &engine::CreateGameObject("Lamp", &anchor->transform());
+        deco->transform().SetLocalPosition(Vector3(0.5f, 0, 0));
+        deco->AddComponent<AnimAppearDeco>();
+    }
+    p.world.Advance(0.85);
+    const auto& puffs = SCR_Pool::GetObjectList(*p.fx->listFx[0]);
+    ASSERT_EQ(puffs.size(), 1u);
+    EXPECT_LT(glm::length(puffs[0]->transform().position() - Vector3(-5.5f, 1, 4)), 1e-4f);
+    p.world.Advance(0.3);
+    EXPECT_LT(glm::length(deco->transform().position() - Vector3(-5.5f, 1, 4)), 1e-3f);
+}
+
 }  // namespace
 }  // namespace kestra

@@ -3,14 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
+#include "core/player_pref_save.h"
 #include "core/text_format.h"
 #include "engine/game_object.h"
+#include "engine/mesh_renderer.h"
 #include "engine/runtime.h"
+#include "engine/ui/text.h"
+#include "farm/animal_controller.h"
 #include "farm/base_farm.h"
+#include "farm/item_on_field.h"
+#include "scenes/farm_a_builders.h"
 #include "support/test_world.h"
+#include "world/unlock_item.h"
 
 namespace kestra {
 namespace {
@@ -52,6 +61,77 @@ TEST_F(FarmLayoutTest, EverythingStandsOnTheFarmAndTheFarmerStartsClear) {
     }
     EXPECT_GE(farm.customerSpots.size(), 6u);
     EXPECT_GE(farm.customerSpawns.size(), 2u);
+}
+
+// Every field, pen, tree and machine carries the time left over its timer bar, read off its own
+// countdown: "1m 24s" for 83.4 seconds, "2h 5m" for 7500.
+TEST_F(FarmLayoutTest, EveryTimerShowsTheTimeLeftOfItsOwnCountdown) {
+    // Every plot bought, so each working object is out.
+    for (UnlockItem* plot : farm.root->GetComponentsInChildren<UnlockItem>(true)) {
+        PlayerPrefSave::UnlockItem(plot->gameObject().name());
+        plot->CheckUnlock();
+    }
+    int timed = 0;
+    for (BaseFarm* obj : farm.root->GetComponentsInChildren<BaseFarm>(true)) {
+        if (dynamic_cast<ItemOnField*>(obj) != nullptr) continue;
+        SCOPED_TRACE(obj->gameObject().name());
+        const auto labels = obj->gameObject().GetComponentsInChildren<TimerLabel>(true);
+        ASSERT_EQ(labels.size(), 1u);
+        TimerLabel* label = labels[0];
+        ASSERT_NE(label->text, nullptr);
+        // Shown as the countdown shows it, on a plot that is open.
+        for (engine::Transform* t = &label->transform(); t != nullptr; t = t->parent())
+            t->gameObject().SetActive(true);
+        obj->time = 83.4f;
+        world.Frames(1);
+        EXPECT_EQ(label->farm, obj);
+        EXPECT_EQ(label->text->text, "1m 24s");
+        obj->time = 7500.0f;
+        world.Frames(1);
+        EXPECT_EQ(label->text->text, "2h 5m");
+        ++timed;
+    }
+    EXPECT_EQ(timed, 9 + 3 + 2 + 4);
+}
+
+// Awake animals wander, each inside its own pen's fence, however long they roam.
+TEST_F(FarmLayoutTest, AnimalsWanderInsideTheirFence) {
+    for (UnlockItem* plot : farm.root->GetComponentsInChildren<UnlockItem>(true)) {
+        PlayerPrefSave::UnlockItem(plot->gameObject().name());
+        plot->CheckUnlock();
+    }
+    world.Frames(2);
+    const auto pens = farm.root->GetComponentsInChildren<AnimalController>(true);
+    ASSERT_EQ(pens.size(), 2u);
+    for (AnimalController* pen : pens)
+        pen->ChangeStatusAnimal(StatusAnimal::grow);
+    double farthest = 0;
+    for (int step = 0; step < 120; ++step) {
+        world.Advance(1.0);
+        for (AnimalController* pen : pens) {
+            engine::Transform* fence = pen->transform().Find("Fence");
+            ASSERT_NE(fence, nullptr);
+            float hx = 0, hz = 0;
+            for (const engine::MeshPart& p :
+                 fence->gameObject().GetComponent<engine::MeshRenderer>()->parts) {
+                hx = std::max(hx, std::abs(p.offset.x));
+                hz = std::max(hz, std::abs(p.offset.z));
+            }
+            const engine::Vector3 centre = pen->transform().position();
+            for (engine::GameObject* animal : pen->listAnimal) {
+                const engine::Vector3 d = animal->transform().position() - centre;
+                farthest =
+                    std::max(farthest, static_cast<double>(glm::length(engine::Vector2(d.x, d.z))));
+                EXPECT_LT(std::abs(d.x), hx) << animal->name() << " of " << pen->gameObject().name()
+                                             << " out of the fence after " << step << " s";
+                EXPECT_LT(std::abs(d.z), hz) << animal->name() << " of " << pen->gameObject().name()
+                                             << " out of the fence after " << step << " s";
+            }
+        }
+        if (HasFailure()) break;
+    }
+    // They did roam.
+    EXPECT_GT(farthest, 1.0);
 }
 
 }  // namespace

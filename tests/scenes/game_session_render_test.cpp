@@ -13,8 +13,15 @@
 #include <fstream>
 #include <string>
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/camera/camera.h"
+#include "engine/game_object.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/renderer.h"
+#include "scenes/scene_query.h"
+#include "world/unlock_item.h"
 
 namespace kestra {
 namespace {
@@ -38,6 +45,21 @@ bool IsPng(const std::string& path) {
     return in.gcount() == 8 && std::string(head + 1, 3) == "PNG";
 }
 
+// A phone-sized picture, half of the reference screen.
+app::SessionOptions PhoneOptions() {
+    app::SessionOptions options;
+    options.screenWidth = 540;
+    options.screenHeight = 960;
+    return options;
+}
+
+void StartToFarm(app::GameSession& session) {
+    session.Boot();
+    session.RunUntilFarm(5.0);
+    ASSERT_TRUE(session.PressStart() || session.Phase() == "farm");
+    ASSERT_TRUE(session.RunUntilFarm(60.0));
+}
+
 TEST(GameSessionRenderTest, ScreenshotWithoutDisplaySaysWhyAndWritesNothing) {
     const std::string saved = HaveDisplay() ? std::getenv("DISPLAY") : "";
     ::unsetenv("DISPLAY");
@@ -56,14 +78,8 @@ TEST(GameSessionRenderTest, ScreenshotWithoutDisplaySaysWhyAndWritesNothing) {
 
 TEST(GameSessionRenderTest, FarmFrameIsPhotographedWithinTheDrawCallBudget) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (the xvfb variant of this test runs it)";
-    app::SessionOptions options;
-    options.screenWidth = 540;
-    options.screenHeight = 960;
-    app::GameSession session(options);
-    session.Boot();
-    session.RunUntilFarm(5.0);
-    ASSERT_TRUE(session.PressStart() || session.Phase() == "farm");
-    ASSERT_TRUE(session.RunUntilFarm(60.0));
+    app::GameSession session(PhoneOptions());
+    ASSERT_NO_FATAL_FAILURE(StartToFarm(session));
     for (int i = 0; i < 30; ++i)
         session.Step(1.0f / 60.0f);
 
@@ -84,6 +100,72 @@ TEST(GameSessionRenderTest, FarmFrameIsPhotographedWithinTheDrawCallBudget) {
         EXPECT_TRUE(engine::render::Renderer::instance->HasIcon(icon)) << icon;
     // The hidden window leaves the headless screen size alone.
     EXPECT_EQ(session.options().screenWidth, 540);
+}
+
+// The price or level on a plot's sign, as the play camera shows it: a light plate with dark
+// letters tall enough to read, on every sign standing well inside the picture.
+TEST(GameSessionRenderTest, PlotSignsShowTheirTextReadablyFromThePlayCamera) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display (the xvfb variant of this test runs it)";
+    app::GameSession session(PhoneOptions());
+    ASSERT_NO_FATAL_FAILURE(StartToFarm(session));
+    // The farmer on the road beside the hen house's plot, which waits for its gold.
+    engine::GameObject* hens = engine::FindObject("HenHouse");
+    ASSERT_NE(hens, nullptr);
+    ASSERT_NE(session.Farmer(), nullptr);
+    session.Farmer()->transform().SetPosition(hens->transform().position() +
+                                              engine::Vector3(-4, 0, -3));
+    for (int i = 0; i < 90; ++i)
+        session.Step(1.0f / 60.0f);
+    const std::string path = TempPng("signs");
+    std::string why;
+    ASSERT_TRUE(session.Screenshot(path, why)) << why;
+    std::filesystem::remove(path);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(engine::render::Renderer::instance->ReadPixels(rgba, w, h));
+    const engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+
+    int checked = 0;
+    for (UnlockItem* plot : scenes::AllComponents<UnlockItem>()) {
+        if (plot->objLock == nullptr || !plot->objLock->activeInHierarchy()) continue;
+        for (int face = 1; face <= 2; ++face) {
+            engine::Transform* t = plot->objLock->transform().GetChild(face);
+            if (t == nullptr || !t->gameObject().activeInHierarchy()) continue;
+            const engine::Vector3 p = cam->WorldToScreenPoint(t->position());
+            const int cx = static_cast<int>(p.x);
+            const int cy = h - 1 - static_cast<int>(p.y);
+            if (p.z <= 0 || cx < 70 || cx >= w - 70 || cy < 40 || cy >= h - 40) continue;
+            SCOPED_TRACE(plot->gameObject().name() + (face == 1 ? " price" : " level"));
+            // Light plate pixels, and dark letters on the plate: dark pixels with plate both to
+            // their left and to their right on the same row.
+            auto lum = [&](int x, int y) {
+                const uint8_t* px = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                return (0.3f * px[0] + 0.59f * px[1] + 0.11f * px[2]) / 255.0f;
+            };
+            auto lightWithin = [&](int x, int y, int step) {
+                for (int i = 1; i <= 14; ++i) {
+                    if (lum(x + i * step, y) > 0.88f) return true;
+                }
+                return false;
+            };
+            int plate = 0;
+            int top = h, bottom = -1;
+            for (int y = cy - 30; y <= cy + 30; ++y) {
+                for (int x = cx - 60; x <= cx + 60; ++x) {
+                    if (lum(x, y) > 0.88f) ++plate;
+                    if (lum(x, y) < 0.4f && lightWithin(x, y, -1) && lightWithin(x, y, 1)) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            EXPECT_GT(plate, 600) << "no light plate behind the text at " << cx << "," << cy;
+            EXPECT_GE(bottom - top, 10) << "no letters of readable height at " << cx << "," << cy;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 1) << "no plot sign in the first picture of the farm";
 }
 
 }  // namespace

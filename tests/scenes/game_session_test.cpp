@@ -19,17 +19,20 @@
 #include "core/player_pref_save.h"
 #include "core/text_format.h"
 #include "engine/game_object.h"
+#include "engine/input/input.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "farm/animal_controller.h"
 #include "farm/field_controller.h"
 #include "farm/item_on_field.h"
 #include "scenes/farm_layout.h"
 #include "scenes/played_session.h"
 #include "scenes/scene_names.h"
+#include "scenes/scene_query.h"
 #include "ui/game_manager.h"
 #include "world/unlock_item.h"
 
@@ -284,6 +287,80 @@ TEST_F(GameSessionTest, ADecorRoomTripTakesOnlyItsOwnTimeOffTheFarm) {
         EXPECT_GE(pen()->time, before - trip.taken - ticking - 1.0f);
     }
 }
+
+// The start as a player sits through it, at a quick and at slow frame rates: the same real time
+// from the start button to the farm's controls, the loading screen (or its curtain) on top of
+// the world and the HUD all the while, and no decor button to press during the tutorial, on the
+// first start and on the next.
+class StartPace : public GameSessionTest, public ::testing::WithParamInterface<int> {
+  protected:
+    // Whether the topmost element taking input at each of these points is the loading screen's.
+    static bool LoadingOnTop() {
+        engine::EventSystem& events = engine::EventSystem::Get();
+        const engine::Input& in = engine::Input::Get();
+        const float w = static_cast<float>(in.screenWidth());
+        const float h = static_cast<float>(in.screenHeight());
+        for (engine::Vector2 p :
+             {engine::Vector2(0.2f * w, 0.95f * h), engine::Vector2(0.5f * w, 0.5f * h),
+              engine::Vector2(0.9f * w, 0.75f * h)}) {
+            engine::GameObject* hit = events.Raycast(p);
+            bool loading = false;
+            for (engine::Transform* t = hit != nullptr ? &hit->transform() : nullptr; t != nullptr;
+                 t = t->parent())
+                loading = loading || t->gameObject().name() == "CanvasMainUI";
+            if (!loading) return false;
+        }
+        return true;
+    }
+
+    // Presses start and steps frames of `dt` until the farm's load has ended; the real seconds.
+    double StartAndWatch(float dt, double& uncovered, bool& decorPressable) {
+        int loadsEnded = 0;
+        Observer::EventDispatcher::Instance().RegisterListener(
+            EventID::OnAnimationEndLoading,
+            Observer::Callback::Keyed(this, 2, [&loadsEnded](const std::any&) { ++loadsEnded; }));
+        EXPECT_TRUE(session.PressStart());
+        double real = 0;
+        while (real < 60.0 && loadsEnded < 2) {
+            session.Step(dt);
+            real += dt;
+            if (loadsEnded < 2 && !LoadingOnTop()) uncovered += dt;
+            for (engine::Button* b : scenes::FindButtons("BtnDeco")) {
+                if (b->IsInteractable()) decorPressable = true;
+            }
+        }
+        Observer::EventDispatcher::Instance().RemoveListener(
+            EventID::OnAnimationEndLoading, Observer::Callback::Keyed(this, 2, nullptr));
+        return real;
+    }
+};
+
+TEST_P(StartPace, StartToFarmTakesTheSameRealTimeAtAnyFrameRate) {
+    const float dt = 1.0f / static_cast<float>(GetParam());
+    session.Boot();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "second start");
+        ASSERT_TRUE(RunUntil([this] { return session.Phase() == "MainUI"; }, 10.0));
+        double uncovered = 0;
+        bool decorPressable = false;
+        const double seconds = StartAndWatch(dt, uncovered, decorPressable);
+        // Two loads of at least 3 s with the 2 s pause between them, whatever the frame rate.
+        EXPECT_GE(seconds, 8.0 - 1e-3);
+        EXPECT_LE(seconds, 8.0 + 2.5 * dt);
+        EXPECT_EQ(uncovered, 0.0) << "seconds the world or the HUD showed through";
+        EXPECT_EQ(session.Phase(), "farm");
+        // The tutorial is on: a few seconds of play later the decor room is still shut.
+        for (int i = 0; i < 120; ++i) {
+            session.Step(dt);
+            for (engine::Button* b : scenes::FindButtons("BtnDeco"))
+                decorPressable = decorPressable || b->IsInteractable();
+        }
+        EXPECT_FALSE(decorPressable);
+        session.Restart();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, StartPace, ::testing::Values(60, 10, 4));
 
 TEST(GameSessionErrors, BadDataDirStopsTheBootWithADataError) {
     app::SessionOptions o;

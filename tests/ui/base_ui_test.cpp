@@ -174,9 +174,9 @@ TEST_F(MainHud, TestButtonsPayWithTheTestSwitch) {
     hud.Build();
     EXPECT_TRUE(hud.hud->objTestButtons->activeSelf());
     const double gold = PlayerPrefSave::Gold();
-    Click("UIFarm/TestButtons/BtnTestGold");
+    Click("ButtonSets/UIFarm/TestButtons/BtnTestGold");
     EXPECT_EQ(PlayerPrefSave::Gold(), gold + 10000);
-    Click("UIFarm/TestButtons/BtnTestExp");
+    Click("ButtonSets/UIFarm/TestButtons/BtnTestExp");
     EXPECT_FLOAT_EQ(PlayerPrefSave::ExpCurrent(), 3.0f);  // half of level 1's need of 6
 }
 
@@ -238,7 +238,7 @@ TEST_F(MainHud, DecorButtonClosesTheActionPanelThenGoesToTheDecorRoom) {
     GameStateManager::OnStateChanged.Add(this, [&](GameState current, GameState, const std::any&) {
         if (current == GameState::SceneDecorRoom) closesSeenBeforeSwitch = hud.actionCloses;
     });
-    Click("UIFarm/BtnDeco");
+    Click("ButtonSets/UIFarm/BtnDeco");
     GameStateManager::OnStateChanged.Remove(this);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::SceneDecorRoom);
     EXPECT_EQ(closesSeenBeforeSwitch, 1);
@@ -246,7 +246,7 @@ TEST_F(MainHud, DecorButtonClosesTheActionPanelThenGoesToTheDecorRoom) {
 
 TEST_F(MainHud, RemoveAdsShrinksTheButtonNowAndAfterARestart) {
     hud.Build();
-    Click("UIFarm/BtnRemoveAds");
+    Click("ButtonSets/UIFarm/BtnRemoveAds");
     EXPECT_EQ(PlayerPrefSave::RemoveAds(), 1);
     EXPECT_EQ(hud.hud->btnRemoveAds->transform().localScale(), engine::Vector3(0, 0, 0));
     hud.world.Restart();

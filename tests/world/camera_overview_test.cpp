@@ -161,6 +161,38 @@ TEST_P(CanvasFitTest, TallScreensStretchTheReferenceOthersMatchHeight) {
     EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, GetParam().match);
 }
 
+// A browser resized, a phone turned: each new shape is fitted from the scene's own settings.
+TEST(CanvasFit, FitsAgainWhenTheScreenChangesShape) {
+    TestWorld world;
+    engine::Input::Get().SetScreenSize(1080, 1440);
+    engine::CanvasScaler* scaler = nullptr;
+    world.Build([&]() {
+        engine::GameObject& obj = engine::CreateUIObject("Canvas");
+        obj.AddComponent<engine::Canvas>();
+        scaler = &obj.AddComponent<engine::CanvasScaler>();
+        scaler->referenceResolution = {1080, 1920};
+        scaler->matchWidthOrHeight = 0.5f;
+        obj.AddComponent<CanvasReferenceScaler>();
+    });
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 1.0f);
+    const struct {
+        int width, height;
+        float refHeight, match;
+    } kSteps[] = {{1080, 2340, 2340, 0.5f},
+                  {1080, 1920, 1920, 0.5f},
+                  {1200, 1600, 1920, 1.0f},
+                  {720, 1512, 2268, 0.5f}};
+    for (const auto& step : kSteps) {
+        engine::Input::Get().SetScreenSize(step.width, step.height);
+        world.Frames(1);
+        EXPECT_FLOAT_EQ(scaler->referenceResolution.x, 1080.0f) << step.width << "x" << step.height;
+        EXPECT_NEAR(scaler->referenceResolution.y, step.refHeight, 0.01f)
+            << step.width << "x" << step.height;
+        EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, step.match) << step.width << "x" << step.height;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, CanvasFitTest,
                          ::testing::Values(ScreenCase{1080, 1920, 1920.0f, 0.0f},
                                            ScreenCase{1080, 2340, 2340.0f, 0.0f},

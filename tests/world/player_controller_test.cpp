@@ -199,6 +199,37 @@ TEST_F(FarmerTest, IdleBlendsOutOverASecondThenSleepsAndWakesOnTheFirstStep) {
     EXPECT_FALSE(farmer->fxSleep->activeSelf());
 }
 
+// No sleep while the farmer has work in hand or a panel holds him; once free again he dozes off
+// only after the whole idle time.
+struct BusyCase {
+    const char* name;
+    StatusPlayer status;
+    bool panelOpen;
+};
+
+class FarmerBusyTest : public FarmerTest, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(FarmerBusyTest, NoSleepWhileWorkingAndTheIdleTimeStartsOverAfter) {
+    const BusyCase& c = GetParam();
+    farmer->ChangeStatus(c.status);
+    if (c.panelOpen) panel->ShowPopup(false);
+    world.Advance(10.0);
+    EXPECT_FALSE(farmer->fxSleep->activeSelf());
+    farmer->ChangeStatus(StatusPlayer::free);
+    if (c.panelOpen) panel->HidePopup(false);
+    world.Advance(4.0);
+    EXPECT_FALSE(farmer->fxSleep->activeSelf());
+    world.Advance(2.0);
+    EXPECT_TRUE(farmer->fxSleep->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Busy, FarmerBusyTest,
+                         ::testing::Values(BusyCase{"Sowing", StatusPlayer::gieohat, false},
+                                           BusyCase{"Harvesting", StatusPlayer::thuhoach, false},
+                                           BusyCase{"Watering", StatusPlayer::tuoinuoc, false},
+                                           BusyCase{"InAPanel", StatusPlayer::free, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FarmerTest, DesktopKeysSteerWhenTheJoystickIsIdle) {
     engine::Input::Get().InjectKey(engine::Key::W, true);
     engine::Input::Get().InjectKey(engine::Key::D, true);

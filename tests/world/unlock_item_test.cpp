@@ -72,7 +72,9 @@ class PlotTest : public ::testing::Test {
 
     engine::GameObject& Sign() { return *plot->objLock; }
     engine::GameObject& SignChild(int i) { return Sign().transform().GetChild(i)->gameObject(); }
-    std::string SignText(int i) { return SignChild(i).GetComponent<engine::Text>()->text; }
+    std::string SignText(int i) {
+        return SignChild(i).GetComponentInChildren<engine::Text>(true)->text;
+    }
     bool Unlocked() { return PlayerPrefSave::CheckUnlockItem(plot->gameObject().name()); }
 
     TestWorld world;

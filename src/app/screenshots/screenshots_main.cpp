@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "app/grown_farm.h"
 #include "app/screenshots/app_icons.h"
 #include "app/script/script_main.h"
 #include "app/script/script_parser.h"
 #include "app/script/script_runner.h"
 #include "core/data_tables.h"
-#include "core/player_pref_save.h"
 #include "engine/debug_log.h"
 #include "engine/render/render_stats.h"
 #include "engine/runtime.h"
@@ -37,21 +37,7 @@ struct Scenario {
     bool hostSim = false;
 };
 
-// A farm some way into the game: the tutorial done, the first buildings bought and a stock of
-// goods, so every panel has something to show (no eggs: the bakery then asks to buy them).
-void GrownFarm() {
-    PlayerPrefSave::SetLevelCurrent(8);
-    PlayerPrefSave::SetExpCurrent(40);
-    PlayerPrefSave::SetGold(12500);
-    PlayerPrefSave::SetGem(240);
-    PlayerPrefSave::SetIdMissionCurrent(9);
-    for (const char* plot : {"Field_Wheat1", "HenHouse", "Machine_Bakery", "Field_Corn",
-                             "Field_Carrot", "Tree_Apple", "CowShed"})
-        PlayerPrefSave::UnlockItem(plot);
-    const int stock[][2] = {{0, 24}, {1, 12}, {2, 8}, {5, 6}, {9, 4}, {10, 3}};
-    for (const auto& s : stock)
-        PlayerPrefSave::ChangeTotalProduct(s[0], s[1]);
-}
+using app::GrownFarm;
 
 const std::vector<Scenario>& Scenarios() {
     static const std::vector<Scenario> list = {

@@ -13,6 +13,7 @@
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/blob_shadows.h"
 #include "engine/render/font_set.h"
 #include "engine/render/gl.h"
 #include "engine/render/glyph_atlas.h"
@@ -35,6 +36,10 @@ namespace kestra::engine::render {
 Renderer* Renderer::instance = nullptr;
 
 namespace {
+
+// World units from the camera within which world-space labels stop growing: about the farm
+// camera's distance, so a close-up shows them no bigger than play does.
+constexpr float kWorldLabelNearest = 24.0f;
 
 struct SpriteVertex {
     float px, py, pz;
@@ -239,6 +244,7 @@ struct Renderer::Impl {
     std::vector<MeshVertex> meshVerts;
     std::vector<MeshVertex> staticVerts;
     std::vector<SpriteVertex> shadowVerts, particleVerts;
+    std::vector<BlobShadow> shadows;
     std::vector<UiVertex> uiVerts, labelVerts;
 
     bool CreateTargets(int w, int h);
@@ -756,25 +762,18 @@ void Renderer::RenderFrame(int width, int height) {
     // --- blob shadows -------------------------------------------------------------------
     m.shadowVerts.clear();
     const Lighting& L = lighting_;
+    const Vector2 awayFromSun = glm::length(Vector2(L.sunDirection.x, L.sunDirection.z)) > 1e-4f
+                                    ? -glm::normalize(Vector2(L.sunDirection.x, L.sunDirection.z))
+                                    : Vector2(0, 0);
     for (const DrawItem& item : items) {
         if (!item.renderer->castShadow) continue;
-        const Bounds b = PartsBounds(item.renderer->parts, item.world);
-        const Vector3 size = b.size();
-        if (!b.valid || size.y < 0.05f) continue;
-        // An ellipse over the footprint: long fences get long thin shadows, not big blobs.
-        const float rx = std::min(0.6f * size.x + 0.08f, 14.0f);
-        const float rz = std::min(0.6f * size.z + 0.08f, 14.0f);
-        const float lift = std::max(b.min.y, 0.0f);
-        const float fade = std::clamp(1.0f - lift / 6.0f, 0.0f, 1.0f);
-        if (fade <= 0) continue;
-        Vector3 c(b.center().x, 0.03f, b.center().z);
-        // Nudged away from the sun a little, so the shadow reads as cast.
-        const Vector2 away(-L.sunDirection.x, -L.sunDirection.z);
-        c.x += away.x * std::min(size.y, 4.0f) * 0.18f;
-        c.z += away.y * std::min(size.y, 4.0f) * 0.18f;
-        Color sc = L.shadowColor;
-        sc.a *= fade * std::min(1.0f, item.renderer->tint.a);
-        SpriteQuad(m.shadowVerts, c, Vector3(rx, 0, 0), Vector3(0, 0, rz), sc);
+        m.shadows.clear();
+        AppendBlobShadows(item.renderer->parts, item.world, awayFromSun, m.shadows);
+        for (const BlobShadow& shadow : m.shadows) {
+            Color sc = L.shadowColor;
+            sc.a *= shadow.strength * std::min(1.0f, item.renderer->tint.a);
+            SpriteQuad(m.shadowVerts, shadow.centre, shadow.axisU, shadow.axisV, sc);
+        }
     }
 
     // --- particles as camera-facing quads -----------------------------------------------
@@ -810,6 +809,9 @@ void Renderer::RenderFrame(int width, int height) {
         const Vector3 canvasScale = ct.lossyScale();
         const float dist = std::max(glm::length(canvasPos - camPos), 0.01f);
         const float worldPixels = static_cast<float>(height) / (2.0f * dist * tanHalf);
+        // A label close to the camera (a close-up) is drawn no bigger than it would be a few
+        // steps back, so it never swamps the picture; farther ones shrink with distance.
+        const float shrink = world ? std::min(1.0f, dist / kWorldLabelNearest) : 1.0f;
         for (Graphic* g : graphics) {
             RectTransform* rt = g->rectTransform();
             if (rt == nullptr) continue;
@@ -829,7 +831,8 @@ void Renderer::RenderFrame(int width, int height) {
                 const Matrix4 local = canvasInverse * w;
                 const Vector3 lo(local[3]), lx(local[0]), ly(local[1]);
                 auto out = [&](const Vector3& p) {
-                    return camRight * (p.x * canvasScale.x) + camUp * (p.y * canvasScale.y);
+                    return (camRight * (p.x * canvasScale.x) + camUp * (p.y * canvasScale.y)) *
+                           shrink;
                 };
                 f.origin = canvasPos + out(lo);
                 f.ax = out(lx);
@@ -905,7 +908,12 @@ void Renderer::RenderFrame(int width, int height) {
             m.shadowStream.Upload(m.shadowVerts.data(),
                                   m.shadowVerts.size() * sizeof(SpriteVertex));
             glBindVertexArray(m.shadowStream.vao);
+            // Pulled towards the camera by a few steps of the depth buffer, whatever its
+            // precision: far off, a shadow a hair over the ground must not lose to it in bands.
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -4.0f);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+            glDisable(GL_POLYGON_OFFSET_FILL);
             count(static_cast<long>(quads * 2));
         }
         if (transparentVerts > 0) {

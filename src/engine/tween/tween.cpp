@@ -162,8 +162,9 @@ Tween TweenRotation(Transform& t, const Quaternion& to, float duration, bool wor
         });
 }
 
-Vector3 RandomDirection() {
-    const Vector3 v = Random::insideUnitSphere();
+Vector3 RandomDirection(ShakeSource source) {
+    const Vector3 v =
+        source == ShakeSource::Looks ? Random::LooksInsideUnitSphere() : Random::insideUnitSphere();
     const float len = glm::length(v);
     return len < 1e-4f ? Vector3(0, 0, 1) : v / len;
 }
@@ -171,16 +172,20 @@ Vector3 RandomDirection() {
 // The turning points of a shake, as Euler offsets in degrees from the start rotation: it
 // leaves from and returns to zero, swinging back and forth with each swing's direction bent
 // by up to `randomness` degrees, and shrinking towards the end when fading out.
-std::vector<Vector3> ShakePoints(int segments, float strength, float randomness, bool fadeOut) {
+std::vector<Vector3> ShakePoints(int segments, float strength, float randomness, bool fadeOut,
+                                 ShakeSource source) {
     std::vector<Vector3> points(static_cast<size_t>(segments) + 1, Vector3(0));
-    Vector3 dir = RandomDirection();
+    Vector3 dir = RandomDirection(source);
     for (int i = 1; i < segments; ++i) {
         if (i > 1) {
             dir = -dir;
-            Vector3 axis = glm::cross(dir, RandomDirection());
+            Vector3 axis = glm::cross(dir, RandomDirection(source));
             if (glm::length(axis) < 1e-4f) axis = glm::cross(dir, Vector3(1, 0, 0));
             if (glm::length(axis) < 1e-4f) axis = Vector3(0, 1, 0);
-            const float bend = Random::Range(-randomness, randomness) * math::kDeg2Rad;
+            const float bend =
+                (source == ShakeSource::Looks ? Random::LooksRange(-randomness, randomness)
+                                              : Random::Range(-randomness, randomness)) *
+                math::kDeg2Rad;
             dir = glm::normalize(glm::angleAxis(bend, glm::normalize(axis)) * dir);
         }
         const float fade = fadeOut ? 1.0f - static_cast<float>(i) / segments : 1.0f;
@@ -395,7 +400,7 @@ Tween DOJump(Transform& t, const Vector3& to, float power, int jumps, float dura
 }
 
 Tween DOShakeRotation(Transform& t, float duration, float strength, int vibrato, float randomness,
-                      bool fadeOut) {
+                      bool fadeOut, ShakeSource source) {
     struct Shake {
         Quaternion start{1, 0, 0, 0};
         std::vector<Vector3> points;
@@ -406,9 +411,9 @@ Tween DOShakeRotation(Transform& t, float duration, float strength, int vibrato,
     const int segments = std::max(2, static_cast<int>(std::lround(swings)));
     return MakeTween(
         &t.gameObject(), duration,
-        [tr, shake, segments, strength, randomness, fadeOut] {
+        [tr, shake, segments, strength, randomness, fadeOut, source] {
             shake->start = tr->localRotation();
-            shake->points = ShakePoints(segments, strength, randomness, fadeOut);
+            shake->points = ShakePoints(segments, strength, randomness, fadeOut, source);
         },
         [tr, shake](float e) {
             const Vector3 offset = PointOnPath(shake->points, e);

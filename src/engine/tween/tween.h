@@ -62,9 +62,13 @@ Tween DOLocalRotateQuaternion(Transform& t, const Quaternion& to, float duration
 Tween DORotate(Transform& t, const Vector3& eulerDegrees, float duration);
 // Arc to `to` in world space: `jumps` hops of height `power` over the whole duration.
 Tween DOJump(Transform& t, const Vector3& to, float power, int jumps, float duration);
+// Where a shake draws its swings: the game's random source, or the looks' own source (for
+// decoration that must not move the game's numbers).
+enum class ShakeSource { Game = 0, Looks = 1 };
 // Random shake of the local rotation around its value at the start, fading out when asked.
 Tween DOShakeRotation(Transform& t, float duration, float strength = 90, int vibrato = 10,
-                      float randomness = 90, bool fadeOut = true);
+                      float randomness = 90, bool fadeOut = true,
+                      ShakeSource source = ShakeSource::Game);
 
 // --- value tweens ---------------------------------------------------------------------------
 Tween DOFloat(GameObject* target, std::function<float()> get, std::function<void(float)> set,

@@ -71,7 +71,11 @@ GameObject* EventSystem::Raycast(const Vector2& screen) const {
 
 GameObject* EventSystem::Topmost(const std::vector<Canvas*>& canvases, const Vector2& screen) {
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        if (GameObject* hit = (*it)->Hit(screen)) return hit;
+        Canvas& canvas = **it;
+        // Labels standing on the farm are not laid out in screen pixels: they never take the
+        // pointer.
+        if (canvas.renderMode == RenderMode::WorldSpace) continue;
+        if (GameObject* hit = canvas.Hit(screen)) return hit;
     }
     return nullptr;
 }

@@ -66,6 +66,19 @@ class GlSmokeTest : public ::testing::Test {
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
 
+    // A wide flat slab whose top is the ground plane; it casts no shadow.
+    static MeshRenderer& Ground(const Color& color) {
+        GameObject& ground = CreateGameObject("Ground");
+        auto& g = ground.AddComponent<MeshRenderer>();
+        g.castShadow = false;
+        MeshPart slab;
+        slab.color = color;
+        slab.scale = Vector3(200, 0.2f, 200);
+        slab.offset = Vector3(0, -0.1f, 0);
+        g.parts = {slab};
+        return g;
+    }
+
     void Frame() {
         rt.Step(1.0f / 60);
         Input::Get().SetScreenSize(kWidth, kHeight);
@@ -89,15 +102,7 @@ TEST_F(GlSmokeTest, DrawsTheWorldAndTheCanvasWithinTheBudget) {
         camObj.transform().SetPosition(Vector3(0, 10, -10));
         camObj.transform().LookAt(Vector3(0, 0, 0));
         // A red ground filling the lower half of the view; many static props; a few movers.
-        GameObject& ground = CreateGameObject("Ground");
-        auto& g = ground.AddComponent<MeshRenderer>();
-        g.isStatic = true;
-        g.castShadow = false;
-        MeshPart slab;
-        slab.color = Color(1, 0, 0, 1);
-        slab.scale = Vector3(200, 0.2f, 200);
-        slab.offset = Vector3(0, -0.1f, 0);
-        g.parts = {slab};
+        Ground(Color(1, 0, 0, 1)).isStatic = true;
         for (int i = 0; i < 300; ++i) {
             GameObject& prop = CreateGameObject("Prop" + std::to_string(i));
             prop.transform().SetPosition(
@@ -210,6 +215,51 @@ TEST_F(GlSmokeTest, IconCellsAreDrawnAsSharpAsThePictureShowsThem) {
     Frame();
     EXPECT_EQ(renderer.IconCellTexels(), 256);
     EXPECT_TRUE(GoldInTheMiddle());
+}
+
+// The ground inside a fenced plot is as light as the open ground beside it: the fence's shadow
+// lies under its rails, not over the plot.
+TEST_F(GlSmokeTest, AFenceLeavesTheGroundItStandsRoundInTheSun) {
+    {
+        LifecycleHold hold;
+        GameObject& camObj = CreateGameObject("Main Camera");
+        camObj.SetTag("MainCamera");
+        camObj.AddComponent<Camera>();
+        camObj.transform().SetPosition(Vector3(0, 14, -11));
+        camObj.transform().LookAt(Vector3(0, 0, 0));
+        Ground(Color(0.5f, 0.8f, 0.4f, 1));
+        // A 6 × 6 fence left of the middle; the same ground right of it stays open.
+        GameObject& fence = CreateGameObject("Fence");
+        fence.transform().SetPosition(Vector3(-4, 0, 0));
+        auto& f = fence.AddComponent<MeshRenderer>();
+        auto rail = [](Vector3 at, Vector3 size) {
+            MeshPart p;
+            p.color = Color(0.6f, 0.4f, 0.2f, 1);
+            p.offset = at;
+            p.scale = size;
+            return p;
+        };
+        for (float s : {-3.0f, 3.0f}) {
+            f.parts.push_back(rail({0, 0.45f, s}, {6, 0.1f, 0.06f}));
+            f.parts.push_back(rail({s, 0.45f, 0}, {0.06f, 0.1f, 6}));
+            f.parts.push_back(rail({s, 0.35f, s}, {0.14f, 0.7f, 0.14f}));
+            f.parts.push_back(rail({s, 0.35f, -s}, {0.14f, 0.7f, 0.14f}));
+        }
+    }
+    Frame();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer.ReadPixels(rgba, w, h));
+    const Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto pixel = [&](const Vector3& world) {
+        const Vector3 p = cam->WorldToScreenPoint(world);
+        return At(rgba, static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
+    };
+    const auto inside = pixel(Vector3(-4, 0, 0.5f));
+    const auto open = pixel(Vector3(4, 0, 0.5f));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(inside[c], open[c], 6) << "channel " << c;
 }
 
 }  // namespace

@@ -244,6 +244,26 @@ TEST_F(Pointer, OverUIOnlyWhereAnElementTakesInput) {
     Release(800, 800);
 }
 
+// A label standing on the farm (a world-space canvas) has world units for pixels: a button on
+// it whose world rectangle covers (100..300, 100..300) must not catch a press at that pixel.
+TEST_F(Pointer, WorldSpaceCanvasesNeverTakeThePointer) {
+    GameObject* world = nullptr;
+    {
+        LifecycleHold hold;
+        world = &CreateUIObject("Label");
+        Canvas& label = world->AddComponent<Canvas>();
+        label.renderMode = RenderMode::WorldSpace;
+        world->GetComponent<RectTransform>()->sizeDelta = Vector2(400, 400);
+    }
+    int clicks = 0;
+    ButtonAt("OnTheFarm", 300, 300, &clicks, &world->transform());
+    Tap(200, 200);
+    EXPECT_EQ(clicks, 0);
+    Press(200, 200);
+    EXPECT_FALSE(EventSystem::Get().IsPointerOverUI());
+    Release(200, 200);
+}
+
 TEST_F(Pointer, PressedElementDestroyedBeforeReleaseGetsNothing) {
     GameObject& e = Element("e", 0, 0);
     Recorder(e);
