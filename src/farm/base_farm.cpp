@@ -55,6 +55,12 @@ void BaseFarm::AdvanceCountdown(float seconds) {
 }
 
 void BaseFarm::FinishAtNextTick(double gemChange) {
+    // A price buys one shortening: pressed again before the tick, or with nothing running, the
+    // offer takes nothing.
+    if (gemChange < 0.0 && (!CountdownRunning() || time <= 1.0f)) {
+        LogNotActed("the gem speed-up", CountdownRunning() ? "finishing" : "idle");
+        return;
+    }
     engine::StoreBatch together(engine::Services::Store());
     if (gemChange != 0.0 && UIController::instance != nullptr)
         UIController::instance->ChangeGem(gemChange);

@@ -276,6 +276,8 @@ TEST(TimeAway, ASpeedUpAndItsGemsReachTheSaveTogether) {
                 testing::KeptAtEvents kept(b->w.world().store(), {"Gem", timeKey},
                                            {EventID::OnChangeGem});
                 ASSERT_TRUE(speedUp.take(b->w, *b->obj));
+                // A second press before the tick pays nothing more.
+                if (speedUp.gemChange < 0.0) speedUp.take(b->w, *b->obj);
                 // What a kill at any moment leaves: all of the speed-up or none of it.
                 if (speedUp.gemChange != 0.0) {
                     EXPECT_TRUE(kept.Whole());
