@@ -91,6 +91,9 @@ void CheckWallet(std::string_view text) {
     const bool readable = text.empty() || ParseDateTime(text).has_value();
     if (exit != (readable ? std::string(text) : std::string())) Fail("TimeExit misread", text);
     engine::Services::SetStore(nullptr);
+    // Each input is a run of its own: the texts reported once per run would otherwise pile up
+    // (gigabytes of them within minutes, up to the fuzzer's memory limit).
+    PlayerPrefSave::ForgetReportedBadTexts();
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ int SaturatedAdd(int a, int b) {
 
 }  // namespace
 
-void PlayerPrefSave::ForgetReportedBadTexts() { ReportedBadTexts().clear(); }
+void PlayerPrefSave::ForgetReportedBadTexts() {
+    ReportedBadTexts().clear();
+}
 
 double PlayerPrefSave::Gold() {
     return GetDouble("Gold", kDefaultGold);
@@ -178,6 +180,12 @@ std::string PlayerPrefSave::TimeExit() {
 }
 void PlayerPrefSave::SetTimeExit(std::string_view value) {
     Store().SetString("TimeExit", value);
+}
+std::string PlayerPrefSave::TimeHighWater() {
+    return GetDateText("TimeHighWater");
+}
+void PlayerPrefSave::SetTimeHighWater(std::string_view value) {
+    Store().SetString("TimeHighWater", value);
 }
 std::string PlayerPrefSave::TimeTotalIdleDeco() {
     return GetDateText("TimeTotalIdleDeco");

@@ -54,6 +54,10 @@ class PlayerPrefSave {
     // --- local date-time texts ("" when never written) ---
     static std::string TimeExit();
     static void SetTimeExit(std::string_view value);
+    // The latest local time the farm's time has been counted up to, written with the exit time:
+    // it stays ahead of a clock that was set back, so the same hours never count twice.
+    static std::string TimeHighWater();
+    static void SetTimeHighWater(std::string_view value);
     static std::string TimeTotalIdleDeco();
     static void SetTimeTotalIdleDeco(std::string_view value);
     static std::string TimeSpinWheel();

@@ -1,7 +1,9 @@
 #include "core/ui_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "core/event_dispatcher.h"
@@ -9,7 +11,10 @@
 #include "core/text_format.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/local_clock.h"
 #include "engine/runtime.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/timers.h"
 
 namespace kestra {
@@ -20,6 +25,21 @@ namespace {
 
 // Timed objects between their first frame and their end, over every scene of the run.
 int g_farmObjects = 0;
+// The exit time read when the first of them started.
+std::string g_farmExitTime;
+// Game time when the high-water mark was last written, or when the farm started.
+double g_markedAtGame = 0.0;
+
+std::optional<double> LocalSecondsOf(const std::string& dateText) {
+    if (dateText.empty()) return std::nullopt;
+    const auto t = ParseDateTime(dateText);
+    if (!t) return std::nullopt;
+    return engine::ToLocalSeconds(*t);
+}
+
+double GameTimeNow() {
+    return engine::Runtime::HasCurrent() ? engine::Time::time() : g_markedAtGame;
+}
 
 }  // namespace
 
@@ -44,6 +64,7 @@ void UIController::Start() {
     ChangeProduct(0, 0);
     ChangeGold(0);
     delayTimer_ = engine::Timers::After(gameObject(), 1.0, [this] { delay(); });
+    exitTimeBeat_ = engine::Timers::Every(gameObject(), kExitTimeBeat, [this] { SaveExitTime(); });
 }
 
 void UIController::delay() {
@@ -79,8 +100,8 @@ void UIController::ChangeProduct(int _idProduct, int _countChange) {
     Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeProduct);
 }
 
-void UIController::OnApplicationPause(bool pause) {
-    if (pause) SaveExitTime();
+void UIController::OnApplicationPause(bool) {
+    SaveExitTime();
 }
 
 void UIController::OnApplicationQuit() {
@@ -88,11 +109,50 @@ void UIController::OnApplicationQuit() {
 }
 
 void UIController::SaveExitTime() {
-    if (FarmRunning()) PlayerPrefSave::SetTimeExit(PlayerPrefSave::NowText());
+    if (FarmRunning()) WriteExitTime();
 }
 
-void UIController::FarmObjectStarted() {
-    ++g_farmObjects;
+void UIController::WriteExitTime() {
+    // One reading of the clock for both: a second reading may already be later, and the mark
+    // ahead of the clock would count as a clock set back.
+    const double now = engine::Services::Clock().NowLocalSeconds();
+    const double counted = CountedUpTo(now);
+    engine::StoreBatch together(engine::Services::Store());
+    const auto exit = DateTimeText(engine::FromLocalSeconds(now));
+    PlayerPrefSave::SetTimeExit(exit ? *exit : std::string());
+    // The text keeps whole seconds. Ahead of the clock the mark is rounded to the nearest one,
+    // and what the rounding moved counts at the next write, so a clock that stays behind loses
+    // and gains nothing beat after beat.
+    const auto text =
+        DateTimeText(engine::FromLocalSeconds(counted > now ? std::nearbyint(counted) : counted));
+    if (!text) return;
+    PlayerPrefSave::SetTimeHighWater(*text);
+    const auto kept = LocalSecondsOf(*text);
+    g_markedAtGame = GameTimeNow() + (kept && counted > now ? *kept - counted : 0.0);
+}
+
+double UIController::CountedUpTo() {
+    return CountedUpTo(engine::Services::Clock().NowLocalSeconds());
+}
+
+double UIController::CountedUpTo(double now) {
+    const auto mark = LocalSecondsOf(PlayerPrefSave::TimeHighWater());
+    if (!mark || now >= *mark) return now;
+    return *mark + std::max(0.0, GameTimeNow() - g_markedAtGame);
+}
+
+std::string UIController::FarmObjectStarted() {
+    if (g_farmObjects++ == 0) {
+        g_markedAtGame = GameTimeNow();
+        // A clock that ran backwards since (the exit time behind the mark) gives no time away,
+        // and once put right, only the time after the mark.
+        const std::string exit = PlayerPrefSave::TimeExit();
+        const std::string mark = PlayerPrefSave::TimeHighWater();
+        const auto exitAt = LocalSecondsOf(exit);
+        const auto markAt = LocalSecondsOf(mark);
+        g_farmExitTime = markAt && (!exitAt || *markAt > *exitAt) ? mark : exit;
+    }
+    return g_farmExitTime;
 }
 
 void UIController::FarmObjectGone() {
@@ -102,7 +162,7 @@ void UIController::FarmObjectGone() {
     // runtime torn down outside a frame takes nothing further.
     const engine::Runtime& runtime = engine::Runtime::Current();
     if (runtime.quitRequested() || !runtime.inFrame()) return;
-    PlayerPrefSave::SetTimeExit(PlayerPrefSave::NowText());
+    WriteExitTime();
 }
 
 bool UIController::FarmRunning() {

@@ -1,6 +1,8 @@
 // UIController: the wallet (gold, gems, product counts) and the exit time saved on pause and quit.
 #pragma once
 
+#include <string>
+
 #include "engine/component.h"
 #include "engine/disposable.h"
 
@@ -37,6 +39,8 @@ class UIController : public engine::Component {
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // Both ways: at the pause the farm stops, back from the background it has taken the time
+    // away; either way the exit time is current.
     void OnApplicationPause(bool pause) override;
     void OnApplicationQuit() override;
 
@@ -60,15 +64,29 @@ class UIController : public engine::Component {
     // is there (the start screen, the loading screen, the decor room) pause and quit leave the
     // exit time alone, and when the last one goes while the game plays on (the farm left for
     // the decor room) it is written once: the next load then counts the whole time the farm
-    // stood still, and only that.
-    static void FarmObjectStarted();
+    // stood still, and only that. While the farm runs it is also written every few seconds and
+    // at each resume (the time away is taken by then), so a process that is killed leaves an
+    // exit time at most that old, not the one of the start before.
+    static constexpr double kExitTimeBeat = 5.0;
+    // Returns the time the farm's objects count their time away from: the later of the exit
+    // time and its high-water mark as saved when the first of them started, whatever the beat
+    // has written since.
+    static std::string FarmObjectStarted();
     static void FarmObjectGone();
     static bool FarmRunning();
+    // The local time the farm's time is counted up to now, in local seconds: the clock's time,
+    // or, while the clock is behind the saved high-water mark (it was set back), the mark plus
+    // the game time played since it was written. Time away is measured from here.
+    static double CountedUpTo();
+    static double CountedUpTo(double now);
 
   private:
     void SaveExitTime();
+    // The exit time and its high-water mark, together.
+    static void WriteExitTime();
 
     engine::Disposable delayTimer_;
+    engine::Disposable exitTimeBeat_;
 };
 
 }  // namespace kestra

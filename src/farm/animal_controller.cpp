@@ -342,17 +342,13 @@ void AnimalController::HarvestAnimal() {
 
 void AnimalController::ReduceTimeAnimalByGem() {
     if (PlayerPrefSave::Gem() < static_cast<double>(gemReduce)) return;
-    if (UIController::instance != nullptr) UIController::instance->ChangeGem(-gemReduce);
-    time = 1.0f;
+    FinishAtNextTick(-static_cast<double>(gemReduce));
 }
 
 void AnimalController::ReduceTimeByAds() {
     if (Constant::instance == nullptr) return;
-    Constant::instance->openVideo(engine::WhileAlive(gameObject(), [this] {
-        if (UIController::instance != nullptr)
-            UIController::instance->ChangeGem(10.0 * static_cast<double>(gemReduce));
-        time = 1.0f;
-    }));
+    Constant::instance->openVideo(engine::WhileAlive(
+        gameObject(), [this] { FinishAtNextTick(10.0 * static_cast<double>(gemReduce)); }));
 }
 
 }  // namespace kestra

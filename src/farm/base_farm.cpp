@@ -54,6 +54,21 @@ void BaseFarm::AdvanceCountdown(float seconds) {
     if (CountdownRunning()) Tick(seconds);
 }
 
+void BaseFarm::FinishAtNextTick(double gemChange) {
+    // A price buys one shortening: pressed again before the tick, or with nothing running, the
+    // offer takes nothing.
+    if (gemChange < 0.0 && (!CountdownRunning() || time <= 1.0f)) {
+        LogNotActed("the gem speed-up", CountdownRunning() ? "finishing" : "idle");
+        return;
+    }
+    engine::StoreBatch together(engine::Services::Store());
+    if (gemChange != 0.0 && UIController::instance != nullptr)
+        UIController::instance->ChangeGem(gemChange);
+    time = 1.0f;
+    if (const char* key = SavedTimeKey(); key != nullptr && CountdownRunning())
+        SaveFollowPosition(key, time);
+}
+
 void BaseFarm::Tick(float seconds) {
     time -= seconds;
     if (reduce_) reduce_();
@@ -69,8 +84,7 @@ void BaseFarm::Tick(float seconds) {
 void BaseFarm::ClockIn() {
     if (clockedIn_) return;
     clockedIn_ = true;
-    exitTime_ = PlayerPrefSave::TimeExit();
-    UIController::FarmObjectStarted();
+    exitTime_ = UIController::FarmObjectStarted();
 }
 
 void BaseFarm::OnApplicationPause(bool paused) {
@@ -81,7 +95,8 @@ void BaseFarm::OnApplicationPause(bool paused) {
         // A second pause without a resume keeps the first: the time away starts there.
         if (paused_) return;
         paused_ = true;
-        pausedWall_ = wall;
+        // With the clock set back, the time away starts at the time already counted.
+        pausedWall_ = std::max(wall, UIController::CountedUpTo());
         pausedGame_ = game;
         return;
     }

@@ -44,6 +44,12 @@ class BaseFarm : public engine::Component {
     // Lowers the running countdown by `seconds` at once, as one long tick: the tick callback
     // runs once, and at or below 0 the countdown completes. Nothing when no countdown runs.
     void AdvanceCountdown(float seconds);
+    // The gem and video shortcuts: the running countdown completes at the next tick. The gems
+    // that go with it (`gemChange`: a price paid is negative, a video's gift positive) and the
+    // shortened time reach the save in one transaction, so a process killed between them
+    // neither takes the gems without the shortening nor shortens without the payment. A price
+    // (a negative change) is taken only from a countdown with more than its last second to go.
+    void FinishAtNextTick(double gemChange = 0.0);
 
     // Back from the background, the wall time the game did not run is taken off the countdown
     // as a restart takes it (fields, pens and machines; see ClockIn).

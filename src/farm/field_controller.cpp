@@ -11,6 +11,8 @@
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/services.h"
+#include "engine/store/key_value_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "farm/item_on_field.h"
@@ -135,12 +137,16 @@ void FieldController::CheckChangeStatusGrow() {
 
 void FieldController::GrowTick() {
     TweenTimerFill();
-    SaveFollowPosition(kKeyTimeCooldown, time);
+    SaveTimeLeft();
 }
 
 void FieldController::ResumeTick() {
-    SaveFollowPosition(kKeyTimeCooldown, time);
+    SaveTimeLeft();
     TweenTimerFill();
+}
+
+void FieldController::SaveTimeLeft() {
+    SaveFollowPosition(kKeyTimeCooldown, paidWater_ && time > 1.0f ? 1.0f : time);
 }
 
 void FieldController::TweenTimerFill() {
@@ -155,6 +161,7 @@ void FieldController::TweenTimerFill() {
 }
 
 void FieldController::GrowComplete() {
+    paidWater_ = false;
     if (objTimer != nullptr) objTimer->SetActive(false);
     if (currentStatus != StatusField::growing) return;
     ChangeItemOnField(StatusField::havest);
@@ -165,6 +172,7 @@ void FieldController::GrowComplete() {
 }
 
 void FieldController::ResumeComplete() {
+    paidWater_ = false;
     if (objTimer != nullptr) objTimer->SetActive(false);
     if (currentStatus != StatusField::growing) return;
     ChangeItemOnField(StatusField::havest);
@@ -197,8 +205,20 @@ void FieldController::CheckWaterAll() {
 // --- speed-ups -----------------------------------------------------------------------------------
 
 void FieldController::UseGemWater() {
+    // One payment per growth: a second press finds the watering paid for already.
+    if (paidWater_ || currentStatus != StatusField::growing || !CountdownRunning()) {
+        engine::Debug::Log("UseGemWater at " + gameObject().name() + " does nothing: " +
+                           (paidWater_ ? "the watering is paid for" : "no growth runs"));
+        return;
+    }
     if (PlayerPrefSave::Gem() >= static_cast<double>(gemReduce)) {
-        if (UIController::instance != nullptr) UIController::instance->ChangeGem(-gemReduce);
+        {
+            // The gems paid and the growth they shorten reach the save together.
+            engine::StoreBatch together(engine::Services::Store());
+            if (UIController::instance != nullptr) UIController::instance->ChangeGem(-gemReduce);
+            paidWater_ = true;
+            SaveTimeLeft();
+        }
         PostAnimPlayer(StatusPlayer::tuoinuoc);
         watering = true;
         return;
@@ -214,7 +234,7 @@ void FieldController::UseGemWater() {
 
 void FieldController::UseAdsHarvest() {
     if (Constant::instance == nullptr) return;
-    Constant::instance->openVideo(engine::WhileAlive(gameObject(), [this] { time = 1.0f; }));
+    Constant::instance->openVideo(engine::WhileAlive(gameObject(), [this] { FinishAtNextTick(); }));
 }
 
 // --- the farmer's zone ---------------------------------------------------------------------------
@@ -248,6 +268,12 @@ void FieldController::OnTriggerExit(engine::Collider& other) {
     playerOnField = false;
     PostClose();
     watering = false;
+    // Gone before every plot was watered, the farmer has ended the paid watering: the growth
+    // runs on, and the save holds its real time again.
+    if (paidWater_ && CountdownRunning() && time > 1.0f) {
+        paidWater_ = false;
+        SaveTimeLeft();
+    }
 }
 
 // --- offers --------------------------------------------------------------------------------------

@@ -105,6 +105,11 @@ class FieldController : public BaseFarm {
     void ResumeComplete();
     void TweenTimerFill();
     void SaveStatus();
+    // The remaining time as the save keeps it: while the watering is paid for, the save already
+    // holds the growth as finished at the next tick, as it is once every plot is watered.
+    void SaveTimeLeft();
+    // A growth whose watering was paid for.
+    bool paidWater_ = false;
     static PlayerController* Farmer();
 };
 

@@ -6,7 +6,6 @@
 #include "core/data_manager.h"
 #include "core/data_tables.h"
 #include "core/player_pref_save.h"
-#include "core/ui_controller.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "engine/timers.h"
@@ -233,9 +232,11 @@ void ItemUIMachine::OnHarvest() {
 void ItemUIMachine::OnUseGem() {
     PlayClick();
     if (useGem) return;
+    // Only the slot running now is shortened: a press after it finished, before the row caught
+    // up, would pay for the countdown of the slot that runs next.
+    if (!MachineAlive() || item == nullptr || item->status != StatusMachine::inProduce) return;
     if (PlayerPrefSave::Gem() >= static_cast<double>(gemReduce)) {
-        if (UIController::instance != nullptr) UIController::instance->ChangeGem(-gemReduce);
-        if (MachineAlive()) machine->time = 1.0f;
+        machine->FinishAtNextTick(-static_cast<double>(gemReduce));
     } else if (NotiManager::instance != nullptr) {
         NotiManager::instance->ShowNoti(
             LanguageManager::instance != nullptr

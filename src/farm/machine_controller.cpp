@@ -260,7 +260,7 @@ void MachineController::Harvest(int idProduce) {
 }
 
 void MachineController::UseGem() {
-    time = 1.0f;
+    FinishAtNextTick();
 }
 
 void MachineController::LoadSaveGame() {

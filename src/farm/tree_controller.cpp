@@ -8,7 +8,6 @@
 #include "core/event_dispatcher.h"
 #include "core/messages.h"
 #include "core/player_pref_save.h"
-#include "core/ui_controller.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 #include "engine/input/input.h"
@@ -130,8 +129,7 @@ void TreeController::GrowComplete() {
 
 void TreeController::ReduceTimeByGem() {
     if (PlayerPrefSave::Gem() >= static_cast<double>(gemReduce)) {
-        if (UIController::instance != nullptr) UIController::instance->ChangeGem(-gemReduce);
-        time = 1.0f;
+        FinishAtNextTick(-static_cast<double>(gemReduce));
         return;
     }
     if (NotiManager::instance != nullptr) {
@@ -145,7 +143,7 @@ void TreeController::ReduceTimeByGem() {
 
 void TreeController::ReduceTimeByAds() {
     if (Constant::instance == nullptr) return;
-    Constant::instance->openVideo(engine::WhileAlive(gameObject(), [this] { time = 1.0f; }));
+    Constant::instance->openVideo(engine::WhileAlive(gameObject(), [this] { FinishAtNextTick(); }));
 }
 
 // --- the farmer's zone -----------------------------------------------------------------------

@@ -142,7 +142,9 @@ class FarmProbe : public BaseFarm {
     void Start() override { ClockIn(); }
 };
 
-TEST_F(WalletTest, TheExitTimeIsSavedOnPauseAndQuitWhileTheFarmRunsButNotOnResume) {
+// While the farm runs the exit time is current: at a pause, at the resume (the farm has taken
+// the time away by then), every few seconds of play, and at the quit.
+TEST_F(WalletTest, TheExitTimeIsKeptCurrentWhileTheFarmRuns) {
     MakeController();
     engine::CreateGameObject("Field").AddComponent<FarmProbe>();
     world_.Frames(1);
@@ -154,18 +156,20 @@ TEST_F(WalletTest, TheExitTimeIsSavedOnPauseAndQuitWhileTheFarmRunsButNotOnResum
 
     world_.MoveClock(90);
     world_.Pause(false);
-    EXPECT_EQ(PlayerPrefSave::TimeExit(), firstPause);
+    const std::string resumed = PlayerPrefSave::NowText();
+    EXPECT_NE(resumed, firstPause);
+    EXPECT_EQ(PlayerPrefSave::TimeExit(), resumed);
 
-    world_.Pause(true);
-    const std::string secondPause = PlayerPrefSave::NowText();
-    EXPECT_NE(secondPause, firstPause);
-    EXPECT_EQ(PlayerPrefSave::TimeExit(), secondPause);
+    // The beat: a game killed now leaves an exit time at most a beat old.
+    world_.MoveClock(60);
+    world_.Advance(UIController::kExitTimeBeat - 0.1);
+    EXPECT_EQ(PlayerPrefSave::TimeExit(), resumed);
+    world_.Advance(0.2);
+    EXPECT_EQ(PlayerPrefSave::TimeExit(), PlayerPrefSave::NowText());
 
-    world_.Pause(false);
     world_.MoveClock(3600);
     world_.runtime().Quit();
     EXPECT_EQ(PlayerPrefSave::TimeExit(), PlayerPrefSave::NowText());
-    EXPECT_NE(PlayerPrefSave::TimeExit(), secondPause);
 }
 
 // Off the farm (the start screen, the decor room) the saved countdowns stand where the farm

@@ -148,23 +148,27 @@ TEST_F(BadSaveTest, StartsOnDefaultsWithOneLogLinePerBadKeyAndPlaysOn) {
 // The readers of the saved dates give "" (never) and no offline time for a text that is not one.
 TEST_F(BadSaveTest, MalformedDatesReadAsNeverWithOneLine) {
     PutRows(save_, {{"TimeExit", kText, std::string("2024-01-05 10:00:00")},
+                    {"TimeHighWater", kText, std::string("31/12/2024 24:00:00")},
                     {"TimeTotalIdleDeco", kText, std::string("13/01/2024 10:00:00")},
                     {"TimeIdleDeco2number0", kText, std::string("01/05/2024 25:00:00")}});
     engine::SqliteStore store(save_);
     engine::Services::SetStore(&store);
     engine::Debug::Clear();
     EXPECT_EQ(PlayerPrefSave::TimeExit(), "");
+    EXPECT_EQ(PlayerPrefSave::TimeHighWater(), "");
     EXPECT_EQ(PlayerPrefSave::TimeTotalIdleDeco(), "");
     EXPECT_EQ(PlayerPrefSave::GetTimeSaveIdleDeco(2, 0), "");
     EXPECT_EQ(CurrencyManager::Offline(store.GetString("TimeExit")), 0);
     engine::Services::SetStore(nullptr);
     std::map<std::string, int> lines;
     for (const std::string& line : engine::Debug::Lines()) {
-        for (const char* key : {"TimeExit", "TimeTotalIdleDeco", "TimeIdleDeco2number0"}) {
+        for (const char* key :
+             {"TimeExit", "TimeHighWater", "TimeTotalIdleDeco", "TimeIdleDeco2number0"}) {
             if (line.find(std::string("\"") + key + "\"") != std::string::npos) ++lines[key];
         }
     }
     EXPECT_EQ(lines["TimeExit"], 1);
+    EXPECT_EQ(lines["TimeHighWater"], 1);
     EXPECT_EQ(lines["TimeTotalIdleDeco"], 1);
     EXPECT_EQ(lines["TimeIdleDeco2number0"], 1);
 }

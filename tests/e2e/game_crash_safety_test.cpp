@@ -16,7 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/text_format.h"
+#include "core/ui_controller.h"
 #include "e2e/e2e_process.h"
+#include "engine/local_clock.h"
 
 namespace kestra::e2e {
 namespace {
@@ -131,6 +134,41 @@ TEST(GameCrashSafetyTest, TheScriptedGameSurvivesThirtyKills) {
     // And after the last kill, a plain start up to the farm.
     const RunResult start = RunFarm({"--headless", "--save", save});
     EXPECT_TRUE(start.exited && start.exitCode == 0) << start.err;
+}
+
+// Killed while the farm runs, the game leaves an exit time of its last seconds, so the next
+// start counts only the time it was really away (the exit time used to be the last quit's, or
+// none at all on a save that had never been quit).
+TEST(GameCrashSafetyTest, AKilledGameLeavesAnExitTimeOfItsLastSeconds) {
+    TempDir tmp;
+    const std::string save = tmp / "save.db";
+    const pid_t pid = StartGame(WriteEndlessScript(tmp), save);
+    ASSERT_GT(pid, 0);
+    // Up to the farm: its first field saves its state on the farm's first frame.
+    bool farm = false;
+    for (int i = 0; i < 200 && !farm; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::string error;
+        for (const auto& [key, value] : ReadSave(save, error))
+            farm = farm || key.rfind("statusField", 0) == 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const double killedAt = engine::SystemClock().NowLocalSeconds();
+    ASSERT_TRUE(farm) << "the game did not reach the farm";
+
+    std::string error;
+    const auto rows = ReadSave(save, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_TRUE(rows.count("TimeExit") > 0) << "no exit time in the save";
+    const std::string text = rows.at("TimeExit").substr(2);  // "2:" is the kind, a text
+    const auto exit = ParseDateTime(text);
+    ASSERT_TRUE(exit.has_value()) << text;
+    const double age = killedAt - engine::ToLocalSeconds(*exit);
+    EXPECT_GE(age, -1.0) << text;
+    EXPECT_LE(age, UIController::kExitTimeBeat + 1.0) << text;
 }
 
 }  // namespace

@@ -190,6 +190,40 @@ TEST_F(FieldTest, LeavingEndsWateringButKeepsWateredPlots) {
     EXPECT_GT(field->time, 1.0f);
 }
 
+// Paid for, the watering is in the save as the growth it shortens: a second press pays nothing,
+// a game killed while the farmer waters finds the growth done, and a farmer who walks off before
+// the last plot has ended the watering, so the save holds the growth's real time again.
+TEST_F(FieldTest, PaidWateringIsSavedAsTheShortenedGrowthUntilTheFarmerLeaves) {
+    BuildField(kPeach, 3);
+    PlayerPrefSave::SetGem(100);
+    farm.MoveFarmer(Edge());
+    farm.Press(AllActionPlayer::Seed);
+    WalkOverPlots(6);
+    const std::string left = PositionKey("TimeCooldown", kFieldAt.x, kFieldAt.z);
+    ASSERT_TRUE(farm.Press(AllActionPlayer::Water));
+    ASSERT_TRUE(farm.Press(AllActionPlayer::Water));
+    EXPECT_DOUBLE_EQ(PlayerPrefSave::Gem(), 95.0);
+    WalkOverPlots(2);
+    farm.world.Advance(3.0);
+    EXPECT_FLOAT_EQ(farm.world.store().GetFloat(left), 1.0f);
+    EXPECT_GT(field->time, 290.0f);
+
+    farm.SendFarmerAway();
+    EXPECT_GT(farm.world.store().GetFloat(left), 290.0f);
+    farm.world.Advance(2.0);
+    EXPECT_GT(farm.world.store().GetFloat(left), 290.0f);
+
+    // Paid again (4 gems for the 4 minutes left), and killed while the farmer waters.
+    farm.MoveFarmer(Edge());
+    ASSERT_TRUE(farm.Press(AllActionPlayer::Water));
+    EXPECT_DOUBLE_EQ(PlayerPrefSave::Gem(), 91.0);
+    WalkOverPlots(1);
+    farm.KillAndRestartAfter(0.0);
+    farm.world.Advance(1.0);
+    EXPECT_EQ(field->currentStatus, StatusField::havest);
+    EXPECT_DOUBLE_EQ(PlayerPrefSave::Gem(), 91.0);
+}
+
 TEST_F(FieldTest, ReenteringPricesTheOfferFromTheTimeLeft) {
     BuildField(kPeach, 3);
     farm.MoveFarmer(Edge());

@@ -185,6 +185,27 @@ TEST_F(MachinePanelTest, ASecondPressBeforeTheRefreshDoesNothing) {
     EXPECT_EQ(Face(row0), "P");
 }
 
+// The speed-up button pressed once its slot has finished, before the row caught up, must not
+// pay for the slot that runs next.
+TEST_F(MachinePanelTest, ASpeedUpPressedAfterItsSlotFinishedDoesNothing) {
+    Start(5, 7);
+    PlayerPrefSave::SetGem(10);
+    PlayerPrefSave::ChangeTotalProduct(kProductWheat, 3);
+    row0->btnProduce->onClick.Invoke();
+    row1->btnProduce->onClick.Invoke();
+    Refresh();
+    ASSERT_EQ(Face(row0), "RG");
+    ASSERT_EQ(Face(row1), "W");
+    machine->UseGem();
+    while (machine->listProduce[0].status == StatusMachine::inProduce)
+        w.world().Frames(1);
+    ASSERT_EQ(machine->listProduce[1].status, StatusMachine::inProduce);
+    ASSERT_EQ(Face(row0), "RG") << "the row has not caught up yet";
+    row0->btnUseGem->onClick.Invoke();
+    EXPECT_DOUBLE_EQ(PlayerPrefSave::Gem(), 10.0);
+    EXPECT_GT(machine->time, 170.0f);
+}
+
 TEST_F(MachinePanelTest, TooFewGemsShowsTheNoticeAndChangesNothing) {
     Start(5, 7);
     PlayerPrefSave::SetGem(2);

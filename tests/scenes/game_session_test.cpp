@@ -247,7 +247,8 @@ TEST_F(GameSessionTest, DecorRoomTripKeepsTheFarmListening) {
 
 // The farm stands still while the player is in the decor room: coming back takes that time
 // off its countdowns, once, and not the time away of the last start again. A clock set back in
-// the decor room takes nothing and adds nothing.
+// the decor room takes nothing and adds nothing, nor does a trip while it stays behind the
+// time the farm has already counted.
 TEST_F(GameSessionTest, ADecorRoomTripTakesOnlyItsOwnTimeOffTheFarm) {
     session.Boot();
     ASSERT_NO_FATAL_FAILURE(StartToFarm());
@@ -269,7 +270,7 @@ TEST_F(GameSessionTest, ADecorRoomTripTakesOnlyItsOwnTimeOffTheFarm) {
     const struct {
         double inDecor;  // wall clock moved while in the decor room
         float taken;     // what the trip takes off the pen
-    } trips[] = {{10, 10}, {-86400, 0}, {15, 15}};
+    } trips[] = {{10, 10}, {-86400, 0}, {15, 0}};
     for (const auto& trip : trips) {
         SCOPED_TRACE(trip.inDecor);
         const float before = pen()->time;

@@ -38,10 +38,22 @@ void FarmAWorld::Build(std::function<void()> content) {
 }
 
 void FarmAWorld::RestartAfter(double awaySeconds) {
+    StartAgain(awaySeconds, false);
+}
+
+void FarmAWorld::KillAndRestartAfter(double awaySeconds) {
+    StartAgain(awaySeconds, true);
+}
+
+void FarmAWorld::StartAgain(double awaySeconds, bool killed) {
     pendingAway_ = awaySeconds;
     ClearRecords();
     panel.clear();
-    world.Restart();
+    if (killed) {
+        world.Kill();
+    } else {
+        world.Restart();
+    }
     world.Frames(1);
 }
 

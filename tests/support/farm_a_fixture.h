@@ -27,6 +27,8 @@ class FarmAWorld {
     void Build(std::function<void()> content);
     // Quits, lets `awaySeconds` of wall clock pass while the game is closed, starts again.
     void RestartAfter(double awaySeconds);
+    // The same with the game killed instead of quit (TestWorld::Kill).
+    void KillAndRestartAfter(double awaySeconds);
 
     engine::GameObject* farmer = nullptr;
     PlayerController* player = nullptr;
@@ -52,6 +54,7 @@ class FarmAWorld {
     int MissionCount(int id) const;
 
   private:
+    void StartAgain(double awaySeconds, bool killed);
     void BuildManagers();
     void Listen();
 

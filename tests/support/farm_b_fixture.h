@@ -33,6 +33,7 @@ class FarmBWorld {
 
     void Build(std::function<void()> content);
     void RestartAfter(double awaySeconds) { farm.RestartAfter(awaySeconds); }
+    void KillAndRestartAfter(double awaySeconds) { farm.KillAndRestartAfter(awaySeconds); }
     TestWorld& world() { return farm.world; }
 
     engine::Canvas* canvas = nullptr;

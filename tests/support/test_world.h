@@ -17,7 +17,7 @@ const GameData& ShippedData();
 std::string DataDir();
 
 class TestWorld {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     TestWorld();
@@ -42,10 +42,15 @@ public:
     // clock by `awaySeconds` (the time the app stays closed), makes a fresh runtime on the same
     // save and clock, and runs the build again.
     void Restart(double awaySeconds = 0);
+    // The same as the process killed (SIGKILL) now: no pause, no quit, and the next start finds
+    // only what the store's backend had kept.
+    void Kill(double awaySeconds = 0);
     // Sends pause or resume to every live component.
     void Pause(bool paused) { runtime_->SetPaused(paused); }
 
-private:
+  private:
+    void StartAgain(double awaySeconds);
+
     engine::MemoryStore store_;
     engine::ManualClock clock_;
     std::unique_ptr<engine::Runtime> runtime_;
