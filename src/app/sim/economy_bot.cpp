@@ -46,6 +46,10 @@ constexpr int kMissionOrder = 6;
 constexpr int kMissionHouse = 8;
 constexpr int kMissionsDone = 9;
 constexpr size_t kFailureNotesKept = 12;
+// The storage keeps this many of each product for orders, feed and machines; the rest is sold
+// when there are at least this many more.
+constexpr int kKeepInStorage = 12;
+constexpr int kSellAtLeast = 6;
 
 // A wall clock that only moves with the game: a run reads the same dates on every machine.
 class GameTimeClock final : public engine::LocalClock {
@@ -187,6 +191,8 @@ class EconomyBot {
         RunnerSettings r;
         r.out = [](const std::string&) {};
         r.frameSeconds = s.frameSeconds;
+        // The farm crosses in about 15 s; a walk that takes longer has been stopped by a panel.
+        r.walkTimeout = 20.0;
         return r;
     }
 
@@ -344,9 +350,10 @@ class EconomyBot {
         }
         // Plots open their objects a moment after the farm is up.
         Wait(3);
-        if (result_.plots.empty()) CollectPlots();
         if (settings_.onFarmUp) settings_.onFarmUp();
+        if (result_.plots.empty()) CollectPlots();
         const double end = port_.played() + settings_.sessionSeconds;
+        soldThisSession_ = false;
         if (firstOfDay && PlayerPrefSave::IdMissionCurrent() >= kMissionsDone) VisitDecor();
         while (port_.played() < end && session_.Phase() == "farm") {
             const double roundStart = port_.played();
@@ -360,6 +367,7 @@ class EconomyBot {
             did |= WorkMachines(end);
             did |= FillOrders(end);
             did |= ServeCustomers(end);
+            if (!soldThisSession_) did |= SellSurplus(end);
             // A round the game let nothing through (every step refused at once) waits too.
             if (!did || port_.played() - roundStart < 0.5)
                 Idle(std::min(10.0, end - port_.played()));
@@ -633,6 +641,49 @@ class EconomyBot {
         return did;
     }
 
+    // A plot the level allows and the wallet does not: the surplus is sold for it.
+    bool PlotWanted() const {
+        const int level = PlayerPrefSave::LevelCurrent();
+        for (UnlockItem* u : AllComponents<UnlockItem>()) {
+            if (!PlayerPrefSave::CheckUnlockItem(u->gameObject().name()) &&
+                level >= u->levelUnlock && PlayerPrefSave::Gold() < static_cast<double>(u->price))
+                return true;
+        }
+        return false;
+    }
+
+    // Once a session, when a plot waits for gold: what the storage holds beyond a reserve for
+    // orders, feed and machines goes at the storage house's price.
+    bool SellSurplus(double end) {
+        if (PlayerPrefSave::IdMissionCurrent() < kMissionsDone || !PlotWanted()) return false;
+        engine::GameObject* house = engine::FindObject("StorageHouse");
+        if (house == nullptr || !house->activeInHierarchy()) return false;
+        std::vector<int> surplus;
+        for (size_t i = 0; i < products_; ++i) {
+            if (PlayerPrefSave::GetTotalProduct(static_cast<int>(i)) >=
+                kKeepInStorage + kSellAtLeast)
+                surplus.push_back(static_cast<int>(i));
+        }
+        if (surplus.empty()) return false;
+        soldThisSession_ = true;
+        Counted(Chore::Trade, [&] {
+            if (!WalkTo("StorageHouse")) return false;
+            for (int id : surplus) {
+                if (port_.played() >= end) break;
+                if (!Press("Item" + std::to_string(id) + "/BtnSell")) continue;
+                Press("PopupSell/Window/BtnMax");
+                for (int k = 0; k < kKeepInStorage; ++k)
+                    Press("PopupSell/Window/BtnMinus");
+                Press("PopupSell/Window/BtnSell");
+                Wait(0.3);
+            }
+            ClosePopups();
+            WalkOut();
+            return true;
+        });
+        return true;
+    }
+
     // Once a day: the idle gems of the decor house, and the gem decor the wallet allows, the
     // cheapest first (the only thing the bot spends gems on: more idle income).
     void VisitDecor() {
@@ -670,6 +721,8 @@ class EconomyBot {
         Wait(6);
         Run(StepKind::Start);  // waits for the farm and its closed loading screen
         Wait(3);
+        // The farm was built afresh.
+        if (settings_.onFarmUp) settings_.onFarmUp();
     }
 
     const SimSettings& settings_;
@@ -684,6 +737,7 @@ class EconomyBot {
     DayRow today_;
     double dayStartMinutes_ = 0;
     bool started_ = false;
+    bool soldThisSession_ = false;
     // KESTRA_SIM_TRACE=1 prints every step the bot takes, for finding where it gets lost.
     bool trace_ = std::getenv("KESTRA_SIM_TRACE") != nullptr;
 };
