@@ -26,6 +26,7 @@
 #include "trade/item_oder.h"
 #include "trade/oder.h"
 #include "trade/ui_oder.h"
+#include "ui/game_manager.h"
 #include "world/unlock_item.h"
 
 namespace kestra::app::sim {
@@ -96,6 +97,36 @@ bool HasMaterials(const ListProduce& slot) {
     return true;
 }
 
+// The buttons that close a panel holding the farmer, the level-up screen first. A customer's
+// panel goes with its sell button (it reads "wait" and sells nothing when the storage is short).
+const char* const kCloses[] = {
+    "UILevelUp/Panel/BtnClose",       "UIRewardGold/Panel/BtnClose",
+    "UIRewardGem/Panel/BtnClose",     "UIBuyMoreProduct/Window/BtnClose",
+    "UIMachine/Window/BtnClose",      "UIOder/Window/BtnClose",
+    "UIStorageHouse/Window/BtnClose", "UIGemShop/Panel/BtnClose",
+    "UICustomer/Edge/Box/BtnSell",
+};
+
+// A walk held up this long by a panel that opened on the way (the level-up screen after the
+// last crop flew in, a machine the farmer brushed past) has the panel tapped away.
+constexpr double kHeldUpSeconds = 1.0;
+
+bool ControlsHeld() {
+    return GameManager::instance != nullptr && GameManager::instance->pauseControl;
+}
+
+// Taps away the first panel that holds the farmer; false when none is up.
+bool TapAwayPanel() {
+    for (const char* path : kCloses) {
+        for (engine::Button* b : scenes::FindButtons(path)) {
+            if (!scenes::Shown(b->gameObject()) || !b->IsInteractable()) continue;
+            b->onClick.Invoke();
+            return true;
+        }
+    }
+    return false;
+}
+
 // The game's side of the runner, with the clock following game time and a look at the wallet
 // every second of play.
 class SimPort final : public ScriptSession {
@@ -106,6 +137,11 @@ class SimPort final : public ScriptSession {
     void Step(float dt) override {
         s_.Step(dt);
         clock_.Move(dt);
+        heldFor_ = walking_ && ControlsHeld() ? heldFor_ + dt : 0.0;
+        if (heldFor_ >= kHeldUpSeconds) {
+            heldFor_ = 0.0;
+            if (TapAwayPanel()) ++panelsTappedAway_;
+        }
         played_ += dt;
         sinceLook_ += dt;
         if (sinceLook_ >= 1.0) {
@@ -134,6 +170,12 @@ class SimPort final : public ScriptSession {
         engine::Random::Seed(MixSeed(seed_, boots_));
     }
     double played() const { return played_; }
+    // While the bot walks, a panel that comes up on the way is tapped away.
+    void SetWalking(bool walking) {
+        walking_ = walking;
+        heldFor_ = 0.0;
+    }
+    int panelsTappedAway() const { return panelsTappedAway_; }
 
   private:
     GameSession& s_;
@@ -141,6 +183,9 @@ class SimPort final : public ScriptSession {
     std::function<void()> eachSecond_;
     double played_ = 0;
     double sinceLook_ = 0;
+    bool walking_ = false;
+    double heldFor_ = 0;
+    int panelsTappedAway_ = 0;
     uint64_t seed_ = 1;
     uint64_t boots_ = 0;
 };
@@ -183,6 +228,7 @@ class EconomyBot {
             EndDay(day);
         }
         result_.secondsPlayed = port_.played();
+        result_.panelsTappedAway = port_.panelsTappedAway();
         return std::move(result_);
     }
 
@@ -273,11 +319,13 @@ class EconomyBot {
         step.action = action;
         std::string why;
         bool ok = false;
+        port_.SetWalking(kind == StepKind::WalkTo || kind == StepKind::WalkOut);
         try {
             ok = runner_.RunStep(step, why);
         } catch (const std::exception& e) {
             why = e.what();
         }
+        port_.SetWalking(false);
         if (trace_)
             std::fprintf(stderr, "[%8.1f s] %s %s %s%s\n", port_.played(), StepKindName(kind),
                          text.c_str(), ok ? "" : "FAILED: ", ok ? "" : why.c_str());
@@ -316,13 +364,6 @@ class EconomyBot {
 
     // Closes whatever panel holds the farmer, as a player taps it away.
     void ClosePopups() {
-        static const char* const kCloses[] = {
-            "UILevelUp/Panel/BtnClose",       "UIRewardGold/Panel/BtnClose",
-            "UIRewardGem/Panel/BtnClose",     "UIBuyMoreProduct/Window/BtnClose",
-            "UIMachine/Window/BtnClose",      "UIOder/Window/BtnClose",
-            "UIStorageHouse/Window/BtnClose", "UIGemShop/Panel/BtnClose",
-            "UICustomer/Edge/Box/BtnSell",
-        };
         for (int pass = 0; pass < 4; ++pass) {
             bool any = false;
             for (const char* path : kCloses) {

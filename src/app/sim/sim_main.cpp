@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -56,6 +57,12 @@ int RunSimulateMain(const AppOptions& options) {
     settings.progress = [&progress](int done, int total) { progress.Update(done, total); };
     const std::string dir = options.outDir.empty() ? std::string("simulation") : options.outDir;
 
+    // Asked before the play, which takes a while: a folder that cannot be had is said at once.
+    std::string why;
+    if (!sim::MakeReportFolder(dir, why)) {
+        std::fprintf(stderr, "kestra-farm: --out: %s\n", why.c_str());
+        return kExitUnwritten;
+    }
     const auto began = std::chrono::steady_clock::now();
     sim::SimResult result;
     try {
@@ -70,7 +77,6 @@ int RunSimulateMain(const AppOptions& options) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
-    std::string why;
     if (!sim::WriteReport(result, dir, why)) {
         std::fprintf(stderr, "kestra-farm: %s\n", why.c_str());
         return kExitUnwritten;
@@ -82,6 +88,9 @@ int RunSimulateMain(const AppOptions& options) {
         result.days, result.secondsPlayed / 60.0, seconds, last ? last->level : 1,
         last ? last->gold : 0.0, last ? last->gems : 0.0, last ? last->plotsOwned : 0);
     std::printf("tables and pictures in %s/\n", dir.c_str());
+    if (result.panelsTappedAway > 0)
+        std::printf("%d panels that came up on the way were tapped away\n",
+                    result.panelsTappedAway);
     if (result.stepFailures > 0) {
         std::printf("the bot was stopped %d times by the game:\n", result.stepFailures);
         for (const std::string& note : result.failureNotes)

@@ -50,6 +50,8 @@ struct SimResult {
     // never came up), with the first few reasons: a high count means the bot lost its way.
     int stepFailures = 0;
     std::vector<std::string> failureNotes;
+    // Panels that came up on a walk (a level-up, a machine brushed past) and were tapped away.
+    int panelsTappedAway = 0;
     double secondsPlayed = 0;  // game time stepped, boots included
 };
 

@@ -136,13 +136,16 @@ std::string LevelTimesSvg(const SimResult& r) {
     return ChartsSvg({days, each});
 }
 
-bool WriteReport(const SimResult& r, const std::string& dir, std::string& why) {
+bool MakeReportFolder(const std::string& dir, std::string& why) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir)) {
-        why = "cannot make the folder \"" + dir + "\"" + (ec ? ": " + ec.message() : "");
-        return false;
-    }
+    if (std::filesystem::is_directory(dir)) return true;
+    why = "cannot make the folder \"" + dir + "\"" + (ec ? ": " + ec.message() : "");
+    return false;
+}
+
+bool WriteReport(const SimResult& r, const std::string& dir, std::string& why) {
+    if (!MakeReportFolder(dir, why)) return false;
     const std::pair<const char*, std::string> files[] = {
         {"days.csv", DaysCsv(r)},
         {"products.csv", ProductsCsv(r)},

@@ -20,6 +20,8 @@ std::string LevelSvg(const SimResult& r);
 std::string WalletSvg(const SimResult& r);
 std::string LevelTimesSvg(const SimResult& r);
 
+// Makes `dir` when missing; false with the reason when it cannot be made (a file is there).
+bool MakeReportFolder(const std::string& dir, std::string& why);
 // Writes every table and picture into `dir` (made when missing); false with the reason.
 bool WriteReport(const SimResult& r, const std::string& dir, std::string& why);
 
