@@ -223,6 +223,8 @@ class EconomyBot {
                 const double start =
                     firstStart_ + day * kDaySeconds + settings_.sessionHours[s] * 3600.0;
                 PlaySession(start, s == 0);
+                result_.sessions.push_back({DayNow(), PlayerPrefSave::LevelCurrent(),
+                                            PlayerPrefSave::Gold(), PlayerPrefSave::Gem()});
                 if (settings_.progress) settings_.progress(++done, total);
             }
             EndDay(day);

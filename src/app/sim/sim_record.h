@@ -36,6 +36,14 @@ struct PlotMark {
     double minutesBought = -1;
 };
 
+// The wallet when a session ends (the app about to close).
+struct SessionSample {
+    double day = 0;  // play days since the first start
+    int level = 1;
+    double gold = 0;
+    double gems = 0;
+};
+
 struct SimResult {
     int days = 0;
     std::vector<std::string> productNames;
@@ -43,6 +51,7 @@ struct SimResult {
     std::vector<DayRow> rows;
     std::vector<LevelMark> levels;  // in level order, level 1 at day 0
     std::vector<PlotMark> plots;    // in the farm's order
+    std::vector<SessionSample> sessions;
     // The lowest wallet seen at any second of play.
     double lowestGold = 0;
     double lowestGems = 0;

@@ -96,18 +96,25 @@ std::string LevelSvg(const SimResult& r) {
 
 std::string WalletSvg(const SimResult& r) {
     Chart gold;
-    gold.title = "Gold at the end of each play day";
+    gold.title = "Gold at the end of each session";
     gold.xLabel = "play day";
     gold.yLabel = "gold";
-    ChartSeries g{"gold", "#d4ac0d", {{0, 400}}, false, true};
+    ChartSeries g{"gold", "#d4ac0d", {{0, 400}}, false, false};
     Chart gems;
-    gems.title = "Gems at the end of each play day";
+    gems.title = "Gems at the end of each session";
     gems.xLabel = "play day";
     gems.yLabel = "gems";
-    ChartSeries m{"gems", "#8e44ad", {{0, 5}}, false, true};
-    for (const DayRow& d : r.rows) {
-        g.points.push_back({static_cast<double>(d.day), d.gold});
-        m.points.push_back({static_cast<double>(d.day), d.gems});
+    ChartSeries m{"gems", "#8e44ad", {{0, 5}}, false, false};
+    for (const SessionSample& s : r.sessions) {
+        g.points.push_back({s.day, s.gold});
+        m.points.push_back({s.day, s.gems});
+    }
+    // Without session samples (an older record) the days' ends stand in.
+    if (r.sessions.empty()) {
+        for (const DayRow& d : r.rows) {
+            g.points.push_back({static_cast<double>(d.day), d.gold});
+            m.points.push_back({static_cast<double>(d.day), d.gems});
+        }
     }
     gold.series.push_back(std::move(g));
     gems.series.push_back(std::move(m));

@@ -76,20 +76,31 @@ void Chart1(std::string& out, const Chart& c, double width, double height, doubl
            "\" text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\">" + SvgEscape(c.title) +
            "</text>\n";
     // Grid and ticks.
-    out += "<g stroke=\"#dddddd\" stroke-width=\"1\">\n";
-    for (double y = yr.lo; y <= yr.hi + ys * 0.01; y += ys)
-        out += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(Y(y)) + "\" x2=\"" + Num(kLeft + pw) +
-               "\" y2=\"" + Num(Y(y)) + "\"/>\n";
-    for (double x = xr.lo; x <= xr.hi + xs * 0.01; x += xs)
-        out += "<line x1=\"" + Num(X(x)) + "\" y1=\"" + Num(y0 + kTop) + "\" x2=\"" + Num(X(x)) +
+    // Ticks by index, so that summing steps never drifts a line off its value.
+    const int yTicks = static_cast<int>(std::lround((yr.hi - yr.lo) / ys));
+    const int xTicks = static_cast<int>(std::lround((xr.hi - xr.lo) / xs));
+    out += "<g stroke=\"#dddddd\" stroke-width=\"1\" shape-rendering=\"crispEdges\">\n";
+    for (int i = 0; i <= yTicks; ++i) {
+        const double y = Y(yr.lo + i * ys);
+        out += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(kLeft + pw) +
+               "\" y2=\"" + Num(y) + "\"/>\n";
+    }
+    for (int i = 0; i <= xTicks; ++i) {
+        const double x = X(xr.lo + i * xs);
+        out += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(y0 + kTop) + "\" x2=\"" + Num(x) +
                "\" y2=\"" + Num(y0 + kTop + ph) + "\"/>\n";
+    }
     out += "</g>\n<g font-size=\"12\" fill=\"#444444\">\n";
-    for (double y = yr.lo; y <= yr.hi + ys * 0.01; y += ys)
-        out += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(Y(y) + 4) +
-               "\" text-anchor=\"end\">" + TickText(y) + "</text>\n";
-    for (double x = xr.lo; x <= xr.hi + xs * 0.01; x += xs)
-        out += "<text x=\"" + Num(X(x)) + "\" y=\"" + Num(y0 + kTop + ph + 16) +
-               "\" text-anchor=\"middle\">" + TickText(x) + "</text>\n";
+    for (int i = 0; i <= yTicks; ++i) {
+        const double v = yr.lo + i * ys;
+        out += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(Y(v) + 4) +
+               "\" text-anchor=\"end\">" + TickText(v) + "</text>\n";
+    }
+    for (int i = 0; i <= xTicks; ++i) {
+        const double v = xr.lo + i * xs;
+        out += "<text x=\"" + Num(X(v)) + "\" y=\"" + Num(y0 + kTop + ph + 16) +
+               "\" text-anchor=\"middle\">" + TickText(v) + "</text>\n";
+    }
     out += "</g>\n";
     out += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(y0 + kTop) + "\" width=\"" + Num(pw) +
            "\" height=\"" + Num(ph) + "\" fill=\"none\" stroke=\"#888888\"/>\n";
