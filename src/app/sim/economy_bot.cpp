@@ -38,9 +38,10 @@ using scenes::AllComponents;
 constexpr double kDaySeconds = 86400.0;
 // The longest frame the engine steps; the bot waits with these.
 constexpr float kWaitFrame = 0.1f;
-// The first start of every simulation: a Monday morning, so runs compare on any machine.
+// The first day of every simulation, a Monday, from its midnight: the same dates on any machine.
 const engine::LocalDateTime kFirstMorning{2027, 1, 4, 0, 0, 0};
-// Missions of the tutorial that name a plot to buy; before the tutorial ends no other is bought.
+// Missions of the tutorial the bot follows: two name a plot to buy (before the tutorial ends no
+// other is bought), one opens the order board, one sends the farmer into the house.
 constexpr int kMissionHenHouse = 2;
 constexpr int kMissionBakery = 4;
 constexpr int kMissionOrder = 6;
@@ -227,7 +228,7 @@ class EconomyBot {
                                             PlayerPrefSave::Gold(), PlayerPrefSave::Gem()});
                 if (settings_.progress) settings_.progress(++done, total);
             }
-            EndDay(day);
+            EndDay();
         }
         result_.secondsPlayed = port_.played();
         result_.panelsTappedAway = port_.panelsTappedAway();
@@ -273,7 +274,7 @@ class EconomyBot {
         dayStartMinutes_ = MinutesNow();
     }
 
-    void EndDay(int) {
+    void EndDay() {
         today_.level = PlayerPrefSave::LevelCurrent();
         today_.gold = PlayerPrefSave::Gold();
         today_.gems = PlayerPrefSave::Gem();
@@ -415,10 +416,8 @@ class EconomyBot {
             if (!did || port_.played() - roundStart < 0.5)
                 Idle(std::min(10.0, end - port_.played()));
         }
-        if (session_.Phase() != "farm") {
-            // Back from wherever the bot was left (the decor room) before the next round.
-            ClosePopups();
-        }
+        // A session that left the farm (a decor round trip that did not come back) ends early;
+        // the next start brings the farm back.
     }
 
     void CollectPlots() {
