@@ -2,14 +2,23 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace kestra::app {
+
+namespace {
+// Ten years of play days: more is a typo, and would run for hours.
+constexpr long kMaxSimulateDays = 3650;
+}  // namespace
 
 const char* UsageText() {
     return "usage: kestra-farm [--save PATH] [--data DIR] [--host sim] [--seed N] [--verbose] "
            "[--stats]\n"
            "       kestra-farm --headless [--script FILE] [--save PATH] [--seed N] [--speed max]\n"
            "       kestra-farm --print-save [--save PATH]\n"
+           "       kestra-farm --simulate DAYS [--seed N] [--out DIR] [--data DIR]\n"
+           "  --simulate      a bot plays DAYS play days of short sessions and writes the\n"
+           "                  economy's tables and curves into DIR (default ./simulation)\n"
            "  --restore-save  plays on from the last good copy of a damaged save (kept at every\n"
            "                  clean close as PATH.last-good)\n";
 }
@@ -73,6 +82,25 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
                 return std::nullopt;
             }
             o.seed = n;
+        } else if (arg == "--simulate") {
+            const char* v = value("--simulate");
+            if (v == nullptr) return std::nullopt;
+            char* end = nullptr;
+            const long n = std::strtol(v, &end, 10);
+            if (end == v || *end != '\0' || n < 1 || n > kMaxSimulateDays) {
+                error = "--simulate takes a number of play days from 1 to " +
+                        std::to_string(kMaxSimulateDays) + ", not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.simulateDays = static_cast<int>(n);
+        } else if (arg == "--out") {
+            const char* v = value("--out");
+            if (v == nullptr) return std::nullopt;
+            if (*v == '\0') {
+                error = "--out needs a folder";
+                return std::nullopt;
+            }
+            o.outDir = v;
         } else if (arg == "--help" || arg == "-h") {
             error = "";
             return std::nullopt;
@@ -80,6 +108,14 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             error = "unknown option " + arg;
             return std::nullopt;
         }
+    }
+    if (!o.outDir.empty() && !o.simulateDays) {
+        error = "--out names the simulator's folder and goes with --simulate DAYS";
+        return std::nullopt;
+    }
+    if (o.simulateDays && (o.headless || !o.script.empty() || o.printSave)) {
+        error = "--simulate plays on its own: leave out --headless, --script and --print-save";
+        return std::nullopt;
     }
     return o;
 }

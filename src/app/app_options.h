@@ -18,6 +18,9 @@ struct AppOptions {
     bool verbose = false;
     bool stats = false;  // print the renderer's draw calls and triangles
     std::string host;    // "" (off device) or "sim"
+    // The economy simulator: play days to play, and the folder its tables and pictures go to.
+    std::optional<int> simulateDays;
+    std::string outDir;  // empty: ./simulation
 };
 
 // Parses argv; on a bad option returns nullopt and fills `error` with what was wrong.

@@ -171,7 +171,8 @@ void GameSession::OpenStore() {
 void GameSession::BuildEngine() {
     engine::Services::SetStore(store_.get());
     engine::Services::SetRescue(rescue_.get());
-    engine::Services::SetClock(&clock_);
+    engine::Services::SetClock(
+        options_.clock != nullptr ? options_.clock : static_cast<engine::LocalClock*>(&clock_));
     engine::Services::SetHost(host_.get());
     runtime_ = std::make_unique<engine::Runtime>();
     if (options_.seed) engine::Random::Seed(*options_.seed);

@@ -35,6 +35,9 @@ struct SessionOptions {
     // Play on from the save's last good copy (kept at each clean close) in place of a damaged or
     // missing save.
     bool restoreSave = false;
+    // The wall clock the game reads in place of the machine's (not owned; must outlive the
+    // session): the simulator's clock follows game time so a run is the same on every machine.
+    engine::LocalClock* clock = nullptr;
 };
 
 // What a player is told when the save was found damaged and set aside, with how to go on: the

@@ -10,6 +10,7 @@
 #include "app/app_options.h"
 #include "app/game_session.h"
 #include "app/script/script_main.h"
+#include "app/sim/sim_main.h"
 #include "core/data_tables.h"
 #include "core/player_pref_save.h"
 #include "engine/debug_log.h"
@@ -223,6 +224,9 @@ int main(int argc, char** argv) {
     const std::string savePath =
         options->savePath.empty() ? engine::DefaultSavePath() : options->savePath;
     if (options->printSave) return PrintSave(savePath);
+
+    // The economy simulator plays its own throw-away save in memory, never the player's.
+    if (options->simulateDays) return app::RunSimulateMain(*options);
 
     // The scripted player has its own runner; without --save it plays on a throw-away save.
     if (options->headless && !options->script.empty()) return app::RunScriptMain(*options);
