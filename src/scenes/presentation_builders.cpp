@@ -350,9 +350,10 @@ LanguageManager& BuildLanguageManager(engine::Transform* parent, const GameData&
     GameObject& root = engine::CreateGameObject("LanguageManager", parent);
     auto& manager = root.AddComponent<LanguageManager>();
     manager.Language = &data.language;
-    // Both scripts are covered by the same fonts; outlines are drawn by the renderer.
-    manager.listFontTmp = {"DejaVuSans", "DejaVuSans"};
-    manager.listFontTmpOutline = {"DejaVuSans-Bold", "DejaVuSans-Bold"};
+    // Every script is covered by the same fonts (Chinese through the fallback); outlines are
+    // drawn by the renderer.
+    manager.listFontTmp = {"DejaVuSans", "DejaVuSans", "DejaVuSans"};
+    manager.listFontTmpOutline = {"DejaVuSans-Bold", "DejaVuSans-Bold", "DejaVuSans-Bold"};
     return manager;
 }
 

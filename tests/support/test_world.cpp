@@ -4,11 +4,13 @@
 
 #include "core/player_pref_save.h"
 #include "engine/services.h"
+#include "presentation/localization_manager.h"
 
 namespace kestra::testing {
 
 std::string DataDir() {
-    if (const char* env = std::getenv("KESTRA_DATA_DIR"); env != nullptr && *env != '\0') return env;
+    if (const char* env = std::getenv("KESTRA_DATA_DIR"); env != nullptr && *env != '\0')
+        return env;
     return KESTRA_DATA_DIR;
 }
 
@@ -21,6 +23,9 @@ TestWorld::TestWorld() : runtime_(std::make_unique<engine::Runtime>()) {
     PlayerPrefSave::ForgetReportedBadTexts();
     engine::Services::SetStore(&store_);
     engine::Services::SetClock(&clock_);
+    // The game's own keyed texts, in the language this world's fresh save starts in.
+    LocalizationManager::SetResource(ShippedData().keyedTexts);
+    LocalizationManager::Reset();
 }
 
 TestWorld::~TestWorld() {
@@ -35,12 +40,14 @@ void TestWorld::Build(std::function<void()> build) {
 }
 
 void TestWorld::Frames(int count) {
-    for (int i = 0; i < count; ++i) runtime_->Step(kFrame);
+    for (int i = 0; i < count; ++i)
+        runtime_->Step(kFrame);
 }
 
 void TestWorld::Advance(double seconds) {
     const double end = runtime_->time() + seconds - 1e-6;
-    while (runtime_->time() < end) runtime_->Step(kFrame);
+    while (runtime_->time() < end)
+        runtime_->Step(kFrame);
 }
 
 void TestWorld::Restart(double awaySeconds) {
