@@ -82,6 +82,8 @@ const std::vector<ScreenScenario>& ScreenTour() {
         {"ripe tree", GrownFarm,
          "start\n"
          "wait 185\n"
+         // Round the order house, whose zone lies on the straight way.
+         "walk-to Field_1\n"
          "walk-to AppleTree\n"
          "act HarvestTree\n"
          "wait 1\n"

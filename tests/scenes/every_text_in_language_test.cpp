@@ -186,8 +186,17 @@ class TextRules {
     std::string FitFault(const engine::Text& label) const {
         const engine::RectTransform* rect = label.rectTransform();
         if (rect == nullptr) return "";
-        const engine::Rect box = rect->rect();
+        engine::Rect box = rect->rect();
         if (box.width <= 0 || box.height <= 0) return "";
+        // A button's caption must stay on the button, whatever room its own box gives it.
+        if (const engine::Transform* parent = label.transform().parent()) {
+            const engine::GameObject& button = parent->gameObject();
+            const auto* plate = button.GetComponent<engine::RectTransform>();
+            if (button.GetComponent<engine::Button>() != nullptr && plate != nullptr) {
+                box.width = std::min(box.width, plate->rect().width);
+                box.height = std::min(box.height, plate->rect().height);
+            }
+        }
         engine::render::TextLayoutSettings s;
         s.pixelSize = static_cast<float>(label.fontSize);
         s.boxWidth = box.width;
@@ -197,8 +206,8 @@ class TextRules {
         s.bestFit = label.bestFit;
         const engine::render::TextLayout layout = LayoutText(fonts_, label.text, s);
 
-        // Half a line of slack: a single line's leading may pass a tight box without cutting.
-        const float slack = layout.lineHeight * 0.5f;
+        // A pixel of slack for rounding; the lines must not pass the box.
+        const float slack = 1.0f;
         if (layout.width > box.width + 1.0f || layout.height > box.height + slack) {
             char why[128];
             std::snprintf(why, sizeof why, "needs %.0f x %.0f in a box of %.0f x %.0f",

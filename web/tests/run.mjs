@@ -1079,10 +1079,16 @@ const cases = [
         { locale: "vi-VN", options: sideways, hint: TURN_TEXTS.vi },
         // The game's texts are Chinese unless told otherwise; so is the page's.
         { locale: "fr-FR", options: sideways, hint: TURN_TEXTS.zh },
+        // The language chosen in the game's settings wins over the browser's.
+        { locale: "en-GB", options: sideways, saved: "s:vi", hint: TURN_TEXTS.vi },
+        { locale: "vi-VN", options: sideways, saved: "s:zh", hint: TURN_TEXTS.zh },
         { locale: "en-US", options: { viewport: { width: 1280, height: 720 } }, hint: null },
       ];
       for (const row of rows) {
-        const page = await openPage(browser, url, { contextOptions: { ...row.options, locale: row.locale } });
+        const storageState = row.saved
+          ? { cookies: [], origins: [{ origin: new URL(url).origin, localStorage: [{ name: "kestra:lang", value: row.saved }] }] }
+          : undefined;
+        const page = await openPage(browser, url, { contextOptions: { ...row.options, locale: row.locale, storageState } });
         const shown = await turnHintShown(page);
         const text = await page.locator("#turn-text").innerText().catch(() => "");
         if (row.hint === null) {
