@@ -16,8 +16,9 @@ struct AppOptions {
     bool printSave = false;
     bool restoreSave = false;  // play on from the save's last good copy
     bool verbose = false;
-    bool stats = false;  // print the renderer's draw calls and triangles
-    std::string host;    // "" (off device) or "sim"
+    bool stats = false;    // print the renderer's draw calls and triangles
+    std::string host;      // "" (off device) or "sim"
+    std::string language;  // "zh", "en" or "vi" chosen before the start; "" keeps the save's
 };
 
 // Parses argv; on a bad option returns nullopt and fills `error` with what was wrong.
