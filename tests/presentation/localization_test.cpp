@@ -179,6 +179,35 @@ TEST_F(LocalizationTest, LookupFollowsTheLanguage) {
     EXPECT_FALSE(m.GetValue("no_such_key").has_value());
 }
 
+// The texts the game's own rules quote keep their words for the players of the quote's language,
+// and have a translation of their own in the other languages.
+TEST_F(LocalizationTest, QuotedTextsStayForTheirLanguageAndAreTranslatedForTheOthers) {
+    struct Case {
+        const char* key;
+        const char* language;  // the quote's language
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"machine_title", "zh", "焙烘机"},    {"sign_unlock_level", "zh", " {0}级解锁"},
+        {"btn_sell", "zh", "出售"},           {"btn_wait", "zh", "等下"},
+        {"label_reward", "zh", "奖励"},       {"btn_get_free", "zh", "免费获得"},
+        {"label_price", "zh", "价格: "},      {"mission_none", "zh", "无"},
+        {"idle_reward", "en", "Reward: {0}"}, {"idle_income", "en", "({0}/min)"},
+        {"idle_full", "en", "MAX"},           {"deco_unlock_level", "en", "Unlock at level {0}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const KeyedText& line = Line(c.key);
+        const std::string& own = std::string(c.language) == "zh" ? line.zh : line.en;
+        EXPECT_EQ(own, c.quoted);
+        for (const std::string* other : {&line.zh, &line.en, &line.vi}) {
+            if (other != &own) {
+                EXPECT_NE(*other, c.quoted);
+            }
+        }
+    }
+}
+
 TEST_F(LocalizationTest, LabelsShowDoubleAtAsALineBreak) {
     LocalizationManager::SetResourceText(
         "two=第一@@第二=first@@second=một@@hai\nplain=甲=one=một\n", "lang.txt");
