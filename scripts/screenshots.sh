@@ -2,6 +2,8 @@
 # Takes the screenshots in docs/screenshots again: builds kestra-screenshots and plays the game
 # under a private X server (xvfb-run) when there is no display.
 #   scripts/screenshots.sh [DIR]               the screens a player meets (docs/screenshots)
+#   scripts/screenshots.sh --lang L [DIR]      the same in language L (zh, en or vi), as
+#       docs/screenshots/zh, en and vi hold them
 #   scripts/screenshots.sh --app-icons [DIR]   the browser build's icons and favicon (web/icons);
 #       ImageMagick, when installed, stores them with a 256-colour palette, which the
 #       flat-shaded picture keeps intact at a third of the size.
@@ -13,12 +15,17 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     build=build/release
 fi
 cmake --build "$build" --target kestra-screenshots
+lang=()
+if [ "${1:-}" = "--lang" ]; then
+    lang=(--lang "$2")
+    shift 2
+fi
 if [ "${1:-}" = "--app-icons" ]; then
     out="${2:-web/icons}"
     what=(--app-icons "$out")
 else
     out="${1:-docs/screenshots}"
-    what=(--out "$out")
+    what=(--out "$out" ${lang[@]+"${lang[@]}"})
 fi
 mkdir -p "$out"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

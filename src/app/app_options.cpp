@@ -12,8 +12,9 @@ constexpr long kMaxSimulateDays = 3650;
 }  // namespace
 
 const char* UsageText() {
-    return "usage: kestra-farm [--save PATH] [--data DIR] [--host sim] [--seed N] [--verbose] "
-           "[--stats]\n"
+    return "usage: kestra-farm [--save PATH] [--data DIR] [--host sim] [--seed N] [--lang "
+           "zh|en|vi] "
+           "[--verbose] [--stats]\n"
            "       kestra-farm --headless [--script FILE] [--save PATH] [--seed N] [--speed max]\n"
            "       kestra-farm --print-save [--save PATH]\n"
            "       kestra-farm --simulate DAYS [--seed N] [--out DIR] [--data DIR]\n"
@@ -64,6 +65,15 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
                 return std::nullopt;
             }
             o.host = v;
+        } else if (arg == "--lang") {
+            const char* v = value("--lang");
+            if (v == nullptr) return std::nullopt;
+            if (std::strcmp(v, "zh") != 0 && std::strcmp(v, "en") != 0 &&
+                std::strcmp(v, "vi") != 0) {
+                error = "--lang takes \"zh\", \"en\" or \"vi\"";
+                return std::nullopt;
+            }
+            o.language = v;
         } else if (arg == "--speed") {
             const char* v = value("--speed");
             if (v == nullptr) return std::nullopt;

@@ -16,8 +16,9 @@ struct AppOptions {
     bool printSave = false;
     bool restoreSave = false;  // play on from the save's last good copy
     bool verbose = false;
-    bool stats = false;  // print the renderer's draw calls and triangles
-    std::string host;    // "" (off device) or "sim"
+    bool stats = false;    // print the renderer's draw calls and triangles
+    std::string host;      // "" (off device) or "sim"
+    std::string language;  // "zh", "en" or "vi" chosen before the start; "" keeps the save's
     // The economy simulator: play days to play, and the folder its tables and pictures go to.
     std::optional<int> simulateDays;
     std::string outDir;  // empty: ./simulation

@@ -124,6 +124,7 @@ void GameSession::Boot() {
         dataLoaded_ = true;
     }
     OpenStore();
+    if (!options_.language.empty()) store_->SetString("lang", options_.language);
     if (options_.hostSim && !host_) host_ = std::make_unique<engine::SimulatedHost>();
     BuildEngine();
 }

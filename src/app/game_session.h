@@ -32,6 +32,9 @@ struct SessionOptions {
     // Print the renderer's draw calls and triangles: every two seconds in the window, and for
     // every screenshot.
     bool printStats = false;
+    // The player's language ("zh", "en" or "vi") put in the save before the game starts, as if
+    // chosen in the settings; empty leaves the save's own (or the device's on a first start).
+    std::string language;
     // Play on from the save's last good copy (kept at each clean close) in place of a damaged or
     // missing save.
     bool restoreSave = false;

@@ -202,6 +202,7 @@ app::SessionOptions SessionOptionsOf(const app::AppOptions& o, const std::string
     so.savePath = savePath;
     so.dataDir = o.dataDir;
     if (o.seed) so.seed = static_cast<uint64_t>(*o.seed);
+    so.language = o.language;
     so.hostSim = o.host == "sim";
     so.headless = o.headless;
     so.printStats = o.stats;

@@ -317,6 +317,31 @@ std::string JsonRecord::Text(std::string_view field, bool allowEmpty) {
     return v.get<std::string>();
 }
 
+LocalText JsonRecord::Local(std::string_view field) {
+    const nlohmann::json& v = Object(field);
+    JsonRecord texts(file_, record_.empty() ? FieldLabel(field) : record_ + " " + FieldLabel(field),
+                     v);
+    LocalText out;
+    texts.LanguageTexts(out.zh, out.en, out.vi);
+    texts.CheckNoOtherFields();
+    return out;
+}
+
+void JsonRecord::LanguageTexts(std::string& zh, std::string& en, std::string& vi,
+                               const char* english, const char* vietnamese) {
+    // A language left out would show an empty label to its players, so each one is required.
+    const std::pair<const char*, const char*> languages[] = {
+        {kLanguageChinese, "Chinese"}, {english, "English"}, {vietnamese, "Vietnamese"}};
+    std::string* out[] = {&zh, &en, &vi};
+    for (int k = 0; k < 3; ++k) {
+        if (!Has(languages[k].first)) {
+            Fail(languages[k].first, std::string("missing: the ") + languages[k].second +
+                                         " text is needed (every text has zh, en and vi)");
+        }
+        *out[k] = Text(languages[k].first);
+    }
+}
+
 bool JsonRecord::Bool(std::string_view field) {
     const nlohmann::json& v = Field(field);
     if (!v.is_boolean()) Fail(field, "expected true or false, got " + DescribeJson(v));

@@ -61,6 +61,13 @@ class JsonRecord {
     float NumberAbove(std::string_view field, double above, double max = 1e30);
     std::string Text(std::string_view field, bool allowEmpty = false);
     bool Bool(std::string_view field);
+    // An object of one non-empty text per language: {"zh": ..., "en": ..., "vi": ...}.
+    LocalText Local(std::string_view field);
+    // This record's own text in each language, from the fields named for them; a missing or
+    // empty one fails naming the language.
+    void LanguageTexts(std::string& zh, std::string& en, std::string& vi,
+                       const char* english = kLanguageEnglish,
+                       const char* vietnamese = kLanguageVietnamese);
     // A list of [minSize, maxSize] entries.
     const nlohmann::json& List(std::string_view field, std::size_t minSize = 0,
                                std::size_t maxSize = std::numeric_limits<std::size_t>::max());

@@ -138,8 +138,7 @@ ExcelLanguage LoadLanguage(const std::string& path) {
             r.Fail("id", "must equal the row number " + std::to_string(i) + ", got " +
                              std::to_string(item.id));
         }
-        item.eng = r.Text("eng");
-        item.vni = r.Text("vni");
+        r.LanguageTexts(item.zh, item.eng, item.vni, "eng", "vni");
         r.CheckNoOtherFields();
         language.data.push_back(std::move(item));
     }
@@ -156,11 +155,11 @@ DataProduct LoadProducts(const std::string& path, References& refs) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         JsonRecord r(path, RecordLabel("product", i, ""), list[i]);
         ItemProduct p;
-        p.name = r.Text("name");
-        r.Rename(RecordLabel("product", i, p.name));
+        p.name = r.Local("name");
+        r.Rename(RecordLabel("product", i, p.name.en));
         // Panels and the balancing notes name products, so one name must mean one product.
         for (std::size_t earlier = 0; earlier < table.listProduct.size(); ++earlier) {
-            if (table.listProduct[earlier].name == p.name) {
+            if (table.listProduct[earlier].name.en == p.name.en) {
                 r.Fail("name", "product " + std::to_string(earlier) + " has the same name");
             }
         }
@@ -292,16 +291,16 @@ DataDecoRoom LoadDecor(const std::string& path, References& refs) {
     for (std::size_t i = 0; i < rooms.size(); ++i) {
         JsonRecord r(path, RecordLabel("room", i, ""), rooms[i]);
         ItemRoom room;
-        room.name = r.Text("name");
-        const std::string roomLabel = RecordLabel("room", i, room.name);
+        room.name = r.Local("name");
+        const std::string roomLabel = RecordLabel("room", i, room.name.en);
         r.Rename(roomLabel);
         const nlohmann::json& variants = r.List("listDeco", 1);
         r.CheckNoOtherFields();
         for (std::size_t v = 0; v < variants.size(); ++v) {
             JsonRecord vr(path, roomLabel + " " + RecordLabel("variant", v, ""), variants[v]);
             ItemDeco d;
-            d.name = vr.Text("name");
-            vr.Rename(roomLabel + " " + RecordLabel("variant", v, d.name));
+            d.name = vr.Local("name");
+            vr.Rename(roomLabel + " " + RecordLabel("variant", v, d.name.en));
             d.id = vr.Int("id", 0);
             if (std::find(ids.begin(), ids.end(), d.id) != ids.end()) {
                 vr.Fail("id", "id " + std::to_string(d.id) + " is used by another variant");
@@ -419,21 +418,28 @@ std::vector<KeyedText> ParseKeyedTexts(std::string_view text, const std::string&
         }
         const std::string label =
             fields[0].empty() ? where : where + " (" + Quoted(fields[0]) + ")";
-        // A fourth field would be dropped by the reader: it means an "=" slipped into a text.
-        if (fields.size() != 3) {
-            throw DataError(label + ": has " + std::to_string(fields.size()) +
-                            " fields, expected key=Chinese=English");
+        // Fewer fields leave a language without its text; more mean an "=" slipped into a text.
+        static const char* const kFieldNames[] = {"key", "Chinese", "English", "Vietnamese"};
+        if (fields.size() < 4) {
+            throw DataError(label + ": the " + kFieldNames[fields.size()] +
+                            " text is missing; expected key=Chinese=English=Vietnamese");
         }
-        if (fields[0].empty()) throw DataError(label + ": field \"key\": must not be empty");
-        if (fields[1].empty()) throw DataError(label + ": field \"Chinese\": must not be empty");
-        if (fields[2].empty()) throw DataError(label + ": field \"English\": must not be empty");
+        if (fields.size() > 4) {
+            throw DataError(label + ": has " + std::to_string(fields.size()) +
+                            " fields, expected key=Chinese=English=Vietnamese");
+        }
+        for (int k = 0; k < 4; ++k) {
+            if (fields[k].empty()) {
+                throw DataError(label + ": field \"" + kFieldNames[k] + "\": must not be empty");
+            }
+        }
         for (std::size_t k = 0; k < lines.size(); ++k) {
             if (lines[k].key == fields[0]) {
                 throw DataError(label + ": field \"key\": already used on line " +
                                 std::to_string(lineNumbers[k]));
             }
         }
-        lines.push_back(KeyedText{fields[0], fields[1], fields[2]});
+        lines.push_back(KeyedText{fields[0], fields[1], fields[2], fields[3]});
         lineNumbers.push_back(lineNumber);
     }
     if (lines.empty()) throw DataError(fileName + ": no texts");

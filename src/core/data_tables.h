@@ -64,10 +64,34 @@ struct ModelRef {
     std::string name;
 };
 
+// --- texts shown to the player ---
+
+// The game's languages, as the save and the keyed texts spell them.
+inline constexpr const char* kLanguageChinese = "zh";
+inline constexpr const char* kLanguageEnglish = "en";
+inline constexpr const char* kLanguageVietnamese = "vi";
+inline constexpr const char* kLanguages[] = {kLanguageChinese, kLanguageEnglish,
+                                             kLanguageVietnamese};
+
+// A name a player reads, in each of the game's languages (a data table's zh, en and vi columns).
+struct LocalText {
+    std::string zh;
+    std::string en;
+    std::string vi;
+
+    // The text in `language` ("zh", "en" or "vi"); English for any other code.
+    const std::string& In(std::string_view language) const {
+        if (language == kLanguageChinese) return zh;
+        if (language == kLanguageVietnamese) return vi;
+        return en;
+    }
+    bool operator==(const LocalText&) const = default;
+};
+
 // --- products ---
 
 struct ItemProduct {
-    std::string name;
+    LocalText name;
     int idLanguage = 0;
     float price = 0.0f;
     ModelRef obj;
@@ -130,17 +154,19 @@ struct ItemLanguage {
     int id = 0;
     std::string eng;
     std::string vni;
+    std::string zh;
 };
 
 struct ExcelLanguage {
     std::vector<ItemLanguage> data;  // a text's number is its row index
 };
 
-// One line of the keyed text resource: key=Chinese=English.
+// One line of the keyed text resource: key=Chinese=English=Vietnamese.
 struct KeyedText {
     std::string key;
     std::string zh;
     std::string en;
+    std::string vi;
 };
 
 namespace Pelmore::DecoHouse {
@@ -155,7 +181,7 @@ inline constexpr EnumName<TypeUnlockDecoRoom> kTypeUnlockDecoRoomNames[] = {
 };
 
 struct ItemDeco {
-    std::string name;
+    LocalText name;
     int id = 0;
     float price = 0.0f;  // gems for Gem variants, videos to watch for Ads variants
     TypeUnlockDecoRoom typeUnlock = TypeUnlockDecoRoom::Gem;
@@ -166,7 +192,7 @@ struct ItemDeco {
 };
 
 struct ItemRoom {
-    std::string name;
+    LocalText name;
     std::vector<ItemDeco> listDeco;
 };
 
@@ -245,7 +271,8 @@ GameData LoadGameData(const std::string& dataDir);
 // (by a tool, a test or a fuzzer) against an otherwise loaded game. Throws DataError.
 void LoadDataFile(std::string_view fileName, const std::string& path, GameData& data);
 
-// Splits the keyed text resource into lines and checks them (three fields, unique keys).
+// Splits the keyed text resource into lines and checks them (a key and a text in every
+// language, unique keys).
 // fileName only labels the errors.
 std::vector<KeyedText> ParseKeyedTexts(std::string_view text, const std::string& fileName);
 

@@ -18,6 +18,7 @@
 #include "host/constant.h"
 #include "presentation/audio_manager.h"
 #include "presentation/language_manager.h"
+#include "presentation/localization_manager.h"
 #include "ui/noti_manager.h"
 
 namespace kestra::Pelmore::DecoHouse {
@@ -115,7 +116,8 @@ void ItemUIDeco::Init(int _id, int _number, const ItemDeco& _item) {
         if (txtPrice != nullptr) txtPrice->text = CurrencyManager::Convert(itemDeco.price);
     }
     if (txtUnlock != nullptr)
-        txtUnlock->text = "Unlock at level " + IntKeyText(itemDeco.levelUnlock);
+        txtUnlock->text =
+            LocalizationManager::Phrase("deco_unlock_level", IntKeyText(itemDeco.levelUnlock));
     if (txtIncome != nullptr) txtIncome->text = "+" + FloatKeyText(itemDeco.idleGem);
 
     const bool locked = PlayerPrefSave::LevelCurrent() < itemDeco.levelUnlock;

@@ -21,6 +21,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "presentation/audio_manager.h"
 #include "presentation/effect_manager.h"
+#include "presentation/localization_manager.h"
 #include "presentation/scr_pool.h"
 
 namespace kestra::Pelmore::DecoHouse {
@@ -155,7 +156,7 @@ void UIDecoController::OnShowUIDeco(const std::any& obj) {
             card->gameObject().SetActive(false);
     }
     const ItemRoom& room = rooms[static_cast<size_t>(*id)];
-    if (txtTitle != nullptr) txtTitle->text = room.name;
+    if (txtTitle != nullptr) txtTitle->text = LocalizationManager::Name(room.name);
     if (ItemDeco == nullptr || tfContent == nullptr) return;
     for (size_t i = 0; i < room.listDeco.size(); ++i) {
         engine::GameObject& card = SCR_Pool::GetFreeObject(*ItemDeco);
@@ -256,7 +257,7 @@ void UIDecoController::CaculatorGemIdleDecor() {
         }
     } else {
         if (imgFillIdle != nullptr) imgFillIdle->SetFillAmount(1.0f);
-        if (txtTimeIdle != nullptr) txtTimeIdle->text = "MAX";
+        if (txtTimeIdle != nullptr) txtTimeIdle->text = LocalizationManager::Phrase("idle_full");
         reward = timeMax * kBaseIncome / 60.0f;
         for (size_t r = 0; r < rooms.size(); ++r) {
             for (size_t v = 0; v < rooms[r].listDeco.size(); ++v) {
@@ -273,13 +274,14 @@ void UIDecoController::CaculatorGemIdleDecor() {
     }
     gem = reward;
     if (txtRewardGem != nullptr) txtRewardGem->text = RewardText(gem);
-    if (txtIncome != nullptr) txtIncome->text = "(" + FloatKeyText(Income) + "/min)";
+    if (txtIncome != nullptr)
+        txtIncome->text = LocalizationManager::Phrase("idle_income", FloatKeyText(Income));
 }
 
 std::string UIDecoController::RewardText(float value) {
     // nearbyint rounds halves to even in the default rounding mode.
     const double rounded = std::nearbyint(static_cast<double>(value) * 1000.0) / 1000.0;
-    return "Reward: " + DoubleText(rounded);
+    return LocalizationManager::Phrase("idle_reward", DoubleText(rounded));
 }
 
 void UIDecoController::ClaimRewardIdle() {

@@ -26,7 +26,7 @@ std::string SystemLanguage::Get() {
         const char* value = std::getenv(name);
         if (Meaningful(value)) return value;
     }
-    return "en";
+    return "";
 }
 
 void SystemLanguage::SetOverride(std::optional<std::string> tag) {

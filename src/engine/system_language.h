@@ -9,7 +9,7 @@ namespace kestra::engine {
 struct SystemLanguage {
     // A locale tag such as "vi_VN.UTF-8", "en-US" or "zh": the override when one is set, else
     // LC_ALL, LC_MESSAGES or LANG from the environment (the browser build fills LANG from the
-    // page's language), else "en".
+    // page's language), else "" (unknown: a "C" locale says nothing).
     static std::string Get();
     // For tests and the scripted runner; nullopt goes back to the environment.
     static void SetOverride(std::optional<std::string> tag);

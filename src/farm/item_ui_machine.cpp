@@ -15,6 +15,7 @@
 #include "farm/base_farm.h"
 #include "presentation/audio_manager.h"
 #include "presentation/language_manager.h"
+#include "presentation/localization_manager.h"
 #include "ui/base_ui.h"
 #include "ui/noti_manager.h"
 
@@ -130,7 +131,8 @@ void ItemUIMachine::SetInfo(ListProduce* _item, int _idNumber, MachineController
         if (iconProductLock != nullptr && product != nullptr)
             iconProductLock->sprite = product->icon.name;
         if (txtInfoUnlock != nullptr)
-            txtInfoUnlock->text = " " + std::to_string(levelUnlock) + "级解锁";
+            txtInfoUnlock->text =
+                LocalizationManager::Phrase("sign_unlock_level", std::to_string(levelUnlock));
     }
 }
 
@@ -163,7 +165,7 @@ void ItemUIMachine::UpdateInfo() {
     const ItemProduct* product = ProductOf(item->idProduct);
     if (product != nullptr) {
         if (iconProduct != nullptr) iconProduct->sprite = product->icon.name;
-        if (txtProduct != nullptr) txtProduct->text = product->name;
+        if (txtProduct != nullptr) txtProduct->text = LocalizationManager::Name(product->name);
     }
     for (size_t i = 0; i < item->itemMaterials.size() && i < listItemMaterial.size(); ++i) {
         const ItemMaterial& m = item->itemMaterials[i];

@@ -5,6 +5,7 @@
 #include "engine/ui/text.h"
 #include "farm/item_ui_machine.h"
 #include "farm/machine_controller.h"
+#include "presentation/localization_manager.h"
 #include "ui/base_ui.h"
 #include "world/camera_overview.h"
 
@@ -37,7 +38,7 @@ void UIMachine::OnShowUIMachine(const std::any& obj) {
     if (msg == nullptr || msg->machine == nullptr) return;
     MachineController* machine = msg->machine;
     if (popup != nullptr) popup->ShowPopup(true);
-    if (txtTitle != nullptr) txtTitle->text = "焙烘机";
+    if (txtTitle != nullptr) txtTitle->text = LocalizationManager::Phrase("machine_title");
     for (size_t i = 0; i < ListProduce.size(); ++i) {
         ItemUIMachine* row = ListProduce[i];
         if (row == nullptr) continue;

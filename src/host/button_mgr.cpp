@@ -115,7 +115,9 @@ void ButtonMgr::more() {
 
 void ButtonMgr::changeLang() {
     engine::KeyValueStore& store = engine::Services::Store();
-    const std::string lang = store.GetString(kLangKey, "") == "zh" ? "en" : "zh";
+    // Round the three languages: Chinese, English, Vietnamese, and back to Chinese.
+    const std::string now = store.GetString(kLangKey, "");
+    const std::string lang = now == "zh" ? "en" : now == "en" ? "vi" : "zh";
     store.SetString(kLangKey, lang);
     LocalizationManager::GetInstance().setLang(lang);
 }

@@ -8,6 +8,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/timers.h"
 #include "host/constant.h"
+#include "presentation/localization_manager.h"
 
 namespace kestra {
 
@@ -36,7 +37,8 @@ void Health::Start() {
     if (SkipsAdvice(channel)) {
         if (health != nullptr) health->SetActive(false);
         LoadMainUI();
-        engine::Services::Store().SetString("lang", channel == "overseas" ? "en" : "zh");
+        // The player's language choice is kept; a first start takes the device's language.
+        LocalizationManager::GetInstance();
         return;
     }
     if (health != nullptr) health->SetActive(true);

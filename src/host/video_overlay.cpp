@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "presentation/audio_manager.h"
+#include "presentation/localization_manager.h"
 #include "ui/game_manager.h"
 
 namespace kestra {
@@ -153,7 +154,9 @@ void VideoOverlay::Update(float /*dt*/) {
 }
 
 void VideoOverlay::Refresh() {
-    if (txtCountdown != nullptr) txtCountdown->text = "Reward in " + std::to_string(secondsLeft());
+    if (txtCountdown != nullptr)
+        txtCountdown->text =
+            LocalizationManager::Phrase("ad_reward_in", std::to_string(secondsLeft()));
     const double elapsed = engine::Time::time() - startedAt_;
     if (imgProgress != nullptr) {
         const double part = seconds_ > 0 ? elapsed / seconds_ : 1.0;

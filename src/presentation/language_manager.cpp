@@ -3,7 +3,7 @@
 #include "core/data_tables.h"
 #include "core/player_pref_save.h"
 #include "engine/runtime.h"
-#include "engine/system_language.h"
+#include "presentation/localization_manager.h"
 
 namespace kestra {
 
@@ -17,10 +17,6 @@ std::string FontAt(const std::vector<std::string>& fonts) {
 }
 }  // namespace
 
-int LanguageManager::DeviceLanguageNumber() {
-    return engine::SystemLanguage::Is(engine::SystemLanguage::Get(), "vi") ? 1 : 0;
-}
-
 void LanguageManager::Awake() {
     if (instance == nullptr) {
         instance = this;
@@ -29,8 +25,10 @@ void LanguageManager::Awake() {
         // A second copy came with a reloaded scene; the first one stays.
         engine::Destroy(gameObject());
     }
-    // The device decides at every start, whatever was stored before.
-    PlayerPrefSave::SetIdLanguage(DeviceLanguageNumber());
+    // The player's one language choice (the device's language until they pick one) decides;
+    // a number stored by an older version is overwritten.
+    PlayerPrefSave::SetIdLanguage(
+        LocalizationManager::LanguageNumber(LocalizationManager::GetInstance().language));
 }
 
 void LanguageManager::OnDestroy() {
@@ -40,7 +38,14 @@ void LanguageManager::OnDestroy() {
 std::string LanguageManager::GetValueLanguage(int id) const {
     if (Language == nullptr || id < 0 || id >= static_cast<int>(Language->data.size())) return "";
     const ItemLanguage& row = Language->data[static_cast<size_t>(id)];
-    return PlayerPrefSave::IdLanguage() != 0 ? row.vni : row.eng;
+    switch (PlayerPrefSave::IdLanguage()) {
+        case 0:
+            return row.eng;
+        case 2:
+            return row.zh;
+        default:
+            return row.vni;
+    }
 }
 
 std::string LanguageManager::GetFont() const {

@@ -1,4 +1,5 @@
-// Numbered texts in English or Vietnamese, chosen by the device language at every start.
+// Numbered texts in the player's language (English, Vietnamese or Chinese), following the one
+// language choice of the keyed texts.
 #pragma once
 
 #include <string>
@@ -16,18 +17,15 @@ class LanguageManager : public engine::Component {
     static LanguageManager* instance;
 
     const ExcelLanguage* Language = nullptr;
-    // Font names by language number (0 English, 1 Vietnamese).
+    // Font names by language number (0 English, 1 Vietnamese, 2 Chinese).
     std::vector<std::string> listFontTmp;
     std::vector<std::string> listFontTmpOutline;
 
-    // The Vietnamese text of row `id` when the stored language number is not 0, else English.
+    // Row `id` in the stored language number: 0 English, 2 Chinese, any other Vietnamese.
     std::string GetValueLanguage(int id) const;
     // The font for the stored language number ("" when the list has none for it).
     std::string GetFont() const;
     std::string GetFontOutLine() const;
-
-    // 1 when the device's system language is Vietnamese, else 0.
-    static int DeviceLanguageNumber();
 
     void Awake() override;
     void OnDestroy() override;

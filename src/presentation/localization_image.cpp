@@ -26,6 +26,8 @@ void LocalizationImage::Apply() {
         image->sprite = zh;
     } else if (key == LocalizationManager::english) {
         image->sprite = en;
+    } else if (key == LocalizationManager::vietnamese) {
+        image->sprite = vi.empty() ? en : vi;
     }
 }
 

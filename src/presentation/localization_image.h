@@ -1,4 +1,4 @@
-// An image that shows its Chinese or English picture, following the keyed-text language.
+// An image that shows its Chinese, English or Vietnamese picture, following the player's language.
 #pragma once
 
 #include <string>
@@ -16,9 +16,10 @@ class LocalizationImage : public engine::Component {
   public:
     // The language last applied (scene data may preset it; it is overwritten on the first frame).
     std::string key;
-    // Sprite names of the two pictures.
+    // Sprite names of the pictures; an empty Vietnamese one falls back to the English.
     std::string zh;
     std::string en;
+    std::string vi;
     // Its image, looked up when created.
     engine::Image* image = nullptr;
 

@@ -1,11 +1,13 @@
 #include "presentation/ui_setting.h"
 
+#include "core/data_tables.h"
 #include "core/player_pref_save.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/timers.h"
 #include "engine/ui/button.h"
 #include "presentation/audio_manager.h"
+#include "presentation/localization_manager.h"
 
 namespace kestra {
 namespace {
@@ -27,7 +29,9 @@ void UISetting::RemapReferences(const engine::ReferenceMap& map) {
     map(btnSound);
     map(btnVibration);
     map(btnQuit);
-    for (auto* list : {&objMusic, &objSound, &objVibration}) {
+    for (engine::Button*& button : btnLanguage)
+        map(button);
+    for (auto* list : {&objMusic, &objSound, &objVibration, &objLanguage}) {
         for (engine::GameObject*& obj : *list)
             map(obj);
     }
@@ -38,6 +42,11 @@ void UISetting::Start() {
     Bind(btnSound, [this] { ChangeSound(); });
     Bind(btnVibration, [this] { ChangeVibration(); });
     Bind(btnQuit, [this] { QuitGame(); });
+    for (size_t i = 0; i < btnLanguage.size() && i < std::size(kLanguages); ++i) {
+        const std::string language = kLanguages[i];
+        Bind(btnLanguage[i], [this, language] { ChangeLanguage(language); });
+    }
+    ShowLanguage();
     // Any value but the on value (a stray 0.5, say) reads as off.
     ShowLook(objMusic, PlayerPrefSave::Music() == kMusicOn);
     ShowLook(objSound, PlayerPrefSave::Sound() == kSoundOn);
@@ -62,6 +71,19 @@ void UISetting::ChangeVibration() {
     const bool on = PlayerPrefSave::Vibration() != kVibrationOn;
     PlayerPrefSave::SetVibration(on ? kVibrationOn : 0.0f);
     ShowLook(objVibration, on);
+}
+
+void UISetting::ChangeLanguage(const std::string& language) {
+    if (!LocalizationManager::IsLanguage(language)) return;
+    LocalizationManager::GetInstance().setLang(language);
+    ShowLanguage();
+}
+
+void UISetting::ShowLanguage() {
+    const std::string& now = LocalizationManager::GetInstance().language;
+    for (size_t i = 0; i < objLanguage.size() && i < std::size(kLanguages); ++i) {
+        if (objLanguage[i] != nullptr) objLanguage[i]->SetActive(now == kLanguages[i]);
+    }
 }
 
 void UISetting::QuitGame() {

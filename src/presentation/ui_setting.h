@@ -1,6 +1,8 @@
-// The settings panel: music, sound and vibration switches, and leaving the game.
+// The settings panel: music, sound and vibration switches, the player's language, and leaving
+// the game.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -30,10 +32,16 @@ class UISetting : public engine::Component {
     std::vector<engine::GameObject*> objMusic;
     std::vector<engine::GameObject*> objSound;
     std::vector<engine::GameObject*> objVibration;
+    // One button per language, in kLanguages order (Chinese, English, Vietnamese), each named in
+    // its own language, and the look each shows while its language is the player's.
+    std::vector<engine::Button*> btnLanguage;
+    std::vector<engine::GameObject*> objLanguage;
 
     void ChangeMusic();
     void ChangeSound();
     void ChangeVibration();
+    // Makes `language` the player's: kept in the save, every text follows on the next frame.
+    void ChangeLanguage(const std::string& language);
     // Leaves the game after a short pause (the button's sound plays out).
     void QuitGame();
 
@@ -41,6 +49,8 @@ class UISetting : public engine::Component {
     void Start() override;
 
   private:
+    void ShowLanguage();
+
     engine::Disposable quitTimer_;
 };
 

@@ -1,10 +1,12 @@
 #include "scenes/game_scenes.h"
 
+#include "core/data_tables.h"
 #include "core/ui_loading.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas_group.h"
+#include "presentation/localization_manager.h"
 #include "scenes/decor_room_scene.h"
 #include "scenes/farm_scene.h"
 #include "scenes/gameplay_scene.h"
@@ -18,6 +20,10 @@ namespace kestra::scenes {
 
 void RegisterGameScenes(const SceneContext& context) {
     engine::SceneManager& scenes = engine::SceneManager::Get();
+    // A start of the game: the keyed texts are there before the advice screen's first label,
+    // and the language is read again from this run's save.
+    if (context.data != nullptr) LocalizationManager::SetResource(context.data->keyedTexts);
+    LocalizationManager::Reset();
     // Each builder gets its own copy of the context: registrations outlive the caller's.
     auto with = [context](void (*build)(engine::Scene&, const SceneContext&)) {
         return [context, build](engine::Scene& scene) { build(scene, context); };

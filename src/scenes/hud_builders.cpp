@@ -19,6 +19,7 @@
 #include "presentation/anim_noti.h"
 #include "presentation/icon_scale.h"
 #include "presentation/language_manager.h"
+#include "presentation/localization_manager.h"
 #include "scenes/builder_kit.h"
 #include "ui/base_ui.h"
 #include "ui/card_row_layout.h"
@@ -334,8 +335,9 @@ RewardPopups BuildRewardPopups(engine::Canvas& canvas) {
         UIBackdrop("Backdrop", &root.transform(), kDim);
         GameObject& panel =
             UIPanel("Panel", &root.transform(), Vector2(0, 0), Vector2(820, 900), kCream);
+        // The popup writes both captions as it opens; these are the same words.
         auto& title = UILabel("Title", &panel.transform(), Vector2(0, -90), Vector2(600, 110),
-                              "奖励", 64, kInk, kTop, kBold);
+                              LocalizationManager::Phrase("label_reward"), 64, kInk, kTop, kBold);
         UIImage("Chest", &panel.transform(), Vector2(0, 90), Vector2(300, 300), Color::White(),
                 "icon_gem", kCentre, kIcon);
         auto& amount = UILabel("TxtGem", &panel.transform(), Vector2(0, -120), Vector2(400, 100),
@@ -346,8 +348,9 @@ RewardPopups BuildRewardPopups(engine::Canvas& canvas) {
         ui.txtGem = &amount;
         UIRewardGem* self = &ui;
         GameObject& ads = MakeButton(
-            "BtnAds", &panel.transform(), Vector2(0, 140), Vector2(480, 150), kLeaf, "免费获得",
-            [self] { self->ButtonAds(); }, {}, kBottom, kRaisedButton);
+            "BtnAds", &panel.transform(), Vector2(0, 140), Vector2(480, 150), kLeaf,
+            LocalizationManager::Phrase("btn_get_free"), [self] { self->ButtonAds(); }, {}, kBottom,
+            kRaisedButton);
         ui.btnAds = &ads.transform();
         ui.btnAdsText = ads.transform().Find("Text")->gameObject().GetComponent<engine::Text>();
         MakeButton(
@@ -410,6 +413,8 @@ UIGemShop& BuildGemShop(engine::Canvas& canvas) {
                 std::to_string(GemPackOf(i).gems), 56, Color::White(), kCentre, kBold);
         *prices[i] = &UILabel("Price", &pack.transform(), Vector2(0, -165), Vector2(320, 60),
                               "免费获得", 36, kInk, kCentre, kBold);
+        (*prices[i])->bestFit = true;
+        KeyText(**prices[i], "btn_get_free");
         shop.tfAnim.push_back(&pack.transform());
     }
     MakeButton(

@@ -324,16 +324,36 @@ UISetting& BuildSettingsPanel(engine::Canvas& canvas) {
             "panel_settings_title");
 
     auto& ui = root.AddComponent<UISetting>();
-    ui.btnMusic = &Switch("BtnMusic", p, 190, "settings_music", "Music", ui.objMusic);
-    ui.btnSound = &Switch("BtnSound", p, 50, "settings_sound", "Sound", ui.objSound);
+    ui.btnMusic = &Switch("BtnMusic", p, 250, "settings_music", "Music", ui.objMusic);
+    ui.btnSound = &Switch("BtnSound", p, 130, "settings_sound", "Sound", ui.objSound);
     ui.btnVibration =
-        &Switch("BtnVibration", p, -90, "settings_vibration", "Vibration", ui.objVibration);
+        &Switch("BtnVibration", p, 10, "settings_vibration", "Vibration", ui.objVibration);
+
+    // The language row: each language named in its own, the player's one marked.
+    KeyText(UILabel("LanguageLabel", p, Vector2(0, -100), Vector2(760, 70), "Language", 44, kInk),
+            "settings_language");
+    const char* const names[] = {"中文", "English", "Tiếng Việt"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string code = kLanguages[i];
+        const std::string name = std::string("BtnLang_") + code;
+        auto& button = UIButton(name, p, Vector2(-260.0f + 260.0f * static_cast<float>(i), -190),
+                                Vector2(240, 100), kCream, "button_round");
+        GameObject& obj = button.gameObject();
+        obj.AddComponent<SoundClick>().idSound = kSoundTap;
+        GameObject& chosen = UIElement("Chosen", &obj.transform(), Vector2(0, 0), Vector2(228, 88));
+        AddImage(chosen, kLeaf, "button_round", kNoHit);
+        chosen.SetActive(false);
+        UILabel("Text", &obj.transform(), Vector2(0, 0), Vector2(216, 80), names[i], 38, kInk)
+            .bestFit = true;
+        ui.btnLanguage.push_back(&button);
+        ui.objLanguage.push_back(&chosen);
+    }
 
     ui.btnQuit =
-        &UIButton("BtnQuit", p, Vector2(0, -270), Vector2(420, 120), kBerry, "button_round");
+        &UIButton("BtnQuit", p, Vector2(0, -330), Vector2(420, 110), kBerry, "button_round");
     GameObject& quit = ui.btnQuit->gameObject();
     quit.AddComponent<SoundClick>().idSound = kSoundTap;
-    KeyText(UILabel("Text", &quit.transform(), Vector2(0, 0), Vector2(380, 100), "Quit", 44,
+    KeyText(UILabel("Text", &quit.transform(), Vector2(0, 0), Vector2(380, 96), "Quit", 44,
                     Color::White()),
             "settings_quit");
 
@@ -350,9 +370,10 @@ LanguageManager& BuildLanguageManager(engine::Transform* parent, const GameData&
     GameObject& root = engine::CreateGameObject("LanguageManager", parent);
     auto& manager = root.AddComponent<LanguageManager>();
     manager.Language = &data.language;
-    // Both scripts are covered by the same fonts; outlines are drawn by the renderer.
-    manager.listFontTmp = {"DejaVuSans", "DejaVuSans"};
-    manager.listFontTmpOutline = {"DejaVuSans-Bold", "DejaVuSans-Bold"};
+    // Every script is covered by the same fonts (Chinese through the fallback); outlines are
+    // drawn by the renderer.
+    manager.listFontTmp = {"DejaVuSans", "DejaVuSans", "DejaVuSans"};
+    manager.listFontTmpOutline = {"DejaVuSans-Bold", "DejaVuSans-Bold", "DejaVuSans-Bold"};
     return manager;
 }
 

@@ -28,6 +28,7 @@
 #include "host/health.h"
 #include "host/music_manager.h"
 #include "presentation/anim_scale_loop.h"
+#include "presentation/localization_text.h"
 #include "scenes/builder_kit.h"
 #include "ui/base_ui.h"
 #include "world/canvas_reference_scaler.h"
@@ -328,11 +329,14 @@ Pelmore::DecoHouse::UIDecoController& BuildDecorScreen(engine::Canvas& canvas,
     deco.timeMax = settings.timeMax;
     UIDecoController* d = &deco;
 
-    // Below the HUD's top bar, which stays over the room.
-    KeyCaption(MakeButton(
-                   "BtnBack", &root.transform(), Vector2(100, -300), Vector2(160, 140), kBerry,
-                   "返回", [d] { d->BackToFarm(); }, {}, kTopLeft),
-               "hud_back_farm");
+    // Below the HUD's top bar, which stays over the room. The caption is a size smaller than a
+    // button's, so that "back to farm" takes two lines in every language.
+    LocalizationText* back =
+        KeyCaption(MakeButton(
+                       "BtnBack", &root.transform(), Vector2(100, -300), Vector2(160, 140), kBerry,
+                       "返回", [d] { d->BackToFarm(); }, {}, kTopLeft),
+                   "hud_back_farm");
+    if (back != nullptr && back->label != nullptr) back->label->fontSize = 34;
 
     // Idle income box.
     GameObject& idle =

@@ -16,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "presentation/localization_manager.h"
 #include "scenes/builder_kit.h"
 #include "trade/customer_controller.h"
 #include "trade/customer_manager.h"
@@ -476,9 +477,10 @@ UICustomer& BuildCustomerPanel(engine::Canvas& canvas) {
     panel.txtExp =
         &UILabel("TxtExp", &window, {266, 6}, {200, 76}, "0", 48, kTextDark, kCentre, kBold);
 
-    // The caption stays the button's first child: the panel writes "出售" or "等下" into it.
+    // The caption stays the button's first child: the panel writes "sell" or "wait" into it, in
+    // the player's language.
     panel.btnSell = &RaisedButton("BtnSell", window, {236, -226}, {420, 124}, farmhouse::kLeaf,
-                                  "出售", "Caption", 52);
+                                  LocalizationManager::Phrase("btn_sell"), "Caption", 52);
     engine::Button& refuse = RaisedButton("BtnRefuse", window, {-236, -226}, {420, 124},
                                           farmhouse::kBerry, "X", "Caption", 52);
     KeyCaption(refuse.gameObject(), "btn_refuse", "Caption");

@@ -56,8 +56,9 @@ engine::RectTransform& BuildAdvert(engine::Transform* parent) {
     GameObject& art = UIElement("AdArt", &sky.transform(), Vector2(0, 30), Vector2(380, 380));
     AddImage(art, Color::White(), "icon/pumpkin", kIcon);
 
-    UILabel("Brand", &card.transform(), Vector2(0, 250), Vector2(780, 110), "Sunny Valley Seeds",
-            72, kInk, kBottom, kBold);
+    KeyText(UILabel("Brand", &card.transform(), Vector2(0, 250), Vector2(780, 110),
+                    "Sunny Valley Seeds", 72, kInk, kBottom, kBold),
+            "ad_brand");
     KeyText(UILabel("Caption", &card.transform(), Vector2(0, 150), Vector2(780, 70),
                     "Sponsored — Sunny Valley Seeds", 40, kInk, kBottom, kBold),
             "ad_sponsored");

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "presentation/localization_manager.h"
 #include "trade/customer_controller.h"
 #include "trade/trade_helpers.h"
 #include "ui/base_ui.h"
@@ -58,7 +59,8 @@ void UICustomer::OnShowUICustomer(const std::any& obj) {
     if (btnSell != nullptr) {
         engine::GameObject* caption = trade::Child(&btnSell->gameObject(), 0);
         if (auto* text = caption != nullptr ? caption->GetComponent<engine::Text>() : nullptr)
-            text->text = covered == oder.ProductNeed.size() ? "出售" : "等下";
+            text->text = LocalizationManager::Phrase(
+                covered == oder.ProductNeed.size() ? "btn_sell" : "btn_wait");
         btnSell->onClick.RemoveAllListeners();
         btnSell->onClick.AddListener([this, shown] {
             shown->SellProduct();

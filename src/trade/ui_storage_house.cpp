@@ -17,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "presentation/effect_manager.h"
+#include "presentation/localization_manager.h"
 #include "trade/trade_helpers.h"
 #include "ui/base_ui.h"
 #include "world/camera_overview.h"
@@ -46,7 +47,8 @@ void UIStorageHouse::Start() {
         engine::GameObject& row = engine::Instantiate(*Item, tfContent);
         row.SetName(Item->name() + std::to_string(i));
         ListProduct.push_back(&row);
-        if (auto* name = ChildComponent<engine::Text>(&row, 1)) name->text = list[i].name;
+        if (auto* name = ChildComponent<engine::Text>(&row, 1))
+            name->text = LocalizationManager::Name(list[i].name);
         trade::SetIcon(ChildComponent<engine::Image>(&row, 2), id);
         if (auto* sell = ChildComponent<engine::Button>(&row, 4)) {
             sell->onClick.RemoveAllListeners();
@@ -80,7 +82,7 @@ void UIStorageHouse::OnChangeLaguage(const std::any& /*obj*/) {
     for (size_t i = 0; i < ListProduct.size(); ++i) {
         const ItemProduct* p = trade::Product(static_cast<int>(i));
         auto* name = ChildComponent<engine::Text>(ListProduct[i], 1);
-        if (p != nullptr && name != nullptr) name->text = p->name;
+        if (p != nullptr && name != nullptr) name->text = LocalizationManager::Name(p->name);
     }
 }
 
@@ -136,7 +138,9 @@ void UIStorageHouse::UpdateInfoSell() {
         currentCount = stock;
     }
     if (txtCount != nullptr) txtCount->text = std::to_string(currentCount);
-    if (txtPrice != nullptr) txtPrice->text = "价格: " + CurrencyManager::Convert(SaleValue());
+    if (txtPrice != nullptr)
+        txtPrice->text =
+            LocalizationManager::Phrase("label_price") + CurrencyManager::Convert(SaleValue());
     if (imgFill != nullptr)
         imgFill->SetFillAmount(
             stock > 0 ? static_cast<float>(currentCount) / static_cast<float>(stock) : 0.0f);

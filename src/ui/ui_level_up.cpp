@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "presentation/audio_manager.h"
 #include "presentation/language_manager.h"
+#include "presentation/localization_manager.h"
 #include "presentation/scr_pool.h"
 #include "ui/base_ui.h"
 
@@ -86,16 +87,18 @@ void UILevelUp::SetLevelUp(const std::any&) {
     row = CurrentRow();
     if (row == nullptr) return;
     for (size_t i = 0; i < row->UINew.size(); ++i) {
-        AddCard(row->UINew[i].name, row->productName);
         const int idName = i < row->idName.size() ? row->idName[i] : 0;
         const std::string text = LanguageManager::instance != nullptr
                                      ? LanguageManager::instance->GetValueLanguage(idName)
                                      : std::string();
+        // Each card names what it opened, in the player's language.
+        AddCard(row->UINew[i].name, text.empty() ? row->productName : text);
         engine::Debug::Log("id:" + std::to_string(idName) + "------------" + text);
     }
     if (DataManager::instance != nullptr) {
         for (const ItemProduct& product : DataManager::instance->dataProduct.listProduct) {
-            if (product.levelUnlock == level) AddCard(product.icon.name, product.name);
+            if (product.levelUnlock == level)
+                AddCard(product.icon.name, LocalizationManager::Name(product.name));
         }
     }
     if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundLevelUp);

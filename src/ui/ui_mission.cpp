@@ -19,6 +19,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "presentation/effect_manager.h"
+#include "presentation/language_manager.h"
+#include "presentation/localization_manager.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
 
@@ -43,29 +45,11 @@ int MissionCount(const DataManager* data) {
 }  // namespace
 
 std::string UIMission::Description(int idLanguage) {
-    // The tutorial reads the same in every language.
-    switch (idLanguage) {
-        case 105:
-            return "种植小麦";
-        case 106:
-            return "收获小麦";
-        case 107:
-            return "建造鸡舍";
-        case 108:
-            return "收集鸡蛋";
-        case 109:
-            return "建造面包机";
-        case 110:
-            return "收集面包";
-        case 111:
-            return "卖订单";
-        case 112:
-            return "卖给客户";
-        case 113:
-            return "访问你的房子";
-        default:
-            return "无";
-    }
+    // The tutorial's steps are numbered texts, in the player's language like every other.
+    const std::string text = LanguageManager::instance != nullptr
+                                 ? LanguageManager::instance->GetValueLanguage(idLanguage)
+                                 : std::string();
+    return text.empty() ? LocalizationManager::Phrase("mission_none") : text;
 }
 
 void UIMission::Awake() {
@@ -122,6 +106,8 @@ void UIMission::SetInfoMission(int id) {
     }
     if (iconComplete != nullptr) iconComplete->transform().SetLocalScale(Vector3(0, 0, 0));
     if (txtDes != nullptr) txtDes->text = Description(mission->idLanguage);
+    shownMission_ = id;
+    shownLanguage_ = LocalizationManager::Revision();
     const int progress = PlayerPrefSave::GetCountMission(id);
     if (txtNumberOf != nullptr)
         txtNumberOf->text = std::to_string(progress) + "/" + std::to_string(mission->CountNeed);
@@ -206,6 +192,12 @@ void UIMission::WatchTarget() {
 }
 
 void UIMission::Update(float) {
+    if (shownMission_ >= 0 && shownLanguage_ != LocalizationManager::Revision()) {
+        shownLanguage_ = LocalizationManager::Revision();
+        const Mission* mission = MissionAt(dataManager, shownMission_);
+        if (mission != nullptr && txtDes != nullptr)
+            txtDes->text = Description(mission->idLanguage);
+    }
     WatchTarget();
     GuideArrow();
 }

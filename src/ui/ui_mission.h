@@ -105,6 +105,10 @@ class UIMission : public engine::Component {
     engine::Disposable celebration_;
     engine::Tween bob_;
     engine::Transform* watchedTarget_ = nullptr;
+    // The mission and language the description was written for, to write it again after a
+    // language switch.
+    int shownMission_ = -1;
+    int shownLanguage_ = -1;
     std::weak_ptr<void> targetLife_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "host/constant.h"
 #include "presentation/effect_manager.h"
+#include "presentation/localization_manager.h"
 #include "ui/base_ui.h"
 
 namespace kestra {
@@ -49,8 +50,8 @@ void UIRewardGem::OnOpenPopup() {
     bounce_ = engine::Timers::Every(gameObject(), kBouncePeriod, [this] {
         if (btnAds != nullptr) BounceButton(*btnAds);
     });
-    if (title != nullptr) title->text = "奖励";
-    if (btnAdsText != nullptr) btnAdsText->text = "免费获得";
+    if (title != nullptr) title->text = LocalizationManager::Phrase("label_reward");
+    if (btnAdsText != nullptr) btnAdsText->text = LocalizationManager::Phrase("btn_get_free");
     if (txtGem != nullptr) txtGem->text = "+20";
 }
 

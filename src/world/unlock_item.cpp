@@ -17,6 +17,7 @@
 #include "farm/tree_grow_up.h"
 #include "presentation/audio_manager.h"
 #include "presentation/effect_manager.h"
+#include "presentation/localization_manager.h"
 #include "ui/game_manager.h"
 #include "world/camera_overview.h"
 
@@ -114,7 +115,12 @@ void UnlockItem::OnLevelUp(const std::any& /*obj*/) {
     RefreshSign();
 }
 
+void UnlockItem::Update(float) {
+    if (signLanguage_ != LocalizationManager::Revision()) RefreshSign();
+}
+
 void UnlockItem::RefreshSign() {
+    signLanguage_ = LocalizationManager::Revision();
     if (objLock == nullptr) return;
     const int level = PlayerPrefSave::LevelCurrent();
     engine::GameObject* priceText = ChildOf(objLock, 1);
@@ -123,7 +129,8 @@ void UnlockItem::RefreshSign() {
         if (priceText != nullptr) priceText->SetActive(false);
         if (levelText != nullptr) {
             levelText->SetActive(true);
-            SetText(levelText, " " + std::to_string(levelUnlock) + "级解锁");
+            SetText(levelText,
+                    LocalizationManager::Phrase("sign_unlock_level", std::to_string(levelUnlock)));
         }
     } else {
         if (priceText != nullptr) {

@@ -65,6 +65,8 @@ class UnlockItem : public engine::Component {
     void OnDisable() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
+    // Writes the sign again after a language switch.
+    void Update(float dt) override;
 
     void RemapReferences(const engine::ReferenceMap& map) override;
 
@@ -76,6 +78,7 @@ class UnlockItem : public engine::Component {
     void WritePrice();
 
     Observer::Listening listening_;
+    int signLanguage_ = -1;
 };
 
 }  // namespace kestra

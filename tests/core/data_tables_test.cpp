@@ -19,6 +19,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // A small complete data set in a fresh directory; each test breaks one piece of it.
+// A name in the three languages, as the data tables hold it.
+json Names(const std::string& en) {
+    return {{"zh", en + " 中"}, {"en", en}, {"vi", en + " việt"}};
+}
+
 class DataTablesTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -37,6 +42,7 @@ class DataTablesTest : public ::testing::Test {
         // Up to the last text the game asks for by number.
         for (int i = 0; i <= kTextSaveUnderstood; ++i) {
             texts.push_back({{"id", i},
+                             {"zh", "文字 " + std::to_string(i)},
                              {"eng", "Text " + std::to_string(i)},
                              {"vni", "Chữ " + std::to_string(i)}});
         }
@@ -44,7 +50,7 @@ class DataTablesTest : public ::testing::Test {
 
         json products = json::array();
         for (int i = 0; i < 11; ++i) {
-            products.push_back({{"name", "P" + std::to_string(i)},
+            products.push_back({{"name", Names("P" + std::to_string(i))},
                                 {"idLanguage", 10 + i},
                                 {"price", 5 + i},
                                 {"obj", "crate"},
@@ -57,7 +63,7 @@ class DataTablesTest : public ::testing::Test {
                                 {"mesh", "crate"},
                                 {"mat_product", "#ff8000"}});
         }
-        products[3]["name"] = "Corn";
+        products[3]["name"] = Names("Corn");
         files_["products.json"] = {{"listProduct", products}};
 
         const json level = {{"expNeed", 10},       {"rewardGold", 5},
@@ -84,9 +90,9 @@ class DataTablesTest : public ::testing::Test {
 
         json rooms = json::array();
         for (int r = 0; r < 5; ++r) {
-            rooms.push_back({{"name", "Room " + std::to_string(r)},
+            rooms.push_back({{"name", Names("Room " + std::to_string(r))},
                              {"listDeco",
-                              {{{"name", "Gem thing"},
+                              {{{"name", Names("Gem thing")},
                                 {"id", r * 10},
                                 {"price", 10},
                                 {"typeUnlock", "Gem"},
@@ -94,7 +100,7 @@ class DataTablesTest : public ::testing::Test {
                                 {"icon", "crate"},
                                 {"levelUnlock", 1},
                                 {"idleGem", 0.02}},
-                               {{"name", "Ads thing"},
+                               {{"name", Names("Ads thing")},
                                 {"id", r * 10 + 1},
                                 {"price", 2},
                                 {"typeUnlock", "Ads"},
@@ -106,7 +112,8 @@ class DataTablesTest : public ::testing::Test {
         files_["decor.json"] = {{"listItemDeco", rooms}};
         files_["customers.json"] = {{"listnameCustomer", {"Anna", "Ben"}}};
         files_["config.json"] = {{"default_Config_Time", 1.0}, {"testDataa", false}};
-        langText_ = "ui_start=开始游戏=Start\nui_loading=加载中...=Loading...\n";
+        langText_ =
+            "ui_start=开始游戏=Start=Bắt đầu\nui_loading=加载中...=Loading...=Đang tải...\n";
     }
 
     void TearDown() override {
@@ -148,7 +155,9 @@ TEST_F(DataTablesTest, CompleteFixtureLoadsEveryTable) {
     const GameData data = LoadGameData(dir_.string());
     ASSERT_EQ(data.dataProduct.listProduct.size(), 11u);
     const ItemProduct& corn = data.dataProduct.listProduct[3];
-    EXPECT_EQ(corn.name, "Corn");
+    EXPECT_EQ(corn.name.en, "Corn");
+    EXPECT_EQ(corn.name.zh, "Corn 中");
+    EXPECT_EQ(corn.name.vi, "Corn việt");
     EXPECT_FLOAT_EQ(corn.price, 8.0f);
     EXPECT_EQ(corn.icon.name, "crate");
     EXPECT_FLOAT_EQ(corn.mat_product.r, 1.0f);
@@ -163,6 +172,8 @@ TEST_F(DataTablesTest, CompleteFixtureLoadsEveryTable) {
     EXPECT_EQ(data.DataDeco.listItemDeco[4].listDeco[1].typeUnlock,
               Pelmore::DecoHouse::TypeUnlockDecoRoom::Ads);
     EXPECT_EQ(data.keyedTexts[1].en, "Loading...");
+    EXPECT_EQ(data.keyedTexts[1].vi, "Đang tải...");
+    EXPECT_EQ(data.language.data[52].zh, "文字 52");
     EXPECT_EQ(data.language.data[52].vni, "Chữ 52");
 }
 
@@ -273,6 +284,25 @@ TEST_F(DataTablesTest, EachFaultNamesFileRecordAndField) {
          "\"torus\""},
         {"no production-time factor", [](auto& f) { f["config.json"]["default_Config_Time"] = 0; },
          "config.json", "field \"default_Config_Time\": must be above 0, got 0"},
+        // Every text a player reads is needed in each language, and the message says which.
+        {"product name without its Vietnamese",
+         [](auto& f) { f["products.json"]["listProduct"][3]["name"].erase("vi"); }, "products.json",
+         "product 3 field \"name\": field \"vi\": missing: the Vietnamese text is needed"},
+        {"product name as one text",
+         [](auto& f) { f["products.json"]["listProduct"][2]["name"] = "P2"; }, "products.json",
+         "product 2: field \"name\": expected an object, got \"P2\""},
+        {"room name without its Chinese",
+         [](auto& f) { f["decor.json"]["listItemDeco"][1]["name"].erase("zh"); }, "decor.json",
+         "room 1 field \"name\": field \"zh\": missing: the Chinese text is needed"},
+        {"decor name with an empty English",
+         [](auto& f) { f["decor.json"]["listItemDeco"][0]["listDeco"][1]["name"]["en"] = ""; },
+         "decor.json", "field \"name\": field \"en\": must not be empty"},
+        {"numbered text without its Chinese",
+         [](auto& f) { f["language.json"]["data"][52].erase("zh"); }, "language.json",
+         "text 52: field \"zh\": missing: the Chinese text is needed"},
+        {"numbered text without its Vietnamese",
+         [](auto& f) { f["language.json"]["data"][9].erase("vni"); }, "language.json",
+         "text 9: field \"vni\": missing: the Vietnamese text is needed"},
         {"empty name list",
          [](auto& f) { f["customers.json"]["listnameCustomer"] = json::array(); }, "customers.json",
          "field \"listnameCustomer\": the list is empty"},
@@ -313,12 +343,13 @@ TEST_F(DataTablesTest, MalformedJsonGivesTheParserPosition) {
     }
 }
 
-TEST(KeyedTextsTest, ReadsKeyChineseEnglishLines) {
-    const auto lines = ParseKeyedTexts("a=甲=A\n\nb=乙=first@@second\n", "lang.txt");
+TEST(KeyedTextsTest, ReadsKeyChineseEnglishVietnameseLines) {
+    const auto lines = ParseKeyedTexts("a=甲=A=Ă\n\nb=乙=first@@second=một@@hai\n", "lang.txt");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].key, "b");
     EXPECT_EQ(lines[1].zh, "乙");
     EXPECT_EQ(lines[1].en, "first@@second");  // the label turns "@@" into a line break, not us
+    EXPECT_EQ(lines[1].vi, "một@@hai");
 }
 
 TEST(KeyedTextsTest, RejectsLinesTheGameWouldMisread) {
@@ -326,14 +357,20 @@ TEST(KeyedTextsTest, RejectsLinesTheGameWouldMisread) {
         std::string text;
         std::string message;
     } cases[] = {
-        {"a=甲=A\nb=乙=B\na=丙=C\n",
+        {"a=甲=A=Ă\nb=乙=B=Ư\na=丙=C=Ơ\n",
          "lang.txt: line 3 (\"a\"): field \"key\": already used on line 1"},
-        {"a=甲\n", "lang.txt: line 1 (\"a\"): has 2 fields, expected key=Chinese=English"},
-        {"a=甲=A=B\n", "lang.txt: line 1 (\"a\"): has 4 fields"},
-        {"a=甲=A\r\n", "lang.txt: line 1: carriage return found"},
-        {"a=\xB9\xFA=A\n", "lang.txt: line 1: not valid UTF-8"},
-        {"=甲=A\n", "lang.txt: line 1: field \"key\": must not be empty"},
-        {"a==A\n", "lang.txt: line 1 (\"a\"): field \"Chinese\": must not be empty"},
+        // A line that lacks a language names the line and the language.
+        {"a=甲=A=Ă\nb=乙=B\n",
+         "lang.txt: line 2 (\"b\"): the Vietnamese text is missing; expected "
+         "key=Chinese=English=Vietnamese"},
+        {"a=甲\n", "lang.txt: line 1 (\"a\"): the English text is missing"},
+        {"a\n", "lang.txt: line 1 (\"a\"): the Chinese text is missing"},
+        {"a=甲=A=Ă=B\n", "lang.txt: line 1 (\"a\"): has 5 fields"},
+        {"a=甲=A=Ă\r\n", "lang.txt: line 1: carriage return found"},
+        {"a=\xB9\xFA=A=Ă\n", "lang.txt: line 1: not valid UTF-8"},
+        {"=甲=A=Ă\n", "lang.txt: line 1: field \"key\": must not be empty"},
+        {"a==A=Ă\n", "lang.txt: line 1 (\"a\"): field \"Chinese\": must not be empty"},
+        {"a=甲=A=\n", "lang.txt: line 1 (\"a\"): field \"Vietnamese\": must not be empty"},
         {"\n", "lang.txt: no texts"},
     };
     for (const auto& c : cases) {

@@ -39,23 +39,28 @@ GameData* ShippedDataTest::data_ = nullptr;
 TEST_F(ShippedDataTest, ProductsTheGameNamesAreWhereItLooks) {
     const auto& products = Data().dataProduct.listProduct;
     ASSERT_GE(products.size(), 16u);
-    EXPECT_EQ(Product(kProductWheat).name, "Wheat");
-    EXPECT_EQ(Product(kProductEgg).name, "Egg");
-    EXPECT_EQ(Product(kProductMilk).name, "Milk");
-    EXPECT_EQ(Product(kProductBread).name, "Bread");
+    EXPECT_EQ(Product(kProductWheat).name.en, "Wheat");
+    EXPECT_EQ(Product(kProductEgg).name.en, "Egg");
+    EXPECT_EQ(Product(kProductMilk).name.en, "Milk");
+    EXPECT_EQ(Product(kProductBread).name.en, "Bread");
+    EXPECT_EQ(Product(kProductBread).name.zh, "面包");
+    EXPECT_EQ(Product(kProductBread).name.vi, "Bánh mì");
     // The tutorial only works with what level 1 and 2 unlock.
     EXPECT_EQ(Product(kProductWheat).levelUnlock, 1);
     EXPECT_EQ(Product(kProductEgg).levelUnlock, 1);
     EXPECT_LE(Product(kProductBread).levelUnlock, 2);
     std::set<std::string> names;
     for (const ItemProduct& p : products) {
-        SCOPED_TRACE(p.name);
-        EXPECT_TRUE(names.insert(p.name).second) << "two products share a name";
+        SCOPED_TRACE(p.name.en);
+        EXPECT_TRUE(names.insert(p.name.en).second) << "two products share a name";
         EXPECT_GT(p.price, 0.0f);
         EXPECT_GT(p.percent, 0.0f);
         EXPECT_LE(p.timeProduce, 300.0f);
-        // The product's name text must say the same as its name.
-        EXPECT_EQ(Data().language.data.at(p.idLanguage).eng, p.name);
+        // The product's name text must say the same as its name, in every language.
+        const ItemLanguage& text = Data().language.data.at(p.idLanguage);
+        EXPECT_EQ(text.eng, p.name.en);
+        EXPECT_EQ(text.vni, p.name.vi);
+        EXPECT_EQ(text.zh, p.name.zh);
     }
 }
 
@@ -139,11 +144,11 @@ TEST_F(ShippedDataTest, DecorCatalogueFillsFiveRooms) {
     bool gem = false;
     bool ads = false;
     for (const auto& room : rooms) {
-        SCOPED_TRACE(room.name);
+        SCOPED_TRACE(room.name.en);
         EXPECT_GE(room.listDeco.size(), 3u);
         EXPECT_LE(room.listDeco.size(), 6u);
         for (const auto& deco : room.listDeco) {
-            SCOPED_TRACE(deco.name);
+            SCOPED_TRACE(deco.name.en);
             // Free and Gold have no way to be bought in the decor screen.
             EXPECT_TRUE(deco.typeUnlock == TypeUnlockDecoRoom::Gem ||
                         deco.typeUnlock == TypeUnlockDecoRoom::Ads);

@@ -84,7 +84,7 @@ TEST_F(DecorCards, ButtonsFollowOwnershipTypeAndTheCurrentVariant) {
     EXPECT_FALSE(gem.btnBuybyAds->activeSelf());
     EXPECT_FALSE(gem.btnSelect->activeSelf());
     EXPECT_EQ(gem.txtPrice->text, "10");
-    EXPECT_EQ(gem.txtUnlock->text, "Unlock at level 1");
+    EXPECT_EQ(gem.txtUnlock->text, "1级解锁");  // a Chinese-language player's save
     EXPECT_EQ(gem.txtIncome->text, "+1");
     EXPECT_FALSE(ads.btnBuy->activeSelf());
     EXPECT_TRUE(ads.btnBuybyAds->activeSelf());

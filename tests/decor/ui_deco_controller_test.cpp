@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "presentation/localization_manager.h"
 #include "scenes/states_builders.h"
 #include "support/states_fixture.h"
 
@@ -23,6 +24,8 @@ constexpr double kHour = 3600;
 class IdleIncome : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The panel's texts as an English-language player reads them.
+        LocalizationManager::GetInstance().setLang("en");
         world.Build([this] {
             engine::LifecycleHold hold;
             auto& dm = engine::CreateGameObject("DataManager").AddComponent<DataManager>();
@@ -161,7 +164,13 @@ TEST_F(IdleIncome, AClaimWithTheClockSetBackKeepsTheLastClaimTime) {
     EXPECT_FLOAT_EQ(deco->gem, 1.5f);
 }
 
-TEST(RewardText, RoundsToThreeDecimalsHalvesToEven) {
+TEST(RewardText, RoundsToThreeDecimalsHalvesToEvenInThePlayersLanguage) {
+    testing::TestWorld world;
+    LocalizationManager::GetInstance().setLang("zh");
+    EXPECT_EQ(UIDecoController::RewardText(4.5f), "奖励: 4.5");
+    LocalizationManager::GetInstance().setLang("vi");
+    EXPECT_EQ(UIDecoController::RewardText(4.5f), "Thưởng: 4.5");
+    LocalizationManager::GetInstance().setLang("en");
     EXPECT_EQ(UIDecoController::RewardText(4.5f), "Reward: 4.5");
     EXPECT_EQ(UIDecoController::RewardText(0.0125f), "Reward: 0.013");  // just above a half
     EXPECT_EQ(UIDecoController::RewardText(0.0625f), "Reward: 0.062");  // exact half, to even

@@ -369,13 +369,13 @@ std::vector<BadDataCase> Cases() {
          "products.json",
          EditJson("products.json",
                   [](json& d) {
-                      d["listProduct"][2]["name"] = std::string(100000, 'n');
+                      d["listProduct"][2]["name"]["en"] = std::string(100000, 'n');
                       d["listProduct"][2]["icon"] = "no_such_look";
                   }),
          {"products.json", "product 2 (\"nnnn", "...\")", "no look named \"no_such_look\""}});
     cases.push_back({"lang_endless_key",
                      "My/lang.txt",
-                     WriteText("My/lang.txt", "a=甲=A\n" + std::string(100000, 'k') + "=乙\n"),
+                     WriteText("My/lang.txt", "a=甲=A=Ă\n" + std::string(100000, 'k') + "=乙\n"),
                      {"lang.txt", "line 2 (\"kkkk", "...\")", "expected key=Chinese=English"}});
 
     // --- the keyed text resource ---
@@ -384,19 +384,33 @@ std::vector<BadDataCase> Cases() {
         {"lang_missing_file", lang, Remove(lang), {"lang.txt", "cannot open the file"}});
     cases.push_back({"lang_bad_line",
                      lang,
-                     WriteText(lang, "a=甲=A\nb=乙\n"),
-                     {"lang.txt", "line 2 (\"b\")", "expected key=Chinese=English"}});
+                     WriteText(lang, "a=甲=A=Ă\nb=乙\n"),
+                     {"lang.txt", "line 2 (\"b\")", "the English text is missing"}});
+    // A text row without one of the three languages names the row and the language.
+    cases.push_back({"lang_missing_language",
+                     lang,
+                     WriteText(lang, "a=甲=A=Ă\nb=乙=B\n"),
+                     {"lang.txt", "line 2 (\"b\")", "the Vietnamese text is missing"}});
+    cases.push_back({"language_row_missing_language",
+                     "language.json",
+                     EditJson("language.json", [](json& d) { d["data"][52].erase("zh"); }),
+                     {"language.json", "text 52", Field("zh"), "the Chinese text is needed"}});
+    cases.push_back(
+        {"products_name_missing_language",
+         "products.json",
+         EditJson("products.json", [](json& d) { d["listProduct"][3]["name"].erase("en"); }),
+         {"products.json", "product 3", Field("name"), Field("en"), "the English text is needed"}});
     cases.push_back({"lang_missing_field",
                      lang,
-                     WriteText(lang, "a=甲=A\nb=乙=B\nc=丙=\n"),
+                     WriteText(lang, "a=甲=A=Ă\nb=乙=B=Ư\nc=丙==Ơ\n"),
                      {"lang.txt", "line 3 (\"c\")", "field \"English\"", "must not be empty"}});
     cases.push_back({"lang_key_twice",
                      lang,
-                     WriteText(lang, "a=甲=A\na=乙=B\n"),
+                     WriteText(lang, "a=甲=A=Ă\na=乙=B=Ư\n"),
                      {"lang.txt", "line 2 (\"a\")", "field \"key\"", "already used on line 1"}});
     cases.push_back({"lang_not_utf8",
                      lang,
-                     WriteText(lang, "a=\xff\xfe=A\n"),
+                     WriteText(lang, "a=\xff\xfe=A=Ă\n"),
                      {"lang.txt", "line 1", "not valid UTF-8"}});
     cases.push_back({"lang_empty", lang, WriteText(lang, ""), {"lang.txt", "no texts"}});
     return cases;

@@ -89,7 +89,7 @@ TEST_F(MachinePanelTest, RowsFollowTheirSlotsThroughEveryState) {
     PlayerPrefSave::ChangeTotalProduct(kProductWheat, 2);
     Refresh();
     EXPECT_EQ(Face(row0), "P");
-    EXPECT_EQ(row0->txtProduct->text, "Bread");
+    EXPECT_EQ(row0->txtProduct->text, "面包");
     EXPECT_EQ(row0->iconProduct->sprite, "bread");
     engine::GameObject* cell = row0->listItemMaterial[0];
     EXPECT_TRUE(cell->activeSelf());

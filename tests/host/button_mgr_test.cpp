@@ -163,12 +163,12 @@ TEST(AgeBadge, AdultsSeeTheTextYoungerPlayersTheirRatingPicture) {
     }
 }
 
-TEST(ChangeLang, SwitchesZhAndEnAndAnythingElseToZh) {
+TEST(ChangeLang, GoesRoundTheThreeLanguagesAndAnythingElseToZh) {
     const std::pair<const char*, const char*> cases[] = {
-        {nullptr, "zh"}, {"zh", "en"}, {"en", "zh"}, {"fr", "zh"}};
+        {nullptr, "zh"}, {"zh", "en"}, {"en", "vi"}, {"vi", "zh"}, {"fr", "zh"}};
     for (const auto& [stored, expected] : cases) {
         testing::TestWorld world;
-        LocalizationManager::ResetForTests();
+        LocalizationManager::Reset();
         engine::KeyValueStore& store = engine::Services::Store();
         if (stored != nullptr) store.SetString("lang", stored);
         ButtonMgr* mgr = nullptr;
@@ -177,7 +177,7 @@ TEST(ChangeLang, SwitchesZhAndEnAndAnythingElseToZh) {
         EXPECT_EQ(store.GetString("lang"), expected) << (stored ? stored : "absent");
         EXPECT_EQ(LocalizationManager::GetInstance().language, expected);
     }
-    LocalizationManager::ResetForTests();
+    LocalizationManager::Reset();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "host/constant.h"
 #include "host/reward_node.h"
 #include "presentation/audio_manager.h"
+#include "presentation/localization_manager.h"
 #include "scenes/presentation_builders.h"
 #include "scenes/video_overlay_builder.h"
 #include "support/test_world.h"
@@ -33,6 +34,8 @@ using testing::TestWorld;
 class VideoOverlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The countdown as an English-language player reads it.
+        LocalizationManager::GetInstance().setLang("en");
         host.settings().videoSeconds = 5.0;
         engine::Services::SetHost(&host);
         world.Build([this] {

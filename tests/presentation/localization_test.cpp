@@ -30,11 +30,11 @@ using testing::ShippedData;
 class LocalizationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        LocalizationManager::ResetForTests();
+        LocalizationManager::Reset();
         LocalizationManager::SetResource(ShippedData().keyedTexts);
     }
     void TearDown() override {
-        LocalizationManager::ResetForTests();
+        LocalizationManager::Reset();
         engine::SystemLanguage::SetOverride(std::nullopt);
     }
     // The host bridge off device, reporting `channel`.
@@ -54,31 +54,48 @@ class LocalizationTest : public ::testing::Test {
     testing::TestWorld world;
 };
 
-TEST_F(LocalizationTest, DeviceLanguageDecidesTheNumberedTextsAtEveryStart) {
-    struct Case {
-        const char* device;
-        int storedBefore;
-        bool vietnamese;
-    };
-    const Case cases[] = {
-        {"vi_VN.UTF-8", 0, true},  {"vi", 0, true},     {"VI-vn", 0, true},
-        {"en_US.UTF-8", 1, false}, {"zh_CN", 1, false}, {"vie", 0, false},
-    };
+TEST_F(LocalizationTest, NumberedTextsFollowThePlayersLanguageAtEveryStart) {
     const ItemLanguage& row = ShippedData().language.data.at(kTextNotEnoughGems);
     ASSERT_NE(row.eng, row.vni);
+    ASSERT_NE(row.eng, row.zh);
+    struct Case {
+        const char* language;
+        int storedNumberBefore;  // from an older start, overwritten
+        int number;
+        const std::string* text;
+    };
+    const Case cases[] = {
+        {"vi", 0, 1, &row.vni},
+        {"en", 1, 0, &row.eng},
+        {"zh", 0, 2, &row.zh},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.device);
-        engine::SystemLanguage::SetOverride(std::string(c.device));
-        PlayerPrefSave::SetIdLanguage(c.storedBefore);
+        SCOPED_TRACE(c.language);
+        engine::Services::Store().SetString("lang", c.language);
+        PlayerPrefSave::SetIdLanguage(c.storedNumberBefore);
+        LocalizationManager::Reset();
         world.Restart();  // a fresh start on the same save
         LanguageManager& manager = BuildLanguageManager(nullptr, ShippedData());
         EXPECT_EQ(LanguageManager::instance, &manager);
-        EXPECT_EQ(PlayerPrefSave::IdLanguage(), c.vietnamese ? 1 : 0);
-        EXPECT_EQ(manager.GetValueLanguage(kTextNotEnoughGems), c.vietnamese ? row.vni : row.eng);
+        EXPECT_EQ(PlayerPrefSave::IdLanguage(), c.number);
+        EXPECT_EQ(manager.GetValueLanguage(kTextNotEnoughGems), *c.text);
         EXPECT_EQ(manager.GetValueLanguage(-1), "");
         EXPECT_EQ(manager.GetValueLanguage(static_cast<int>(ShippedData().language.data.size())),
                   "");
     }
+}
+
+TEST_F(LocalizationTest, ChangingTheLanguageSwitchesTheNumberedTextsAtOnce) {
+    const ItemLanguage& row = ShippedData().language.data.at(kTextNotEnoughGems);
+    LanguageManager& manager = BuildLanguageManager(nullptr, ShippedData());
+    LocalizationManager& keyed = LocalizationManager::GetInstance();
+    keyed.setLang("en");
+    EXPECT_EQ(manager.GetValueLanguage(kTextNotEnoughGems), row.eng);
+    keyed.setLang("vi");
+    EXPECT_EQ(manager.GetValueLanguage(kTextNotEnoughGems), row.vni);
+    keyed.setLang("zh");
+    EXPECT_EQ(manager.GetValueLanguage(kTextNotEnoughGems), row.zh);
+    EXPECT_EQ(manager.GetValueLanguage(kTextNotEnoughGems), "钻石不足！");
 }
 
 TEST_F(LocalizationTest, DesktopReadsTheDeviceLanguageFromTheLocale) {
@@ -86,13 +103,15 @@ TEST_F(LocalizationTest, DesktopReadsTheDeviceLanguageFromTheLocale) {
     ::setenv("LC_ALL", "", 1);
     ::setenv("LC_MESSAGES", "C", 1);
     ::setenv("LANG", "vi_VN.UTF-8", 1);
-    EXPECT_EQ(LanguageManager::DeviceLanguageNumber(), 1);
+    EXPECT_EQ(engine::SystemLanguage::Get(), "vi_VN.UTF-8");
     ::setenv("LC_ALL", "en_GB.UTF-8", 1);  // the stronger setting wins
-    EXPECT_EQ(LanguageManager::DeviceLanguageNumber(), 0);
+    EXPECT_EQ(engine::SystemLanguage::Get(), "en_GB.UTF-8");
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", "C.UTF-8", 1);  // says nothing about the player
+    EXPECT_EQ(engine::SystemLanguage::Get(), "");
     ::unsetenv("LANG");
-    EXPECT_EQ(LanguageManager::DeviceLanguageNumber(), 0);
+    EXPECT_EQ(engine::SystemLanguage::Get(), "");
 }
 
 TEST_F(LocalizationTest, ASecondLanguageManagerGoesAway) {
@@ -104,21 +123,34 @@ TEST_F(LocalizationTest, ASecondLanguageManagerGoesAway) {
     EXPECT_EQ(engine::FindObject("LanguageManager"), &first.gameObject());
 }
 
-TEST_F(LocalizationTest, FirstUseLanguageFollowsTheChannelAndAStoredChoiceSurvives) {
+TEST_F(LocalizationTest, FirstUseLanguageIsTheDevicesAndAStoredChoiceSurvives) {
     struct Case {
+        const char* device;   // "": the device says nothing
         const char* channel;  // nullptr: no host bridge
         const char* stored;   // nullptr: no "lang" yet
         const char* expected;
     };
     const Case cases[] = {
-        {"overseas", nullptr, "en"}, {"xiaomi", nullptr, "zh"}, {"none", nullptr, "zh"},
-        {nullptr, nullptr, "zh"},    {"xiaomi", "en", "en"},    {"overseas", "zh", "zh"},
+        {"vi_VN.UTF-8", "xiaomi", nullptr, "vi"},
+        {"zh_CN", "overseas", nullptr, "zh"},
+        {"en-US", "oppo", nullptr, "en"},
+        {"fr_FR", "overseas", nullptr, "en"},
+        {"", "overseas", nullptr, "en"},
+        {"", "xiaomi", nullptr, "zh"},
+        {"", "none", nullptr, "zh"},
+        {"", nullptr, nullptr, "zh"},
+        {"vi_VN", "xiaomi", "en", "en"},
+        {"en_US", "overseas", "zh", "zh"},
+        {"zh_CN", "none", "vi", "vi"},
+        {"en_US", "none", "klingon", "en"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.channel ? c.channel : "-") + "/" + (c.stored ? c.stored : "-"));
+        SCOPED_TRACE(std::string(c.device) + "/" + (c.channel ? c.channel : "-") + "/" +
+                     (c.stored ? c.stored : "-"));
+        engine::SystemLanguage::SetOverride(std::string(c.device));
         engine::Services::Store().DeleteKey("lang");
         if (c.stored != nullptr) engine::Services::Store().SetString("lang", c.stored);
-        LocalizationManager::ResetForTests();
+        LocalizationManager::Reset();
         world.Restart();
         if (c.channel != nullptr) HostOnChannel(c.channel);
         EXPECT_EQ(LocalizationManager::GetInstance().language, c.expected);
@@ -134,14 +166,51 @@ TEST_F(LocalizationTest, LookupFollowsTheLanguage) {
     m.setLang("en");
     EXPECT_EQ(m.GetValue("btn_close"), close.en);
     EXPECT_EQ(engine::Services::Store().GetString("lang"), "en");
-    m.setLang("fr");  // anything but "zh" reads the English column
+    m.setLang("vi");
+    EXPECT_EQ(m.GetValue("btn_close"), close.vi);
+    EXPECT_EQ(LocalizationManager::Phrase("btn_close"), close.vi);
+    EXPECT_EQ(LocalizationManager::Phrase("sign_unlock_level", "7"), "Mở khóa ở cấp 7");
+    // A key the resource lacks shows itself, so the gap is seen, not an empty label.
+    EXPECT_EQ(LocalizationManager::Phrase("no_such_key"), "no_such_key");
+    m.setLang("zh");
+    EXPECT_EQ(LocalizationManager::Phrase("sign_unlock_level", "7"), " 7级解锁");
+    m.setLang("fr");  // anything else reads the English column
     EXPECT_EQ(m.GetValue("btn_close"), close.en);
     EXPECT_FALSE(m.GetValue("no_such_key").has_value());
 }
 
+// The texts the game's own rules quote keep their words for the players of the quote's language,
+// and have a translation of their own in the other languages.
+TEST_F(LocalizationTest, QuotedTextsStayForTheirLanguageAndAreTranslatedForTheOthers) {
+    struct Case {
+        const char* key;
+        const char* language;  // the quote's language
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"machine_title", "zh", "焙烘机"},    {"sign_unlock_level", "zh", " {0}级解锁"},
+        {"btn_sell", "zh", "出售"},           {"btn_wait", "zh", "等下"},
+        {"label_reward", "zh", "奖励"},       {"btn_get_free", "zh", "免费获得"},
+        {"label_price", "zh", "价格: "},      {"mission_none", "zh", "无"},
+        {"idle_reward", "en", "Reward: {0}"}, {"idle_income", "en", "({0}/min)"},
+        {"idle_full", "en", "MAX"},           {"deco_unlock_level", "en", "Unlock at level {0}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const KeyedText& line = Line(c.key);
+        const std::string& own = std::string(c.language) == "zh" ? line.zh : line.en;
+        EXPECT_EQ(own, c.quoted);
+        for (const std::string* other : {&line.zh, &line.en, &line.vi}) {
+            if (other != &own) {
+                EXPECT_NE(*other, c.quoted);
+            }
+        }
+    }
+}
+
 TEST_F(LocalizationTest, LabelsShowDoubleAtAsALineBreak) {
-    LocalizationManager::SetResourceText("two=第一@@第二=first@@second\nplain=甲=one\n",
-                                         "lang.txt");
+    LocalizationManager::SetResourceText(
+        "two=第一@@第二=first@@second=một@@hai\nplain=甲=one=một\n", "lang.txt");
     LocalizationManager::GetInstance().setLang("en");
     engine::Text* label = nullptr;
     world.Build([&] {
@@ -176,6 +245,7 @@ TEST_F(LocalizationTest, SwitchingLanguageUpdatesLabelsAndImagesWithinOneFrame) 
         auto& loc = c.AddComponent<LocalizationImage>();
         loc.zh = "logo_zh";
         loc.en = "logo_en";
+        loc.vi = "logo_vi";
     });
     world.Frames(1);
     EXPECT_EQ(label->text, Line("btn_close").zh);
@@ -188,10 +258,15 @@ TEST_F(LocalizationTest, SwitchingLanguageUpdatesLabelsAndImagesWithinOneFrame) 
     EXPECT_EQ(image->sprite, "logo_en");
     EXPECT_EQ(unknown->text, "as built");
 
+    LocalizationManager::GetInstance().setLang("vi");
+    world.Frames(1);
+    EXPECT_EQ(label->text, Line("btn_close").vi);
+    EXPECT_EQ(image->sprite, "logo_vi");
+
     // A language of neither kind leaves the picture as it was.
     LocalizationManager::GetInstance().setLang("fr");
     world.Frames(1);
-    EXPECT_EQ(image->sprite, "logo_en");
+    EXPECT_EQ(image->sprite, "logo_vi");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "presentation/language_manager.h"
+#include "presentation/localization_manager.h"
 #include "scenes/farm_b_builders.h"
 #include "ui/noti_manager.h"
 
@@ -19,8 +20,11 @@ namespace kestra::testing {
 
 std::string FarmBWorld::Text(int id) {
     const auto& rows = ShippedData().language.data;
-    return id >= 0 && id < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(id)].eng
-                                                         : std::string();
+    if (id < 0 || id >= static_cast<int>(rows.size())) return {};
+    // In the player's language, as the game shows it.
+    const ItemLanguage& row = rows[static_cast<size_t>(id)];
+    const std::string& language = LocalizationManager::GetInstance().language;
+    return language == "zh" ? row.zh : language == "vi" ? row.vni : row.eng;
 }
 
 void FarmBWorld::Build(std::function<void()> content) {

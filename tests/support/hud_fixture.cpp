@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "host/constant.h"
+#include "presentation/language_manager.h"
 #include "ui/game_manager.h"
 
 namespace kestra::testing {
@@ -26,6 +27,8 @@ void HudWorld::Build(std::function<void()> extra) {
             engine::CreateGameObject("DataManager").AddComponent<DataManager>().SetData(data);
             engine::CreateGameObject("GameStateManager").AddComponent<GameStateManager>();
             engine::CreateGameObject("Constant").AddComponent<Constant>();
+            engine::CreateGameObject("LanguageManager").AddComponent<LanguageManager>().Language =
+                &data.language;
             farmer = &engine::CreateGameObject("Farmer");
             farmer->SetTag("MainPlayer");
             arrow3D = &engine::CreateGameObject("Arrow3D");

@@ -36,7 +36,7 @@ Pelmore::DecoHouse::ItemDeco Variant(const std::string& name,
                                      Pelmore::DecoHouse::TypeUnlockDecoRoom type, float price,
                                      float idleGem) {
     Pelmore::DecoHouse::ItemDeco item;
-    item.name = name;
+    item.name = {name, name, name};
     item.typeUnlock = type;
     item.price = price;
     item.idleGem = idleGem;
@@ -51,14 +51,15 @@ Pelmore::DecoHouse::DataDecoRoom SmallDecorCatalogue() {
     using Pelmore::DecoHouse::TypeUnlockDecoRoom;
     Pelmore::DecoHouse::DataDecoRoom data;
     Pelmore::DecoHouse::ItemRoom room0;
-    room0.name = "Bedroom";
+    room0.name = {"卧室", "Bedroom", "Phòng ngủ"};
     room0.listDeco = {Variant("bedA", TypeUnlockDecoRoom::Gem, 10, 1),
                       Variant("bedB", TypeUnlockDecoRoom::Gem, 20, 0.5f),
                       Variant("bedC", TypeUnlockDecoRoom::Ads, 3, 0.25f)};
     data.listItemDeco.push_back(room0);
     for (int r = 1; r < 5; ++r) {
         Pelmore::DecoHouse::ItemRoom room;
-        room.name = "Room" + std::to_string(r);
+        const std::string name = "Room" + std::to_string(r);
+        room.name = {name, name, name};
         room.listDeco = {Variant("item" + std::to_string(r), TypeUnlockDecoRoom::Gem, 5, 0.1f)};
         data.listItemDeco.push_back(room);
     }

@@ -6,6 +6,7 @@
 
 #include "core/player_pref_save.h"
 #include "engine/services.h"
+#include "presentation/localization_manager.h"
 
 namespace kestra::testing {
 
@@ -24,6 +25,9 @@ TestWorld::TestWorld() : runtime_(std::make_unique<engine::Runtime>()) {
     PlayerPrefSave::ForgetReportedBadTexts();
     engine::Services::SetStore(&store_);
     engine::Services::SetClock(&clock_);
+    // The game's own keyed texts, in the language this world's fresh save starts in.
+    LocalizationManager::SetResource(ShippedData().keyedTexts);
+    LocalizationManager::Reset();
 }
 
 TestWorld::~TestWorld() {

@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "presentation/language_manager.h"
+#include "presentation/localization_manager.h"
 #include "scenes/trade_builders.h"
 #include "support/world_fixture.h"
 #include "trade/customer_controller.h"
@@ -170,8 +171,10 @@ bool TradeWorld::AdvanceUntil(const std::function<bool()>& condition, double sec
 std::string TradeWorld::Text(int id) {
     const auto& rows = ShippedData().language.data;
     if (id < 0 || id >= static_cast<int>(rows.size())) return {};
-    return PlayerPrefSave::IdLanguage() != 0 ? rows[static_cast<size_t>(id)].vni
-                                             : rows[static_cast<size_t>(id)].eng;
+    // In the player's language, as the game shows it.
+    const ItemLanguage& row = rows[static_cast<size_t>(id)];
+    const std::string& language = LocalizationManager::GetInstance().language;
+    return language == "zh" ? row.zh : language == "vi" ? row.vni : row.eng;
 }
 
 bool PanelOpen(const engine::GameObject& panel) {

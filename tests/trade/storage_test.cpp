@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "presentation/localization_manager.h"
 #include "support/kept_at_events.h"
 #include "support/trade_fixture.h"
 #include "trade/storage_house.h"
@@ -47,7 +48,8 @@ TEST_F(Storage, RowsAreMadeOncePerProductAndShowOnlyWhatIsInStock) {
     Build();
     ASSERT_EQ(panel().ListProduct.size(), t.data.dataProduct.listProduct.size());
     EXPECT_FALSE(panel().Item->activeSelf());
-    EXPECT_EQ(RowChild<engine::Text>(kProductEgg, 1)->text, t.data.dataProduct.listProduct[8].name);
+    EXPECT_EQ(RowChild<engine::Text>(kProductEgg, 1)->text,
+              LocalizationManager::Name(t.data.dataProduct.listProduct[8].name));
     EXPECT_EQ(RowChild<engine::Image>(kProductEgg, 2)->sprite, "egg");
 
     panel().ShowStorageOnUI();

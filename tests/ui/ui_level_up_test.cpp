@@ -64,14 +64,15 @@ TEST_F(LevelUpScreen, PaysTheRowsRewardsAndListsItsPicturesAndUnlockedProducts) 
     EXPECT_EQ(hud.levelUp->listItemNew[0]->GetComponentInChildren<engine::Text>()->text, "+60");
     EXPECT_EQ(hud.levelUp->listItemNew[1]->GetComponentInChildren<engine::Text>()->text, "+1");
     EXPECT_EQ(hud.levelUp->txtLevel->text, "3");
-    // The row's pictures share the row's caption; then the products, each with its name.
-    const std::vector<Card> expected = {{"order_house", "New building"},
-                                        {"storage_house", "New building"},
-                                        {"field_plot", "New building"},
-                                        {hud.data.dataProduct.listProduct[1].icon.name, "Corn"}};
+    // Each of the row's pictures names what opened; then the products, each with its name, in
+    // the player's language (a Chinese-language save here).
+    const std::vector<Card> expected = {{"order_house", "订单屋"},
+                                        {"storage_house", "仓库"},
+                                        {"field_plot", "玉米田"},
+                                        {hud.data.dataProduct.listProduct[1].icon.name, "玉米"}};
     EXPECT_EQ(Cards(), expected);
-    EXPECT_TRUE(engine::Debug::Contains("id:74------------"));
-    EXPECT_TRUE(engine::Debug::Contains("id:78------------"));
+    EXPECT_TRUE(engine::Debug::Contains("id:74------------订单屋"));
+    EXPECT_TRUE(engine::Debug::Contains("id:78------------玉米田"));
     EXPECT_TRUE(hud.levelUp->popup->canvasGroup->interactable);
 }
 

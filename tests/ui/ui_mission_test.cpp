@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "presentation/localization_manager.h"
 #include "support/hud_fixture.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
@@ -162,11 +163,31 @@ TEST_F(Missions, MissionSevenLeadsToTheCustomerOnceOneHasCome) {
     EXPECT_EQ(hud.mission->target, &customer.transform());
 }
 
-TEST(MissionTexts, DescriptionsByTextId) {
+TEST_F(Missions, DescriptionsByTextIdInThePlayersLanguage) {
+    Build();
+    LocalizationManager::GetInstance().setLang("zh");
     EXPECT_EQ(UIMission::Description(105), "种植小麦");
     EXPECT_EQ(UIMission::Description(113), "访问你的房子");
-    EXPECT_EQ(UIMission::Description(104), "无");
-    EXPECT_EQ(UIMission::Description(114), "无");
+    EXPECT_EQ(UIMission::Description(-1), "无");
+    EXPECT_EQ(UIMission::Description(100000), "无");
+    LocalizationManager::GetInstance().setLang("en");
+    EXPECT_EQ(UIMission::Description(105), "Plant wheat");
+    EXPECT_EQ(UIMission::Description(-1), "None");
+    LocalizationManager::GetInstance().setLang("vi");
+    EXPECT_EQ(UIMission::Description(113), "Thăm ngôi nhà của bạn");
+}
+
+TEST_F(Missions, TheShownMissionIsWrittenAgainAfterALanguageSwitch) {
+    Build();
+    PlayerPrefSave::SetIdMissionCurrent(2);
+    hud.mission->OnOpen();
+    EXPECT_EQ(hud.mission->txtDes->text, "建造鸡舍");
+    LocalizationManager::GetInstance().setLang("en");
+    hud.world.Frames(1);
+    EXPECT_EQ(hud.mission->txtDes->text, "Build the hen house");
+    LocalizationManager::GetInstance().setLang("vi");
+    hud.world.Frames(1);
+    EXPECT_EQ(hud.mission->txtDes->text, "Xây chuồng gà");
 }
 
 TEST_F(Missions, LoadingEndShowsThePanelAndBobsTheArrow) {

@@ -476,7 +476,7 @@ function rawGet(port, path, headers) {
 
 // --- the tutorial, as a new player plays it --------------------------------------------------
 
-// What the mission panel reads for each tutorial mission.
+// What the mission panel reads for each tutorial mission, to a Chinese-language player.
 const MISSION_TEXTS = ["种植小麦", "收获小麦", "建造鸡舍", "收集鸡蛋", "建造面包机", "收集面包",
                        "卖订单", "卖给客户", "访问你的房子"];
 
@@ -930,7 +930,8 @@ const cases = [
     // finished with a gem and the last eggs with the video, which plays at once off device).
     name: "a new player plays the whole tutorial with taps, drags and keys",
     async run(browser, url) {
-      const page = await openPage(browser, url, { contextOptions: { hasTouch: true } });
+      // A Chinese-language player: the mission panel reads the missions' own words.
+      const page = await openPage(browser, url, { contextOptions: { hasTouch: true, locale: "zh-CN" } });
       page.kestra.touch = true;
       const seen = new Set();
       await startToFarm(page);
@@ -1079,10 +1080,16 @@ const cases = [
         { locale: "vi-VN", options: sideways, hint: TURN_TEXTS.vi },
         // The game's texts are Chinese unless told otherwise; so is the page's.
         { locale: "fr-FR", options: sideways, hint: TURN_TEXTS.zh },
+        // The language chosen in the game's settings wins over the browser's.
+        { locale: "en-GB", options: sideways, saved: "s:vi", hint: TURN_TEXTS.vi },
+        { locale: "vi-VN", options: sideways, saved: "s:zh", hint: TURN_TEXTS.zh },
         { locale: "en-US", options: { viewport: { width: 1280, height: 720 } }, hint: null },
       ];
       for (const row of rows) {
-        const page = await openPage(browser, url, { contextOptions: { ...row.options, locale: row.locale } });
+        const storageState = row.saved
+          ? { cookies: [], origins: [{ origin: new URL(url).origin, localStorage: [{ name: "kestra:lang", value: row.saved }] }] }
+          : undefined;
+        const page = await openPage(browser, url, { contextOptions: { ...row.options, locale: row.locale, storageState } });
         const shown = await turnHintShown(page);
         const text = await page.locator("#turn-text").innerText().catch(() => "");
         if (row.hint === null) {

@@ -73,6 +73,7 @@ int RunScriptMain(const AppOptions& options) {
     so.savePath = options.savePath;
     so.dataDir = options.dataDir;
     if (options.seed) so.seed = static_cast<uint64_t>(*options.seed);
+    so.language = options.language;
     so.hostSim = options.host == "sim";
     so.headless = true;
     so.restoreSave = options.restoreSave;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,28 @@ class ScriptSession {
     virtual bool LoadingScreenVisible() const = 0;
     virtual engine::GameObject* Farmer() const = 0;
     virtual bool Screenshot(const std::string& path, std::string& why) = 0;
+};
+
+// A session that hands every step to another one, for ports that change only some of them
+// (the screenshots tool's pictures, the language test's reading of the screen).
+class ForwardingScriptSession : public ScriptSession {
+  public:
+    explicit ForwardingScriptSession(std::unique_ptr<ScriptSession> inner)
+        : inner_(std::move(inner)) {}
+    void Step(float dt) override { inner_->Step(dt); }
+    engine::KeyValueStore& store() override { return inner_->store(); }
+    void MoveClock(double seconds) override { inner_->MoveClock(seconds); }
+    void Restart() override { inner_->Restart(); }
+    void Pause(bool paused) override { inner_->Pause(paused); }
+    std::string Phase() const override { return inner_->Phase(); }
+    bool LoadingScreenVisible() const override { return inner_->LoadingScreenVisible(); }
+    engine::GameObject* Farmer() const override { return inner_->Farmer(); }
+    bool Screenshot(const std::string& path, std::string& why) override {
+        return inner_->Screenshot(path, why);
+    }
+
+  private:
+    std::unique_ptr<ScriptSession> inner_;
 };
 
 struct RunnerSettings {

@@ -205,7 +205,7 @@ class EconomyBot {
         const GameData& data = session.data();
         products_ = data.dataProduct.listProduct.size();
         for (const ItemProduct& p : data.dataProduct.listProduct) {
-            result_.productNames.push_back(p.name);
+            result_.productNames.push_back(p.name.en);
             result_.productLevels.push_back(p.levelUnlock);
         }
         for (size_t l = 0; l < data.dataLevelUp.size(); ++l)
