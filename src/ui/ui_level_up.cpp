@@ -32,6 +32,13 @@ void ShowRewardEntry(engine::GameObject* entry, int amount) {
         label->text = "+" + CurrencyManager::Convert(amount);
 }
 
+// The name of what opened, in the current language; `fallback` where the table has no text.
+std::string OpenedName(int idText, const std::string& fallback) {
+    if (LanguageManager::instance == nullptr) return fallback;
+    const std::string text = LanguageManager::instance->GetValueLanguage(idText);
+    return text.empty() ? fallback : text;
+}
+
 const levelUp* CurrentRow() {
     if (DataManager::instance == nullptr) return nullptr;
     return DataManager::instance->LevelRow(PlayerPrefSave::LevelCurrent());
@@ -85,17 +92,18 @@ void UILevelUp::SetLevelUp(const std::any&) {
     // The row may have been replaced by a reward listener; read it again.
     row = CurrentRow();
     if (row == nullptr) return;
+    // Each card names what opened (a row's shared caption said only "New!"); the row's caption
+    // stays for a picture the text table has no name for.
     for (size_t i = 0; i < row->UINew.size(); ++i) {
-        AddCard(row->UINew[i].name, row->productName);
-        const int idName = i < row->idName.size() ? row->idName[i] : 0;
-        const std::string text = LanguageManager::instance != nullptr
-                                     ? LanguageManager::instance->GetValueLanguage(idName)
-                                     : std::string();
+        const int idName = i < row->idName.size() ? row->idName[i] : -1;
+        const std::string text = OpenedName(idName, std::string());
+        AddCard(row->UINew[i].name, text.empty() ? row->productName : text);
         engine::Debug::Log("id:" + std::to_string(idName) + "------------" + text);
     }
     if (DataManager::instance != nullptr) {
         for (const ItemProduct& product : DataManager::instance->dataProduct.listProduct) {
-            if (product.levelUnlock == level) AddCard(product.icon.name, product.name);
+            if (product.levelUnlock == level)
+                AddCard(product.icon.name, OpenedName(product.idLanguage, product.name));
         }
     }
     if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundLevelUp);
