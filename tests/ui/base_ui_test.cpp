@@ -1,7 +1,9 @@
 // The popup frame, the HUD and the notices, played through the gameplay canvas.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data_manager.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "scenes/builder_kit.h"
 #include "scenes/hud_builders.h"
 #include "support/hud_fixture.h"
 #include "ui/base_ui.h"
@@ -293,6 +296,46 @@ TEST(Notice, ASecondNoticeDuringTheMoveOnlyReplacesTheText) {
     noti->ShowNoti("third");
     EXPECT_NEAR(label.position().y, from.y, 0.01f);
     EXPECT_FLOAT_EQ(noti->txtDes->color.a, 1.0f);
+}
+
+// WCAG contrast of two opaque colours (sRGB, linearised).
+double Contrast(const engine::Color& a, const engine::Color& b) {
+    auto lum = [](const engine::Color& c) {
+        auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+    };
+    double hi = lum(a) + 0.05, lo = lum(b) + 0.05;
+    if (hi < lo) std::swap(hi, lo);
+    return hi / lo;
+}
+
+engine::Color Over(const engine::Color& top, const engine::Color& under) {
+    return {top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
+            top.b * top.a + under.b * (1 - top.a), 1};
+}
+
+// A notice usually shows over a cream panel (the gem shop, the missing-product panel): its white
+// text must stand on something dark that travels and fades with it.
+TEST(Notice, ReadsOverACreamPanelAllTheWayAndLeavesNothingBehind) {
+    HudWorld hud;
+    hud.Build();
+    NotiManager* noti = hud.noti;
+    ASSERT_NE(noti->imgBack, nullptr) << "nothing under the white text";
+    engine::Image& plate = *noti->imgBack;
+    ASSERT_EQ(plate.transform().parent(), noti->txtDes->transform().parent());
+    EXPECT_LT(plate.transform().GetSiblingIndex(), noti->txtDes->transform().GetSiblingIndex());
+    noti->ShowNoti("Not enough gems");
+    // Before the fade starts at 1 s: at once, half way up, nearly at the fade.
+    for (double step : {0.0, 0.5, 0.4}) {
+        hud.world.Advance(step);
+        const engine::Color under = Over(plate.color, scenes::farmhouse::kCream);
+        EXPECT_GE(Contrast(noti->txtDes->color, under), 4.5);
+        EXPECT_NEAR(plate.transform().position().y, noti->txtDes->transform().position().y, 0.5f);
+    }
+    hud.world.Advance(1.0);
+    EXPECT_NEAR(plate.color.a, 0.0f, 1e-4f);
 }
 
 }  // namespace
