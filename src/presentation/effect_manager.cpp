@@ -34,6 +34,15 @@ constexpr int kMaxIncomeRate = 200;
 constexpr double kLabelRise = 0.5;
 // One row of stacked labels: a label's height and a gap.
 constexpr float kLabelRowStep = 115.0f;
+// Each lower row sets off this much later, so labels bound for one counter arrive one after
+// the other instead of meeting on the way.
+constexpr double kRowStagger = 0.35;
+// A row is taken until its label is this far into its one-second flight, clear of the start.
+constexpr double kRowClear = 0.4;
+
+double FlightDelay(int row) {
+    return kLabelRise + kRowStagger * row;
+}
 constexpr int kSoundProductStored = 20;
 
 UIMain* Hud() {
@@ -223,7 +232,7 @@ int EffectManager::FreeLabelRow(engine::GameObject& label) {
     while (std::any_of(rising_.begin(), rising_.end(),
                        [row](const RisingLabel& r) { return r.row == row; }))
         ++row;
-    rising_.push_back({&label, label.lifeToken(), now + kLabelRise, row});
+    rising_.push_back({&label, label.lifeToken(), now + FlightDelay(row) + kRowClear, row});
     return row;
 }
 
@@ -258,7 +267,8 @@ void EffectManager::SpawnIncomeTextUI(int type, double _total) {
     copy.transform().SetParent(parent, false);
     copy.transform().SetAsLastSibling();
     // Labels of one moment (a mission's gold and gems, two sales) stack downwards.
-    CentreOn(copy, engine::Vector2(0, -kLabelRowStep * static_cast<float>(FreeLabelRow(copy))));
+    const int row = FreeLabelRow(copy);
+    CentreOn(copy, engine::Vector2(0, -kLabelRowStep * static_cast<float>(row)));
     engine::Transform& t = copy.transform();
     if (t.childCount() > 0) {
         if (auto* label = t.GetChild(0)->gameObject().GetComponent<engine::Text>()) {
@@ -281,7 +291,7 @@ void EffectManager::SpawnIncomeTextUI(int type, double _total) {
     std::weak_ptr<void> bumpLife = counter->gameObject().lifeToken();
     engine::GameObject* label = &copy;
     engine::DOMove(t, InsideParent(t, bump->position()), 1.0f)
-        .SetDelay(static_cast<float>(kLabelRise))
+        .SetDelay(static_cast<float>(FlightDelay(row)))
         .SetEase(engine::Ease::Linear)
         .OnComplete([label, bump, bumpLife] {
             label->SetActive(false);

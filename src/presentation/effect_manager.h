@@ -88,8 +88,8 @@ class EffectManager : public engine::Component {
     void FlyIconTo(engine::GameObject& copy, const engine::Vector3& worldFrom,
                    engine::Transform* target);
 
-    // The amount labels still rising where they appeared, each in its row, so labels of one
-    // moment stack instead of printing over each other.
+    // The amount labels still at or just off where they appeared, each in its row: labels of
+    // one moment stack, and a lower row sets off later, so none prints over another.
     struct RisingLabel {
         engine::GameObject* label;
         std::weak_ptr<void> life;

@@ -183,48 +183,56 @@ TEST_F(EffectTest, LabelsOfOtherKindsStayInTheCentre) {
     EXPECT_LT(Near(label.transform().position(), p.canvas->transform().position()), 1.0f);
 }
 
-// Amounts of one moment ("+13" gems and "+50" gold from a mission) must not print over each other
-// as one "+1350", and a label flying to a counter in a corner stays whole on the screen.
-TEST_F(EffectTest, LabelsOfOneMomentStackAndStayWholeOnTheScreen) {
+// Amounts of one moment ("+13" gems and "+50" gold from a mission, a sale's gold and a mission's)
+// must never print over each other as one "+1350", rising or flying, and a label flying to a
+// counter in a corner stays whole on the screen.
+TEST_F(EffectTest, LabelsOfOneMomentNeverOverlapAndStayWholeOnTheScreen) {
     p.iconGold->anchorMin = p.iconGold->anchorMax = engine::Vector2(0, 1);
     p.iconGold->SetAnchoredPosition(engine::Vector2(30, -30));  // the gold counter in the corner
     p.world.Frames(1);
-    fx().SpawnIncomeTextUI(2, 13);
-    fx().SpawnIncomeTextUI(0, 50);
-    fx().SpawnIncomeTextUI(1, 8);
-    const auto& labels = Copies(fx().fxRewardUI);
-    ASSERT_EQ(labels.size(), 3u);
-    p.world.Advance(0.35);
+    const engine::Rect screen = p.canvas->GetComponent<engine::RectTransform>()->GetScreenRect();
     auto rectOf = [](GameObject* g) {
         return g->GetComponent<engine::RectTransform>()->GetScreenRect();
     };
-    for (size_t i = 0; i < labels.size(); ++i) {
-        for (size_t j = i + 1; j < labels.size(); ++j) {
-            const engine::Rect a = rectOf(labels[i]), b = rectOf(labels[j]);
-            const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x ||
-                               a.y + a.height <= b.y || b.y + b.height <= a.y;
-            EXPECT_TRUE(apart) << "labels " << i << " and " << j << " overlap";
+    auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+               b.y + b.height <= a.y;
+    };
+    // Two gold amounts and a gem amount at once; another gold amount a moment later.
+    fx().SpawnIncomeTextUI(0, 36);
+    fx().SpawnIncomeTextUI(0, 150);
+    fx().SpawnIncomeTextUI(2, 13);
+    const auto& labels = Copies(fx().fxRewardUI);
+    ASSERT_EQ(labels.size(), 3u);
+    bool spawnedLate = false;
+    int bumps = 0;
+    float lastScale = 1.0f;
+    for (double t = 0; t < 3.5; t += 0.05) {
+        if (!spawnedLate && t >= 0.6) {
+            fx().SpawnIncomeTextUI(0, 20);
+            spawnedLate = true;
         }
+        p.world.Advance(0.05);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            if (!labels[i]->activeSelf()) continue;
+            const engine::Rect a = rectOf(labels[i]);
+            EXPECT_GE(a.x, screen.x - 0.5f) << "label " << i << " at " << t;
+            EXPECT_LE(a.x + a.width, screen.x + screen.width + 0.5f) << "label " << i << " at " << t;
+            EXPECT_LE(a.y + a.height, screen.y + screen.height + 0.5f) << "label " << i << " at " << t;
+            for (size_t j = i + 1; j < labels.size(); ++j) {
+                if (labels[j]->activeSelf()) {
+                    EXPECT_TRUE(apart(a, rectOf(labels[j]))) << i << " and " << j << " at " << t;
+                }
+            }
+        }
+        const float scale = p.iconGold->transform().localScale().x;
+        if (scale > 1.0f && lastScale <= 1.0f) ++bumps;
+        lastScale = scale;
     }
-    // A label of a later moment takes the first row again.
-    p.world.Advance(0.3);
-    fx().SpawnIncomeTextUI(2, 5);
-    ASSERT_EQ(Copies(fx().fxRewardUI).size(), 4u);
-    GameObject* later = Copies(fx().fxRewardUI).back();
-    EXPECT_LT(Near(later->transform().position(), p.canvas->transform().position()), 1.0f);
-
-    // Just before the gold label lands, all of it is on the screen.
-    p.world.Advance(1.5 - 0.65 - 0.02);
-    GameObject* gold = labels[1];
-    ASSERT_TRUE(gold->activeSelf());
-    const engine::Rect screen = p.canvas->GetComponent<engine::RectTransform>()->GetScreenRect();
-    const engine::Rect r = rectOf(gold);
-    EXPECT_GE(r.x, screen.x - 0.5f);
-    EXPECT_LE(r.x + r.width, screen.x + screen.width + 0.5f);
-    EXPECT_LE(r.y + r.height, screen.y + screen.height + 0.5f);
-    p.world.Advance(0.1);
-    EXPECT_FALSE(gold->activeSelf());
-    EXPECT_GT(p.iconGold->transform().localScale().x, 1.0f);  // it still bumps its counter
+    ASSERT_EQ(labels.size(), 4u);
+    for (GameObject* label : labels)
+        EXPECT_FALSE(label->activeSelf());
+    EXPECT_EQ(bumps, 3);  // each gold amount bumps its counter as it lands
 }
 
 TEST_F(EffectTest, ProductIconLandsWhereTheStorageButtonWasAtTheStart) {
