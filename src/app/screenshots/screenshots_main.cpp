@@ -112,6 +112,8 @@ const std::vector<Scenario>& Scenarios() {
         {"ripe tree", GrownFarm,
          "start\n"
          "wait 185\n"
+         // By the field, round the order house, whose zone would stop him with its board.
+         "walk-to Field_1\n"
          "walk-to AppleTree\n"
          "act HarvestTree\n"
          "wait 1\n"
