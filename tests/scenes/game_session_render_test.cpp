@@ -104,6 +104,16 @@ TEST(GameSessionRenderTest, FarmFrameIsPhotographedWithinTheDrawCallBudget) {
     EXPECT_EQ(session.options().screenWidth, 540);
 }
 
+// The picture the session draws now, read back as RGBA rows.
+void Photograph(app::GameSession& session, const char* name, std::vector<uint8_t>& rgba, int& w,
+                int& h) {
+    const std::string path = TempPng(name);
+    std::string why;
+    ASSERT_TRUE(session.Screenshot(path, why)) << why;
+    std::filesystem::remove(path);
+    ASSERT_TRUE(engine::render::Renderer::instance->ReadPixels(rgba, w, h));
+}
+
 // What the picture shows around a label's centre: how many light plate pixels, and how tall
 // the dark letters standing on that plate are (dark pixels with plate both to their left and
 // to their right on the same row).
@@ -152,13 +162,9 @@ TEST(GameSessionRenderTest, PlotSignsShowTheirTextReadablyFromThePlayCamera) {
                                               engine::Vector3(-4, 0, -3));
     for (int i = 0; i < 90; ++i)
         session.Step(1.0f / 60.0f);
-    const std::string path = TempPng("signs");
-    std::string why;
-    ASSERT_TRUE(session.Screenshot(path, why)) << why;
-    std::filesystem::remove(path);
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    ASSERT_TRUE(engine::render::Renderer::instance->ReadPixels(rgba, w, h));
+    ASSERT_NO_FATAL_FAILURE(Photograph(session, "signs", rgba, w, h));
     const engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
 
@@ -212,13 +218,9 @@ TEST(GameSessionRenderTest, CustomerWishesReadFromThePlayCameraWhileTheyWalkTheR
     for (int i = 0; i < 20; ++i)
         session.Step(1.0f / 60.0f);
     ASSERT_TRUE(walking->objListMaterial->activeInHierarchy());
-    const std::string path = TempPng("wishes");
-    std::string why;
-    ASSERT_TRUE(session.Screenshot(path, why)) << why;
-    std::filesystem::remove(path);
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    ASSERT_TRUE(engine::render::Renderer::instance->ReadPixels(rgba, w, h));
+    ASSERT_NO_FATAL_FAILURE(Photograph(session, "wishes", rgba, w, h));
     const engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
     engine::Transform& rows = walking->objListMaterial->transform();
