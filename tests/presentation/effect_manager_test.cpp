@@ -19,7 +19,9 @@
 #include "engine/ui/text.h"
 #include "presentation/particle_fly_ui.h"
 #include "presentation/scr_pool.h"
+#include "scenes/builder_kit.h"
 #include "scenes/presentation_builders.h"
+#include "support/contrast.h"
 #include "support/presentation_fixture.h"
 
 namespace kestra {
@@ -173,6 +175,19 @@ TEST_F(EffectTest, GemLabelShowsTheShortAmountAndBumpsTheGemCounter) {
     EXPECT_FLOAT_EQ(p.iconGold->transform().localScale().x, 1.0f);
     p.world.Advance(0.3);
     EXPECT_FLOAT_EQ(p.iconGem->transform().localScale().x, 1.0f);
+}
+
+// The amounts rise over the cream order board and storage panel they were paid from: their
+// white text stands on a dark plate of the label's own.
+TEST_F(EffectTest, AmountLabelsReadOverACreamPanel) {
+    fx().SpawnIncomeTextUI(0, 112);
+    GameObject& label = OnlyCopy(fx().fxRewardUI);
+    auto* text = label.transform().GetChild(0)->gameObject().GetComponent<engine::Text>();
+    auto* plate = label.GetComponent<engine::Image>();
+    ASSERT_NE(plate, nullptr) << "nothing under the white amount";
+    const engine::Color under = testing::Over(plate->color, scenes::farmhouse::kCream);
+    EXPECT_GE(testing::Contrast(text->color, under), 4.5);
+    EXPECT_FALSE(plate->raycastTarget);  // it never takes a tap meant for the panel
 }
 
 TEST_F(EffectTest, LabelsOfOtherKindsStayInTheCentre) {

@@ -1,9 +1,7 @@
 // The popup frame, the HUD and the notices, played through the gameplay canvas.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/data_manager.h"
@@ -21,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "scenes/builder_kit.h"
 #include "scenes/hud_builders.h"
+#include "support/contrast.h"
 #include "support/hud_fixture.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
@@ -296,24 +295,6 @@ TEST(Notice, ASecondNoticeDuringTheMoveOnlyReplacesTheText) {
     noti->ShowNoti("third");
     EXPECT_NEAR(label.position().y, from.y, 0.01f);
     EXPECT_FLOAT_EQ(noti->txtDes->color.a, 1.0f);
-}
-
-// WCAG contrast of two opaque colours (sRGB, linearised).
-double Contrast(const engine::Color& a, const engine::Color& b) {
-    auto lum = [](const engine::Color& c) {
-        auto lin = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
-    };
-    double hi = lum(a) + 0.05, lo = lum(b) + 0.05;
-    if (hi < lo) std::swap(hi, lo);
-    return hi / lo;
-}
-
-engine::Color Over(const engine::Color& top, const engine::Color& under) {
-    return {top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
-            top.b * top.a + under.b * (1 - top.a), 1};
 }
 
 // A notice usually shows over a cream panel (the gem shop, the missing-product panel): its white
