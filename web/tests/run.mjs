@@ -229,11 +229,30 @@ async function waitFor(page, what, test, timeoutMs = START_TIMEOUT_MS) {
     `(phase ${JSON.stringify(q.phase)})`);
 }
 
-// Until the game has drawn `n` more frames: a press or a move a frame must see on its own.
+// Until the game has drawn `n` more frames: a press or a move a frame must see on its own. A
+// game that has stopped drawing (a tap that quit it) is not waited for.
 async function frames(page, n = 2) {
-  const first = (await debug(page)).frame;
-  if (typeof first !== "number") return page.waitForTimeout(60);
-  await waitFor(page, `${n} frames`, async () => ((await debug(page)).frame >= first + n ? true : null), 5000);
+  const frameNow = async () => {
+    const running = await page.evaluate(() => document.body.dataset.state === "running").catch(() => false);
+    if (!running) return null;
+    const q = await debug(page).catch(() => null);
+    return q && typeof q.frame === "number" ? q.frame : null;
+  };
+  const first = await frameNow();
+  if (first === null) return page.waitForTimeout(60);
+  // Even a loaded machine draws a frame within a few seconds; no new one in that long is a
+  // game that has stopped.
+  let last = first;
+  let lastAt = Date.now();
+  for (;;) {
+    const now = await frameNow();
+    if (now === null || now >= first + n || Date.now() - lastAt > 3000) return;
+    if (now !== last) {
+      last = now;
+      lastAt = Date.now();
+    }
+    await page.waitForTimeout(15);
+  }
 }
 
 // Until the game stands in `phase` with the loading screen closed.
