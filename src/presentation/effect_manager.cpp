@@ -30,6 +30,7 @@ EffectManager* EffectManager::instance = nullptr;
 namespace {
 
 constexpr int kMaxIncomeRate = 200;
+constexpr int kSoundProductStored = 20;
 // An amount label rises in place for this long before it flies to its counter.
 constexpr double kLabelRise = 0.5;
 // One row of stacked labels: a label's height and a gap.
@@ -39,11 +40,28 @@ constexpr float kLabelRowStep = 115.0f;
 constexpr double kRowStagger = 0.35;
 // A row is taken until its label is this far into its one-second flight, clear of the start.
 constexpr double kRowClear = 0.4;
+// At most this many rows: a burst of more labels goes round again from the top row.
+constexpr int kLabelRows = 4;
 
 double FlightDelay(int row) {
     return kLabelRise + kRowStagger * row;
 }
-constexpr int kSoundProductStored = 20;
+
+// The world point where a label of `label`'s size, flying to `target`, lies whole inside its
+// parent: a counter in a corner would leave half of it off the screen.
+engine::Vector3 InsideParent(engine::Transform& label, const engine::Vector3& target) {
+    engine::Transform* parent = label.parent();
+    auto* area =
+        parent != nullptr ? parent->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    auto* own = label.gameObject().GetComponent<engine::RectTransform>();
+    if (area == nullptr || own == nullptr) return target;
+    const engine::Rect r = area->rect();
+    const engine::Vector2 half = own->rect().size() * 0.5f;
+    engine::Vector3 local = parent->InverseTransformPoint(target);
+    if (r.width > half.x * 2) local.x = std::clamp(local.x, r.x + half.x, r.x + r.width - half.x);
+    if (r.height > half.y * 2) local.y = std::clamp(local.y, r.y + half.y, r.y + r.height - half.y);
+    return parent->TransformPoint(local);
+}
 
 UIMain* Hud() {
     return UIController::instance != nullptr ? UIController::instance->UIMain : nullptr;
@@ -229,39 +247,19 @@ int EffectManager::FreeLabelRow(engine::GameObject& label) {
         return r.life.expired() || r.label == &label || !r.label->activeSelf() || r.until <= now;
     });
     int row = 0;
-    while (std::any_of(rising_.begin(), rising_.end(),
+    while (row < kLabelRows - 1 &&
+           std::any_of(rising_.begin(), rising_.end(),
                        [row](const RisingLabel& r) { return r.row == row; }))
         ++row;
     rising_.push_back({&label, label.lifeToken(), now + FlightDelay(row) + kRowClear, row});
     return row;
 }
 
-namespace {
-
-// The world point where a label of `label`'s size, flying to `target`, lies whole inside its
-// parent: a counter in a corner would leave half of it off the screen.
-engine::Vector3 InsideParent(engine::Transform& label, const engine::Vector3& target) {
-    engine::Transform* parent = label.parent();
-    auto* area = parent != nullptr ? parent->gameObject().GetComponent<engine::RectTransform>()
-                                   : nullptr;
-    auto* own = label.gameObject().GetComponent<engine::RectTransform>();
-    if (area == nullptr || own == nullptr) return target;
-    const engine::Rect r = area->rect();
-    const engine::Vector2 half = own->rect().size() * 0.5f;
-    engine::Vector3 local = parent->InverseTransformPoint(target);
-    if (r.width > half.x * 2) local.x = std::clamp(local.x, r.x + half.x, r.x + r.width - half.x);
-    if (r.height > half.y * 2)
-        local.y = std::clamp(local.y, r.y + half.y, r.y + r.height - half.y);
-    return parent->TransformPoint(local);
-}
-
-}  // namespace
-
 void EffectManager::SpawnIncomeTextUI(int type, double _total) {
     if (fxRewardUI == nullptr) return;
     engine::GameObject& copy = SCR_Pool::GetFreeObject(*fxRewardUI);
     engine::Canvas* canvas = HudCanvas();
-    engine::Transform* parent = uiLayer != nullptr ? uiLayer
+    engine::Transform* parent = uiLayer != nullptr  ? uiLayer
                                 : canvas != nullptr ? &canvas->transform()
                                                     : &transform();
     copy.transform().SetParent(parent, false);

@@ -302,8 +302,8 @@ CustomerController& BuildCustomerTemplate(engine::Transform* parent,
         const float y =
             ((static_cast<float>(s.bubbleRows) - 1) * 0.5f - static_cast<float>(r)) * 0.86f;
         const Vector2 size(180, 64);
-        GameObject& row = WorldCanvas("Row" + std::to_string(r), bubble.transform(), {0, y, 0},
-                                      size, 80.0f);
+        GameObject& row =
+            WorldCanvas("Row" + std::to_string(r), bubble.transform(), {0, y, 0}, size, 80.0f);
         AddImage(row, kWhite, "panel_round", kNoHit);
         UIImage("Icon", &row.transform(), Vector2(-48, 0), Vector2(56, 56), kWhite, "", kCentre,
                 kIcon);

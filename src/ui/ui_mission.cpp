@@ -305,8 +305,7 @@ void UIMission::GuideArrow() {
             return;
         }
         const Vector3 at = anchor->position();
-        const Vector3 tip(at.x, std::max(DrawnTop(*anchor), at.y + kLowestArrow) + kArrowGap,
-                          at.z);
+        const Vector3 tip(at.x, std::max(DrawnTop(*anchor), at.y + kLowestArrow) + kArrowGap, at.z);
         const Vector3 tipOnScreen = cam != nullptr ? cam->WorldToScreenPoint(tip) : Vector3(0);
         if (cam == nullptr || InFreeFrame(*cam, tipOnScreen)) {
             hideScreenArrow();

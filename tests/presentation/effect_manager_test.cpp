@@ -232,8 +232,10 @@ TEST_F(EffectTest, LabelsOfOneMomentNeverOverlapAndStayWholeOnTheScreen) {
             if (!labels[i]->activeSelf()) continue;
             const engine::Rect a = rectOf(labels[i]);
             EXPECT_GE(a.x, screen.x - 0.5f) << "label " << i << " at " << t;
-            EXPECT_LE(a.x + a.width, screen.x + screen.width + 0.5f) << "label " << i << " at " << t;
-            EXPECT_LE(a.y + a.height, screen.y + screen.height + 0.5f) << "label " << i << " at " << t;
+            EXPECT_LE(a.x + a.width, screen.x + screen.width + 0.5f)
+                << "label " << i << " at " << t;
+            EXPECT_LE(a.y + a.height, screen.y + screen.height + 0.5f)
+                << "label " << i << " at " << t;
             for (size_t j = i + 1; j < labels.size(); ++j) {
                 if (labels[j]->activeSelf()) {
                     EXPECT_TRUE(apart(a, rectOf(labels[j]))) << i << " and " << j << " at " << t;

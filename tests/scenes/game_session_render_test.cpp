@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/player_pref_save.h"
 #include "engine/camera/camera.h"
 #include "engine/game_object.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/renderer.h"
-#include "core/player_pref_save.h"
 #include "scenes/scene_query.h"
 #include "trade/customer_controller.h"
 #include "world/unlock_item.h"
