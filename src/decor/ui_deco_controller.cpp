@@ -155,6 +155,7 @@ void UIDecoController::OnShowUIDeco(const std::any& obj) {
         for (engine::Transform* card : cards)
             card->gameObject().SetActive(false);
     }
+    roomShown_ = *id;
     const ItemRoom& room = rooms[static_cast<size_t>(*id)];
     if (txtTitle != nullptr) txtTitle->text = LocalizationManager::Name(room.name);
     if (ItemDeco == nullptr || tfContent == nullptr) return;
@@ -196,6 +197,7 @@ void UIDecoController::OnStateChanged(GameState current, GameState, const std::a
             break;
         case GameState::SceneDecorRoom:
             SetScreenShown(true);
+            OnShowUIDeco(roomShown_);
             OpenPopup();
             break;
         default:

@@ -101,6 +101,10 @@ class UIDecoController : public engine::Component {
     void SetScreenShown(bool shown);
     void PlaceCard(engine::GameObject& card, int index) const;
 
+    // The room listed now, listed again at every entry: levels gained on the farm since the
+    // last visit open cards that were drawn locked.
+    int roomShown_ = 0;
+
     Observer::Listening listening_;
     engine::Disposable incomeTimer_;
 };

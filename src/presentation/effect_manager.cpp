@@ -31,6 +31,37 @@ namespace {
 
 constexpr int kMaxIncomeRate = 200;
 constexpr int kSoundProductStored = 20;
+// An amount label rises in place for this long before it flies to its counter.
+constexpr double kLabelRise = 0.5;
+// One row of stacked labels: a label's height and a gap.
+constexpr float kLabelRowStep = 115.0f;
+// Each lower row sets off this much later, so labels bound for one counter arrive one after
+// the other instead of meeting on the way.
+constexpr double kRowStagger = 0.35;
+// A row is taken until its label is this far into its one-second flight, clear of the start.
+constexpr double kRowClear = 0.4;
+// At most this many rows: a burst of more labels goes round again from the top row.
+constexpr int kLabelRows = 4;
+
+double FlightDelay(int row) {
+    return kLabelRise + kRowStagger * row;
+}
+
+// The world point where a label of `label`'s size, flying to `target`, lies whole inside its
+// parent: a counter in a corner would leave half of it off the screen.
+engine::Vector3 InsideParent(engine::Transform& label, const engine::Vector3& target) {
+    engine::Transform* parent = label.parent();
+    auto* area =
+        parent != nullptr ? parent->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    auto* own = label.gameObject().GetComponent<engine::RectTransform>();
+    if (area == nullptr || own == nullptr) return target;
+    const engine::Rect r = area->rect();
+    const engine::Vector2 half = own->rect().size() * 0.5f;
+    engine::Vector3 local = parent->InverseTransformPoint(target);
+    if (r.width > half.x * 2) local.x = std::clamp(local.x, r.x + half.x, r.x + r.width - half.x);
+    if (r.height > half.y * 2) local.y = std::clamp(local.y, r.y + half.y, r.y + r.height - half.y);
+    return parent->TransformPoint(local);
+}
 
 UIMain* Hud() {
     return UIController::instance != nullptr ? UIController::instance->UIMain : nullptr;
@@ -104,6 +135,7 @@ void EffectManager::HideLater(engine::GameObject& copy, double seconds) {
 }
 
 engine::Transform& EffectManager::UiParent() const {
+    if (uiLayer != nullptr) return *uiLayer;
     if (UIMain* hud = Hud(); hud != nullptr && hud->transform().parent() != nullptr) {
         return *hud->transform().parent();
     }
@@ -209,13 +241,32 @@ void EffectManager::SpawnIncomeUI(int type, int _total) {
     }
 }
 
+int EffectManager::FreeLabelRow(engine::GameObject& label) {
+    const double now = engine::Runtime::Current().time();
+    std::erase_if(rising_, [&](const RisingLabel& r) {
+        return r.life.expired() || r.label == &label || !r.label->activeSelf() || r.until <= now;
+    });
+    int row = 0;
+    while (row < kLabelRows - 1 &&
+           std::any_of(rising_.begin(), rising_.end(),
+                       [row](const RisingLabel& r) { return r.row == row; }))
+        ++row;
+    rising_.push_back({&label, label.lifeToken(), now + FlightDelay(row) + kRowClear, row});
+    return row;
+}
+
 void EffectManager::SpawnIncomeTextUI(int type, double _total) {
     if (fxRewardUI == nullptr) return;
     engine::GameObject& copy = SCR_Pool::GetFreeObject(*fxRewardUI);
     engine::Canvas* canvas = HudCanvas();
-    copy.transform().SetParent(canvas != nullptr ? &canvas->transform() : &transform(), false);
+    engine::Transform* parent = uiLayer != nullptr  ? uiLayer
+                                : canvas != nullptr ? &canvas->transform()
+                                                    : &transform();
+    copy.transform().SetParent(parent, false);
     copy.transform().SetAsLastSibling();
-    CentreOn(copy, engine::Vector2(0, 0));
+    // Labels of one moment (a mission's gold and gems, two sales) stack downwards.
+    const int row = FreeLabelRow(copy);
+    CentreOn(copy, engine::Vector2(0, -kLabelRowStep * static_cast<float>(row)));
     engine::Transform& t = copy.transform();
     if (t.childCount() > 0) {
         if (auto* label = t.GetChild(0)->gameObject().GetComponent<engine::Text>()) {
@@ -237,8 +288,8 @@ void EffectManager::SpawnIncomeTextUI(int type, double _total) {
     engine::Transform* bump = &counter->transform();
     std::weak_ptr<void> bumpLife = counter->gameObject().lifeToken();
     engine::GameObject* label = &copy;
-    engine::DOMove(t, bump->position(), 1.0f)
-        .SetDelay(0.5f)
+    engine::DOMove(t, InsideParent(t, bump->position()), 1.0f)
+        .SetDelay(static_cast<float>(FlightDelay(row)))
         .SetEase(engine::Ease::Linear)
         .OnComplete([label, bump, bumpLife] {
             label->SetActive(false);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,10 @@ class EffectManager : public engine::Component {
     engine::GameObject* expFxUI = nullptr;
     engine::GameObject* gemFxUI = nullptr;
     std::vector<engine::GameObject*> listFx;
+    // Where interface effects fly: an element over the HUD and the farm's panels, under the
+    // popups, so nothing flies over a window that asks the player something. Without it they go
+    // over everything on the HUD's canvas.
+    engine::Transform* uiLayer = nullptr;
 
     // What a product's particles look like (its mesh in its mat_product), by product id; the
     // scene builder fills it from the product looks.
@@ -66,6 +71,7 @@ class EffectManager : public engine::Component {
         map(gemFxUI);
         for (engine::GameObject*& fx : listFx)
             map(fx);
+        map(uiLayer);
     }
     void Awake() override;
     void Start() override;
@@ -82,6 +88,17 @@ class EffectManager : public engine::Component {
     void FlyIconTo(engine::GameObject& copy, const engine::Vector3& worldFrom,
                    engine::Transform* target);
 
+    // The amount labels still at or just off where they appeared, each in its row: labels of
+    // one moment stack, and a lower row sets off later, so none prints over another.
+    struct RisingLabel {
+        engine::GameObject* label;
+        std::weak_ptr<void> life;
+        double until;
+        int row;
+    };
+    int FreeLabelRow(engine::GameObject& label);
+
+    std::vector<RisingLabel> rising_;
     std::unordered_map<const engine::GameObject*, uint64_t> spawnSerial_;
     uint64_t nextSerial_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "presentation/anim_button.h"
+#include "presentation/effect_manager.h"
 #include "presentation/ui_setting.h"
 #include "scenes/builder_kit.h"
 #include "scenes/farm_b_builders.h"
@@ -103,6 +104,12 @@ void GamePlayScene(engine::Scene&, const SceneContext& context) {
         OpenStorageFromTheHud(hud, storage);
     }
     BuildCustomerPanel(canvas);
+    // Rewards fly over the HUD and the farm's panels they come from, under every popup.
+    engine::Transform* flying = nullptr;
+    {
+        engine::LifecycleHold hold;
+        flying = &UIStretch("FlyingRewards", &canvas.transform()).transform();
+    }
     BuildBuyMorePopup(canvas);
     BuildLevelUpPopup(canvas);
     BuildRewardPopups(canvas);
@@ -114,7 +121,7 @@ void GamePlayScene(engine::Scene&, const SceneContext& context) {
     BuildDecorScreen(canvas);
     // The shop opens from the HUD and from the buy-more popup: it goes over both.
     shop.transform().SetAsLastSibling();
-    BuildEffectManager(canvas, nullptr, context.data);
+    BuildEffectManager(canvas, nullptr, context.data).uiLayer = flying;
 
     engine::LifecycleHold hold;
     engine::CreateGameObject("DataStep").AddComponent<DataStep>();

@@ -191,10 +191,13 @@ NotiManager& BuildNotice(engine::Canvas& canvas) {
     GameObject& root = UIStretch("Notice", &canvas.transform());
     GameObject& from = UIElement("PosFrom", &root.transform(), Vector2(0, 120), Vector2(10, 10));
     GameObject& to = UIElement("PosTo", &root.transform(), Vector2(0, 420), Vector2(10, 10));
-    engine::Text& text = UILabel("TxtDes", &root.transform(), Vector2(0, 120), Vector2(900, 110),
+    engine::Image& plate = UIImage("ImgBack", &root.transform(), Vector2(0, 120), Vector2(940, 120),
+                                   Color(0.22f, 0.14f, 0.08f, 0), "panel_round", kCentre, kNoHit);
+    engine::Text& text = UILabel("TxtDes", &root.transform(), Vector2(0, 120), Vector2(880, 110),
                                  "", 52, Color(1, 1, 1, 0), kCentre, kBold);
     auto& noti = root.AddComponent<NotiManager>();
     noti.txtDes = &text;
+    noti.imgBack = &plate;
     noti.posFrom = &from.transform();
     noti.posTo = &to.transform();
     return noti;

@@ -45,6 +45,8 @@ using namespace scenes::farmhouse;
 namespace {
 
 const Color kGold = Color::FromHex("#f5c542");
+// Under the white amounts that rise and fly to the HUD.
+constexpr Color kRewardPlate{0.22f, 0.14f, 0.08f, 0.78f};
 
 constexpr int kSoundTap = 2;
 
@@ -203,10 +205,12 @@ EffectManager& BuildEffectManager(engine::Canvas& canvas, engine::Transform* par
         count.txt = &text;
         fx.fxtxtCount = &obj;
     }
-    // The rising amount: text first, icon second.
+    // The rising amount: text first, icon second, on a dark plate of its own, since it rises
+    // over the cream order board and the storage panel it was paid from.
     {
         GameObject& obj = Template("FxRewardUI", at, true);
         RectOf(obj).sizeDelta = Vector2(300, 100);
+        AddImage(obj, kRewardPlate, "panel_round", kNoHit);
         UILabel("Text", &obj.transform(), Vector2(-40, 0), Vector2(200, 90), "+0", 64,
                 Color::White(), kCentre, kBold);
         UIImage("Icon", &obj.transform(), Vector2(100, 0), Vector2(84, 84), Color::White(),

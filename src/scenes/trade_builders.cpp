@@ -28,6 +28,7 @@
 #include "trade/ui_storage_house.h"
 #include "ui/base_ui.h"
 #include "ui/card_row_layout.h"
+#include "world/rotate_to_camera.h"
 
 namespace kestra {
 
@@ -294,24 +295,21 @@ CustomerController& BuildCustomerTemplate(engine::Transform* parent,
     customer.materials = {kSkin, s.looks.empty() ? kBlue : s.looks[0]};
     customer.partSlots = {-1, -1, 0, -1, 1, 1, 1};
 
-    // The head markers: the wish bubble with its rows and the "ready" tick.
+    // The head markers: the wish bubble with its rows and the "ready" tick. Each row is a
+    // label standing on the farm, facing the camera whichever way the customer walks: a
+    // plate turned with the customer showed edge on along the road, and blank.
     GameObject& bubble = Child("ListMaterial", root.transform(), {0, 2.9f, 0});
-    AddMesh(bubble,
-            {Part(PrimitiveShape::Box, kWhite, {0, 0, 0},
-                  {1.3f, 0.45f * static_cast<float>(s.bubbleRows) + 0.1f, 0.05f}),
-             Part(PrimitiveShape::Cone, kWhite, {0, -0.35f * static_cast<float>(s.bubbleRows), 0},
-                  {0.25f, 0.3f, 0.05f}, {180, 0, 0})});
     for (int r = 0; r < s.bubbleRows; ++r) {
         const float y =
-            (static_cast<float>(s.bubbleRows) - 1) * 0.225f - 0.45f * static_cast<float>(r);
-        GameObject& row = Child("Row" + std::to_string(r), bubble.transform(), {0, y, -0.05f});
-        GameObject& icon = Child("Icon", row.transform(), {-0.35f, 0, 0});
-        icon.AddComponent<engine::Image>();
-        GameObject& text = Child("Count", row.transform(), {0.25f, 0, 0});
-        auto& label = text.AddComponent<engine::Text>();
-        label.text = "0/0";
-        label.fontSize = 30;
-        label.color = kTextDark;
+            ((static_cast<float>(s.bubbleRows) - 1) * 0.5f - static_cast<float>(r)) * 0.86f;
+        const Vector2 size(180, 64);
+        GameObject& row =
+            WorldCanvas("Row" + std::to_string(r), bubble.transform(), {0, y, 0}, size, 80.0f);
+        AddImage(row, kWhite, "panel_round", kNoHit);
+        UIImage("Icon", &row.transform(), Vector2(-48, 0), Vector2(56, 56), kWhite, "", kCentre,
+                kIcon);
+        UILabel("Count", &row.transform(), Vector2(30, 0), Vector2(100, 56), "0/0", 36, kTextDark,
+                kCentre, kBold);
     }
     bubble.SetActive(false);
     customer.objListMaterial = &bubble;
@@ -322,6 +320,8 @@ CustomerController& BuildCustomerTemplate(engine::Transform* parent,
                          {0, 0, 40}),
                     Part(PrimitiveShape::Box, kWhite, {0.07f, 0.03f, -0.1f}, {0.08f, 0.34f, 0.04f},
                          {0, 0, -35})});
+    // Its tick faces the camera too.
+    ready.AddComponent<RotateToCamera>();
     ready.SetActive(false);
     customer.objNotiComplete = &ready;
 

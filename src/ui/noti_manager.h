@@ -6,6 +6,7 @@
 #include "engine/component.h"
 
 namespace kestra::engine {
+class Image;
 class Text;
 class Transform;
 }  // namespace kestra::engine
@@ -18,6 +19,9 @@ class NotiManager : public engine::Component {
     static NotiManager* instance;
 
     engine::Text* txtDes = nullptr;
+    // A dark plate drawn under the text, moving and fading with it: white alone is lost on the
+    // cream panels a notice often shows over.
+    engine::Image* imgBack = nullptr;
     engine::Transform* posFrom = nullptr;
     engine::Transform* posTo = nullptr;
     bool isShowNoti = false;
@@ -26,6 +30,7 @@ class NotiManager : public engine::Component {
 
     void RemapReferences(const engine::ReferenceMap& map) override {
         map(txtDes);
+        map(imgBack);
         map(posFrom);
         map(posTo);
     }

@@ -86,12 +86,13 @@ void UILevelUp::SetLevelUp(const std::any&) {
     // The row may have been replaced by a reward listener; read it again.
     row = CurrentRow();
     if (row == nullptr) return;
+    // Each card names what opened (a row's shared caption said only "New!"); the row's caption
+    // stays for a picture the text table has no name for.
     for (size_t i = 0; i < row->UINew.size(); ++i) {
         const int idName = i < row->idName.size() ? row->idName[i] : 0;
         const std::string text = LanguageManager::instance != nullptr
                                      ? LanguageManager::instance->GetValueLanguage(idName)
                                      : std::string();
-        // Each card names what it opened, in the player's language.
         AddCard(row->UINew[i].name, text.empty() ? row->productName : text);
         engine::Debug::Log("id:" + std::to_string(idName) + "------------" + text);
     }

@@ -228,6 +228,14 @@ bool UIMission::OnScreen(const engine::Camera& cam, const Vector3& screen) {
            screen.y <= h;
 }
 
+bool UIMission::InFreeFrame(const engine::Camera& cam, const Vector3& screen) {
+    const float w = cam.pixelWidth();
+    const float h = cam.pixelHeight();
+    return screen.z > 0.0f && screen.x >= w * kEdgeMarginSide &&
+           screen.x <= w * (1.0f - kEdgeMarginSide) && screen.y >= h * kEdgeMarginBottom &&
+           screen.y <= h * (1.0f - kEdgeMarginTop);
+}
+
 engine::Vector2 UIMission::EdgePoint(const engine::Camera& cam, const Vector3& screen) {
     const float w = cam.pixelWidth();
     const float h = cam.pixelHeight();
@@ -280,17 +288,24 @@ void UIMission::GuideArrow() {
         inView = glm::length(gm->player->position() - targetPos) < kNearDistance;
     }
     if (inView) {
-        // The object is in view: the arrow floats right over it.
-        hideScreenArrow();
+        // The object is in view: the arrow floats right over it, unless that is off the top
+        // of the screen or under the HUD (a tall house at the top of the view), where the
+        // player would see no arrow at all: then the edge arrow points there.
         if (anchor == nullptr || gm->objArrow == nullptr) {
+            hideScreenArrow();
             hide3DArrow();
             return;
         }
-        gm->objArrow->SetActive(true);
         const Vector3 at = anchor->position();
-        gm->objArrow->transform().SetPosition(
-            Vector3(at.x, std::max(DrawnTop(*anchor), at.y + kLowestArrow) + kArrowGap, at.z));
-        return;
+        const Vector3 tip(at.x, std::max(DrawnTop(*anchor), at.y + kLowestArrow) + kArrowGap, at.z);
+        const Vector3 tipOnScreen = cam != nullptr ? cam->WorldToScreenPoint(tip) : Vector3(0);
+        if (cam == nullptr || InFreeFrame(*cam, tipOnScreen)) {
+            hideScreenArrow();
+            gm->objArrow->SetActive(true);
+            gm->objArrow->transform().SetPosition(tip);
+            return;
+        }
+        screen = tipOnScreen;
     }
     // Out of view: an arrow at the edge of the screen shows the way.
     hide3DArrow();

@@ -75,6 +75,8 @@ class UIMission : public engine::Component {
     static float DrawnTop(const engine::Transform& anchor);
     // Whether a screen point (from WorldToScreenPoint) lies on the screen, in front of it.
     static bool OnScreen(const engine::Camera& cam, const engine::Vector3& screen);
+    // Whether a screen point lies in the part of the screen the HUD leaves free.
+    static bool InFreeFrame(const engine::Camera& cam, const engine::Vector3& screen);
     // Where the edge arrow sits for a screen point off the screen: on the border of the part
     // of the screen the HUD leaves free, on the line from the centre towards the point.
     static engine::Vector2 EdgePoint(const engine::Camera& cam, const engine::Vector3& screen);

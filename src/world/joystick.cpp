@@ -70,8 +70,11 @@ void Joystick::LateUpdate(float /*dt*/) {
         if (handle != pointer && !fixedJoystick) newBase = base + (pointer - handle);
         const Vector2 d = handle - base;
         // Only the way the handle points counts, never how far: the farmer runs at one speed.
+        // A finger that has not left the middle of the base steers nowhere: the rounding of a
+        // still finger, or its wobble as it taps a button, would run him at full speed, out of
+        // the zone whose button he is tapping.
         const float dl = glm::length(d);
-        direction = dl > 0.0f ? d / dl : Vector2(0, 0);
+        direction = dl > reach * kDeadZone ? d / dl : Vector2(0, 0);
         if (newBase != base) {
             PlaceAt(*canvas, *center, newBase);
             handle = pointer;

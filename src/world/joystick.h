@@ -21,6 +21,8 @@ class Joystick : public engine::Component {
     engine::RectTransform* knob = nullptr;
     float range = 0.5f;
     bool fixedJoystick = false;
+    // The share of the reach around the base's middle where the handle steers nowhere.
+    static constexpr float kDeadZone = 0.1f;
 
     // Unit vector in screen x/y, or zero.
     engine::Vector2 direction{0, 0};

@@ -5,8 +5,10 @@
 
 #include "core/currency_manager.h"
 #include "core/data_manager.h"
+#include "core/game_state_manager.h"
 #include "core/player_pref_save.h"
 #include "core/ui_controller.h"
+#include "decor/item_ui_deco.h"
 #include "decor/ui_deco_controller.h"
 #include "engine/runtime.h"
 #include "engine/ui/canvas.h"
@@ -195,6 +197,43 @@ TEST_F(IdleIncome, ATabListsItsRoomAndMarksOnlyItsOwnTab) {
     EXPECT_EQ(shown, 3);
     // Reused cards: the pool gave back the hidden one rather than making a fourth.
     EXPECT_EQ(deco->tfContent->childCount(), 3);
+}
+
+// A card drawn locked before a level-up opens at the next visit to the decor house, on the room
+// the player left it on.
+TEST_F(IdleIncome, EveryEntryRedrawsTheLockStatesOfTheRoomShown) {
+    engine::CreateGameObject("GameStateManager").AddComponent<GameStateManager>();
+    world.Frames(1);
+    ASSERT_NE(GameStateManager::Instance, nullptr);
+    auto& rooms = DataManager::instance->DataDeco.listItemDeco;
+    rooms[0].listDeco[1].levelUnlock = 4;
+    rooms[2].listDeco[0].levelUnlock = 4;
+    PlayerPrefSave::SetLevelCurrent(1);
+    // The shown card at `index` of the room listed.
+    auto lockOf = [this](int index) {
+        for (engine::Transform* card : deco->tfContent->children()) {
+            auto* item = card->gameObject().GetComponent<ItemUIDeco>();
+            if (card->gameObject().activeSelf() && item->number == index)
+                return item->objLock->activeSelf();
+        }
+        ADD_FAILURE() << "no card " << index;
+        return false;
+    };
+    for (int room : {0, 2}) {
+        SCOPED_TRACE(room);
+        const int card = room == 0 ? 1 : 0;
+        deco->BtnSelectDeco(room);
+        EXPECT_TRUE(lockOf(card));
+        GameStateManager::SceneFarm();
+        world.Frames(2);
+        PlayerPrefSave::SetLevelCurrent(4);  // levels gained on the farm
+        GameStateManager::SceneDecoRoom();
+        world.Frames(2);
+        EXPECT_EQ(deco->txtTitle->text,
+                  LocalizationManager::Name(rooms[static_cast<size_t>(room)].name));
+        EXPECT_FALSE(lockOf(card)) << "the card stayed locked";
+        PlayerPrefSave::SetLevelCurrent(1);
+    }
 }
 
 }  // namespace

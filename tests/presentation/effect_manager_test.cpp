@@ -19,7 +19,9 @@
 #include "engine/ui/text.h"
 #include "presentation/particle_fly_ui.h"
 #include "presentation/scr_pool.h"
+#include "scenes/builder_kit.h"
 #include "scenes/presentation_builders.h"
+#include "support/contrast.h"
 #include "support/presentation_fixture.h"
 
 namespace kestra {
@@ -175,12 +177,79 @@ TEST_F(EffectTest, GemLabelShowsTheShortAmountAndBumpsTheGemCounter) {
     EXPECT_FLOAT_EQ(p.iconGem->transform().localScale().x, 1.0f);
 }
 
+// The amounts rise over the cream order board and storage panel they were paid from: their
+// white text stands on a dark plate of the label's own.
+TEST_F(EffectTest, AmountLabelsReadOverACreamPanel) {
+    fx().SpawnIncomeTextUI(0, 112);
+    GameObject& label = OnlyCopy(fx().fxRewardUI);
+    auto* text = label.transform().GetChild(0)->gameObject().GetComponent<engine::Text>();
+    auto* plate = label.GetComponent<engine::Image>();
+    ASSERT_NE(plate, nullptr) << "nothing under the white amount";
+    const engine::Color under = testing::Over(plate->color, scenes::farmhouse::kCream);
+    EXPECT_GE(testing::Contrast(text->color, under), 4.5);
+    EXPECT_FALSE(plate->raycastTarget);  // it never takes a tap meant for the panel
+}
+
 TEST_F(EffectTest, LabelsOfOtherKindsStayInTheCentre) {
     fx().SpawnIncomeTextUI(5, 12);
     GameObject& label = OnlyCopy(fx().fxRewardUI);
     p.world.Advance(2.0);
     EXPECT_TRUE(label.activeSelf());
     EXPECT_LT(Near(label.transform().position(), p.canvas->transform().position()), 1.0f);
+}
+
+// Amounts of one moment ("+13" gems and "+50" gold from a mission, a sale's gold and a mission's)
+// must never print over each other as one "+1350", rising or flying, and a label flying to a
+// counter in a corner stays whole on the screen.
+TEST_F(EffectTest, LabelsOfOneMomentNeverOverlapAndStayWholeOnTheScreen) {
+    p.iconGold->anchorMin = p.iconGold->anchorMax = engine::Vector2(0, 1);
+    p.iconGold->SetAnchoredPosition(engine::Vector2(30, -30));  // the gold counter in the corner
+    p.world.Frames(1);
+    const engine::Rect screen = p.canvas->GetComponent<engine::RectTransform>()->GetScreenRect();
+    auto rectOf = [](GameObject* g) {
+        return g->GetComponent<engine::RectTransform>()->GetScreenRect();
+    };
+    auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+               b.y + b.height <= a.y;
+    };
+    // Two gold amounts and a gem amount at once; another gold amount a moment later.
+    fx().SpawnIncomeTextUI(0, 36);
+    fx().SpawnIncomeTextUI(0, 150);
+    fx().SpawnIncomeTextUI(2, 13);
+    const auto& labels = Copies(fx().fxRewardUI);
+    ASSERT_EQ(labels.size(), 3u);
+    bool spawnedLate = false;
+    int bumps = 0;
+    float lastScale = 1.0f;
+    for (double t = 0; t < 3.5; t += 0.05) {
+        if (!spawnedLate && t >= 0.6) {
+            fx().SpawnIncomeTextUI(0, 20);
+            spawnedLate = true;
+        }
+        p.world.Advance(0.05);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            if (!labels[i]->activeSelf()) continue;
+            const engine::Rect a = rectOf(labels[i]);
+            EXPECT_GE(a.x, screen.x - 0.5f) << "label " << i << " at " << t;
+            EXPECT_LE(a.x + a.width, screen.x + screen.width + 0.5f)
+                << "label " << i << " at " << t;
+            EXPECT_LE(a.y + a.height, screen.y + screen.height + 0.5f)
+                << "label " << i << " at " << t;
+            for (size_t j = i + 1; j < labels.size(); ++j) {
+                if (labels[j]->activeSelf()) {
+                    EXPECT_TRUE(apart(a, rectOf(labels[j]))) << i << " and " << j << " at " << t;
+                }
+            }
+        }
+        const float scale = p.iconGold->transform().localScale().x;
+        if (scale > 1.0f && lastScale <= 1.0f) ++bumps;
+        lastScale = scale;
+    }
+    ASSERT_EQ(labels.size(), 4u);
+    for (GameObject* label : labels)
+        EXPECT_FALSE(label->activeSelf());
+    EXPECT_EQ(bumps, 3);  // each gold amount bumps its counter as it lands
 }
 
 TEST_F(EffectTest, ProductIconLandsWhereTheStorageButtonWasAtTheStart) {

@@ -17,7 +17,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "scenes/builder_kit.h"
 #include "scenes/hud_builders.h"
+#include "support/contrast.h"
 #include "support/hud_fixture.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
@@ -293,6 +295,28 @@ TEST(Notice, ASecondNoticeDuringTheMoveOnlyReplacesTheText) {
     noti->ShowNoti("third");
     EXPECT_NEAR(label.position().y, from.y, 0.01f);
     EXPECT_FLOAT_EQ(noti->txtDes->color.a, 1.0f);
+}
+
+// A notice usually shows over a cream panel (the gem shop, the missing-product panel): its white
+// text must stand on something dark that travels and fades with it.
+TEST(Notice, ReadsOverACreamPanelAllTheWayAndLeavesNothingBehind) {
+    HudWorld hud;
+    hud.Build();
+    NotiManager* noti = hud.noti;
+    ASSERT_NE(noti->imgBack, nullptr) << "nothing under the white text";
+    engine::Image& plate = *noti->imgBack;
+    ASSERT_EQ(plate.transform().parent(), noti->txtDes->transform().parent());
+    EXPECT_LT(plate.transform().GetSiblingIndex(), noti->txtDes->transform().GetSiblingIndex());
+    noti->ShowNoti("Not enough gems");
+    // Before the fade starts at 1 s: at once, half way up, nearly at the fade.
+    for (double step : {0.0, 0.5, 0.4}) {
+        hud.world.Advance(step);
+        const engine::Color under = Over(plate.color, scenes::farmhouse::kCream);
+        EXPECT_GE(Contrast(noti->txtDes->color, under), 4.5);
+        EXPECT_NEAR(plate.transform().position().y, noti->txtDes->transform().position().y, 0.5f);
+    }
+    hud.world.Advance(1.0);
+    EXPECT_NEAR(plate.color.a, 0.0f, 1e-4f);
 }
 
 }  // namespace

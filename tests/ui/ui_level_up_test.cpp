@@ -7,10 +7,13 @@
 #include "core/player_pref_save.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/system_language.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "presentation/language_manager.h"
+#include "scenes/presentation_builders.h"
 #include "support/hud_fixture.h"
 #include "ui/base_ui.h"
 #include "ui/ui_level_up.h"
@@ -74,6 +77,40 @@ TEST_F(LevelUpScreen, PaysTheRowsRewardsAndListsItsPicturesAndUnlockedProducts) 
     EXPECT_TRUE(engine::Debug::Contains("id:74------------订单屋"));
     EXPECT_TRUE(engine::Debug::Contains("id:78------------玉米田"));
     EXPECT_TRUE(hud.levelUp->popup->canvasGroup->interactable);
+}
+
+// A card names what opened at that level in the player's language, never the row's bare "New!".
+TEST(LevelUpCards, EachCardNamesWhatOpenedInThePlayersLanguage) {
+    std::vector<std::vector<std::string>> seen;
+    for (const char* device : {"en_US.UTF-8", "vi_VN.UTF-8"}) {
+        SCOPED_TRACE(device);
+        engine::SystemLanguage::SetOverride(std::string(device));
+        HudWorld hud;
+        LanguageManager* language = nullptr;
+        hud.Build([&] { language = &BuildLanguageManager(nullptr, hud.data); });
+        ASSERT_EQ(hud.data.dataLevelUp[4].productName, "New!");
+        PlayerPrefSave::SetLevelCurrent(3);
+        PlayerPrefSave::SetExpCurrent(0);
+        hud.Post(EventID::OnChangeExp, 1e6f);
+        ASSERT_EQ(PlayerPrefSave::LevelCurrent(), 4);
+        // Level 4 opens the customers and the carrot field, and Carrot is its product.
+        const std::vector<std::string> expected = {
+            language->GetValueLanguage(76), language->GetValueLanguage(79),
+            language->GetValueLanguage(hud.data.dataProduct.listProduct[2].idLanguage)};
+        std::vector<std::string> captions;
+        for (engine::GameObject* card : hud.levelUp->listTemp)
+            captions.push_back(
+                card->transform().GetChild(2)->gameObject().GetComponent<engine::Text>()->text);
+        EXPECT_EQ(captions, expected);
+        for (const std::string& caption : captions) {
+            EXPECT_FALSE(caption.empty());
+            EXPECT_NE(caption, "New!");
+        }
+        seen.push_back(captions);
+    }
+    engine::SystemLanguage::SetOverride(std::nullopt);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0], seen[1]);  // the language switch reaches the cards
 }
 
 TEST_F(LevelUpScreen, ALevelPastTheTableRepeatsTheLastRow) {

@@ -284,7 +284,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Far up the farm: under the top bar.
         ArrowCase{"up", {0, 0, 200}, {0, 0, 0}, false, 0, 0.5f, 0.8f},
         // Down the farm: above the action buttons.
-        ArrowCase{"down", {0, 0, -200}, {0, 0, 0}, false, 0, 0.5f, 0.16f}),
+        ArrowCase{"down", {0, 0, -200}, {0, 0, 0}, false, 0, 0.5f, 0.16f},
+        // In view at the top, where its arrow would stand under the top bar and the mission
+        // card: the edge arrow points up there instead.
+        ArrowCase{"under the top bar", {0, 0, 22}, {3, 2, 3}, false, 0, 0.5f, 0.8f},
+        // By the side buttons: the edge arrow keeps clear of them.
+        ArrowCase{"under the side buttons", {15, 0, 0}, {0, 0, 0}, false, 0, 0.83f, 0.5f}),
     [](const ::testing::TestParamInfo<ArrowCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -115,6 +115,24 @@ TEST_F(FarmerTest, AnyHandleOffsetRunsAtTheSameSpeedAlongTheScreenDirection) {
     EXPECT_NEAR(farmer->transform().forward().z, 1.0f, 1e-3f);
 }
 
+// A tap on a button also places the joystick; the finger that stays put (give or take the
+// rounding of screen to canvas and back, or a wobble) must not run the farmer out of the zone
+// whose button it taps.
+TEST_F(FarmerTest, AStillOrWobblingFingerLeavesTheFarmerWhereHeStands) {
+    for (const float wobble : {0.0f, 1e-4f, 3.0f, Reach() * Joystick::kDeadZone * 0.8f}) {
+        SCOPED_TRACE(wobble);
+        const Vector3 from = Pos();
+        FingerDown(world, {500, 800});
+        FingerMove(world, Vector2(500 - wobble, 800 + wobble * 0.5f));
+        world.Frames(6);
+        EXPECT_EQ(joystick->direction, Vector2(0, 0));
+        FingerUp(world);
+        world.Frames(2);
+        EXPECT_NEAR(Pos().x, from.x, 1e-4f);
+        EXPECT_NEAR(Pos().z, from.z, 1e-4f);
+    }
+}
+
 TEST_F(FarmerTest, ReleaseHidesTheJoystickAtOnceAndTheFarmerStops) {
     FingerDown(world, {500, 800});
     FingerMove(world, {700, 800});

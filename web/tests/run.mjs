@@ -2,13 +2,15 @@
 // Debian's chromium headless through playwright-core. Exit 0 passed, 1 failed, 77 skipped
 // (no web build, no chromium or no playwright-core: the reason is printed).
 //
-//   node web/tests/run.mjs [--site DIR] [--screenshots DIR] [--only NAME]
+//   node web/tests/run.mjs [--site DIR] [--screenshots DIR] [--only NAME] [--slow N]
 //
 // --screenshots docs/screenshots keeps the start screen, the farm and a panel as the browser
 // shows them (web_start.png, web_farm.png, web_panel.png), and the tutorial's picture of each
 // mission (tutorial_mission0.png ... tutorial_mission9.png; without --screenshots these go to
 // build/web-tutorial). The cases find buttons, the farmer
-// and the fields through Module.kestraDebug, the web app's read-only view of the game.
+// and the fields through Module.kestraDebug, the web app's read-only view of the game. Their
+// waits count the game's own clock, so --slow 6 (each page's processor six times slower, the
+// game drawing a few frames a second) must pass as the plain run does.
 //
 // The browser is KESTRA_CHROMIUM, else `chromium` on PATH; it is never downloaded.
 import { spawn, spawnSync } from "node:child_process";
@@ -35,7 +37,7 @@ function parseArgs(argv) {
   const out = {};
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
-    if (a === "--site" || a === "--screenshots" || a === "--only") out[a.slice(2)] = argv[++i];
+    if (a === "--site" || a === "--screenshots" || a === "--only" || a === "--slow") out[a.slice(2)] = argv[++i];
     else {
       console.error(`run.mjs: unknown option ${a}`);
       process.exit(2);
@@ -132,6 +134,11 @@ async function openPage(browser, url, { initScript, contextOptions } = {}) {
   page.on("console", (m) => log.push(`${m.type()}: ${m.text()}`));
   page.on("pageerror", (e) => errors.push(String(e)));
   page.kestra = { context, log, errors };
+  // --slow N: the page's processor N times slower, as on a loaded machine or a cheap phone.
+  if (args.slow) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: Number(args.slow) });
+  }
   await page.goto(url);
   return page;
 }
@@ -177,16 +184,75 @@ function debug(page, request = {}) {
   return page.evaluate((r) => Module.kestraDebug(r), request);
 }
 
+// The game's clock in milliseconds, or null before the game runs.
+async function gameNow(page) {
+  const q = await debug(page).catch(() => null);
+  return q && typeof q.time === "number" ? q.time * 1000 : null;
+}
+
+// A loaded machine draws fewer frames, each at most a tenth of a second of game time, so the
+// game's clock falls behind the wall's. Waits count the game's time once it runs; this many
+// times the wait on the wall clock is the most a wait lasts even so.
+const SLOW_MACHINE = 12;
+
+// Measures a wait: `timeoutMs` of the game's time (the wall's before the game runs).
+function gameTimer(page, timeoutMs) {
+  const wallStart = Date.now();
+  let gameStart = null;
+  let elapsed = 0;
+  return {
+    async over() {
+      const now = await gameNow(page);
+      if (now !== null) {
+        gameStart = gameStart === null ? now : gameStart;
+        elapsed = now - gameStart;
+      } else if (gameStart === null) {
+        elapsed = Date.now() - wallStart;
+      }
+      return elapsed > timeoutMs || Date.now() - wallStart > timeoutMs * SLOW_MACHINE;
+    },
+    get elapsed() { return elapsed; },
+  };
+}
+
 async function waitFor(page, what, test, timeoutMs = START_TIMEOUT_MS) {
-  const end = Date.now() + timeoutMs;
+  const timer = gameTimer(page, timeoutMs);
   let last = null;
-  while (Date.now() < end) {
+  for (;;) {
     last = await test();
     if (last) return last;
+    if (await timer.over()) break;
     await page.waitForTimeout(100);
   }
   const q = await debug(page).catch(() => ({}));
-  throw new Failure(`${what} did not happen within ${timeoutMs / 1000} s (phase ${JSON.stringify(q.phase)})`);
+  throw new Failure(`${what} did not happen within ${timeoutMs / 1000} s of game time ` +
+    `(phase ${JSON.stringify(q.phase)})`);
+}
+
+// Until the game has drawn `n` more frames: a press or a move a frame must see on its own. A
+// game that has stopped drawing (a tap that quit it) is not waited for.
+async function frames(page, n = 2) {
+  const frameNow = async () => {
+    const running = await page.evaluate(() => document.body.dataset.state === "running").catch(() => false);
+    if (!running) return null;
+    const q = await debug(page).catch(() => null);
+    return q && typeof q.frame === "number" ? q.frame : null;
+  };
+  const first = await frameNow();
+  if (first === null) return page.waitForTimeout(60);
+  // Even a loaded machine draws a frame within a few seconds; no new one in that long is a
+  // game that has stopped.
+  let last = first;
+  let lastAt = Date.now();
+  for (;;) {
+    const now = await frameNow();
+    if (now === null || now >= first + n || Date.now() - lastAt > 3000) return;
+    if (now !== last) {
+      last = now;
+      lastAt = Date.now();
+    }
+    await page.waitForTimeout(15);
+  }
 }
 
 // Until the game stands in `phase` with the loading screen closed.
@@ -219,15 +285,15 @@ async function tapAt(page, b) {
   // On a touch screen a finger taps; the page sees touch events.
   if (page.kestra.touch) {
     await page.touchscreen.tap(box.x + b.cx, box.y + b.cy);
-    await page.waitForTimeout(100);
+    await frames(page, 3);
     return;
   }
   // Down and up on frames of their own, as a finger taps.
   await page.mouse.move(box.x + b.cx, box.y + b.cy);
   await page.mouse.down();
-  await page.waitForTimeout(50);
+  await frames(page, 2);
   await page.mouse.up();
-  await page.waitForTimeout(50);
+  await frames(page, 2);
 }
 
 // Presses an action panel button until the panel takes it (the button goes), as a player taps
@@ -253,7 +319,8 @@ async function closeFreezingPanels(page) {
     if (!panel) break;
     await tapAt(page, panel.close);
     closed.push(panel.name);
-    await page.waitForTimeout(300);
+    const timer = gameTimer(page, 300);
+    while (!(await timer.over())) await page.waitForTimeout(50);
   }
   return closed;
 }
@@ -284,7 +351,8 @@ function feetInside(farmer, zone) {
 
 // Drags the joystick until the farmer stands in the trigger zone of `path` (or of its child
 // `child`), aiming along the game's walkable path. Screen right steers along world x, screen
-// up along world z.
+// up along world z. Every wait here is in the game's time: a slow machine walks as far per
+// game second as a fast one.
 async function walkInto(page, path, child = null, timeoutMs = 45000) {
   const home = await fingerHome(page);
   const label = child ? `${path}/${child}` : path;
@@ -293,46 +361,57 @@ async function walkInto(page, path, child = null, timeoutMs = 45000) {
     const zone = zoneOf(await debug(page, { object: path }), child);
     return zone && zone.zone;
   }, 20000).catch(() => null);
-  const end = Date.now() + timeoutMs;
+  const timer = gameTimer(page, timeoutMs);
   let down = false;
   let heading = null;
   const trace = [];
   let touchingSince = 0;
   let last = null;
-  let lastMoveAt = Date.now();
+  let lastMoveAt = null;
   let frozenSince = 0;
+  const lift = async () => {
+    if (down) await page.mouse.up();
+    down = false;
+  };
   try {
-    while (Date.now() < end) {
+    while (!(await timer.over())) {
       const q = await debug(page, { object: path });
+      const now = q.time * 1000;
       const zone = zoneOf(q, child);
       check(q.farmer, `the farmer is not on the farm (phase ${q.phase})`);
-      check(zone && zone.zone, `${label} has no trigger zone`);
+      if (!zone || !zone.zone) {
+        // Still opening: the player waits by it.
+        trace.push(`${label} has no trigger zone yet`);
+        if (trace.length > 8) trace.shift();
+        await lift();
+        await page.waitForTimeout(100);
+        continue;
+      }
       if (zone.touching) {
-        touchingSince = touchingSince || Date.now();
-        if (feetInside(q.farmer, zone) || Date.now() - touchingSince > 600) return q.farmer;
+        touchingSince = touchingSince || now;
+        if (feetInside(q.farmer, zone) || now - touchingSince > 600) return q.farmer;
       } else {
         touchingSince = 0;
       }
-      if (last && Math.hypot(q.farmer.x - last.x, q.farmer.z - last.z) > 0.05) lastMoveAt = Date.now();
+      if (lastMoveAt === null || (last && Math.hypot(q.farmer.x - last.x, q.farmer.z - last.z) > 0.05))
+        lastMoveAt = now;
       last = q.farmer;
       // A panel that opened on the way (the level-up after a harvest) holds the controls: the
       // player closes it and walks on.
-      frozenSince = q.frozen ? frozenSince || Date.now() : 0;
-      if ((q.panels || []).some((p) => pressable(p.close)) && Date.now() - frozenSince > 1000) {
-        if (down) await page.mouse.up();
-        down = false;
-        await page.waitForTimeout(100);
+      frozenSince = q.frozen ? frozenSince || now : 0;
+      if ((q.panels || []).some((p) => pressable(p.close)) && now - frozenSince > 1000) {
+        await lift();
+        await frames(page, 2);
         trace.push(`closed ${(await closeFreezingPanels(page)).join(", ")}`);
         frozenSince = 0;
-        lastMoveAt = Date.now();
+        lastMoveAt = null;
         continue;
       }
       // A finger held while the game froze the controls (a camera move) is lifted and put
       // down again.
-      if (down && Date.now() - lastMoveAt > 1500) {
-        await page.mouse.up();
-        down = false;
-        lastMoveAt = Date.now();
+      if (down && now - lastMoveAt > 1500) {
+        await lift();
+        lastMoveAt = null;
       }
       trace.push(`farmer ${q.farmer.x.toFixed(2)},${q.farmer.z.toFixed(2)} aim ` +
         `${zone.aim.x.toFixed(2)},${zone.aim.z.toFixed(2)} touching ${zone.touching} frozen ${q.frozen}` +
@@ -347,26 +426,25 @@ async function walkInto(page, path, child = null, timeoutMs = 45000) {
       // dragged past its reach. A new heading is a new press, so the base is where the finger
       // went down and the handle points exactly along the heading.
       if (down && heading && dx * heading.dx + dz * heading.dz < Math.cos(Math.PI / 9)) {
-        await page.mouse.up();
-        down = false;
-        await page.waitForTimeout(50);
+        await lift();
+        await frames(page, 1);
       }
       if (!down) {
         await page.mouse.move(home.x, home.y);
         await page.mouse.down();
         down = true;
         // The press must be seen on a frame of its own before the finger moves.
-        await page.waitForTimeout(60);
+        await frames(page, 2);
         heading = { dx, dz };
         await page.mouse.move(home.x + dx * home.reach, home.y - dz * home.reach, { steps: 2 });
       }
-      await page.waitForTimeout(60);
+      await frames(page, 2);
     }
-    throw new Failure(`the farmer did not reach ${label} within ${timeoutMs / 1000} s; last steps:\n       ` +
-      trace.join("\n       "));
+    throw new Failure(`the farmer did not reach ${label} within ${timeoutMs / 1000} s of game time; ` +
+      `last steps:\n       ` + trace.join("\n       "));
   } finally {
-    if (down) await page.mouse.up();
-    await page.waitForTimeout(150);
+    await lift();
+    await frames(page, 3).catch(() => {});
   }
 }
 
@@ -488,12 +566,13 @@ async function keepShot(page, name) {
   writeFileSync(join(tutorialShots, `${name}.png`), await page.locator("#canvas").screenshot());
 }
 
-// A step back out of a zone with the keyboard: `key` held for `ms`.
+// A step back out of a zone with the keyboard: `key` held for `ms` of the game's time.
 async function stepAway(page, key = "s", ms = 700) {
   await page.keyboard.down(key);
-  await page.waitForTimeout(ms);
+  const timer = gameTimer(page, ms);
+  while (!(await timer.over())) await page.waitForTimeout(30);
   await page.keyboard.up(key);
-  await page.waitForTimeout(200);
+  await frames(page, 3);
 }
 
 async function missionId(page) {

@@ -191,6 +191,12 @@ std::string DebugQuery(WebGame& game, const std::string& request, double cssPerP
     if (req.is_discarded() || !req.is_object()) req = json::object();
     const Page page{cssPerPixel, bufferHeight};
     json out{{"phase", game.Phase()}, {"loading", game.LoadingScreenVisible()}};
+    // The game's own clock and frame count: a loaded machine draws fewer frames, each capped in
+    // length, so a wait for the game counts these rather than the wall's.
+    if (engine::Runtime::HasCurrent()) {
+        out["time"] = engine::Runtime::Current().time();
+        out["frame"] = engine::Runtime::Current().frameCount();
+    }
     engine::GameObject* farmer = game.Farmer();
     out["farmer"] = farmer != nullptr ? Vec(farmer->transform().position()) : json(nullptr);
     // The game holds the farmer (a camera move, a panel): a finger cannot steer him.
