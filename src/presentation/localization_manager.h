@@ -1,6 +1,7 @@
 // Keyed texts in Chinese or English from the text resource, switched by the language button.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ class LocalizationManager {
     void setLang(const std::string& lan);
     // From dic1 when the language is exactly "zh", else from dic2; none for an unknown key.
     std::optional<std::string> GetValue(const std::string& key) const;
+    // Renewed whenever the tables are filled (a new instance, a new resource), so a label that
+    // keeps its looked-up text knows when to look again.
+    std::uint64_t textsVersion() const { return textsVersion_; }
 
     // The resource "My/lang" as the data loader read it; the start-up builder hands it over
     // before anything asks for a text. An instance that exists already is refilled.
@@ -39,6 +43,8 @@ class LocalizationManager {
 
   private:
     void Fill(const std::vector<KeyedText>& lines);
+
+    std::uint64_t textsVersion_ = 0;
 };
 
 }  // namespace kestra
