@@ -222,6 +222,8 @@ struct Renderer::Impl {
     GLuint glyphTex = 0;
     // The size glyphTex was made at; the atlas may since have grown.
     int glyphTexSize = 0;
+    // A canvas's graphics to draw, kept from frame to frame.
+    std::vector<Canvas::DrawnGraphic> drawnGraphics;
 
     // The icon atlas: the looks it shows (copied, so it can be drawn again when the picture
     // grows), their cells, the cell size in canvas units and the texels per cell drawn so far
@@ -274,8 +276,10 @@ class UiBuilder {
         bool snap = false;
     };
 
-    void AddImage(const Image& image, const Frame& f, const Rect& r) {
-        const Color color = image.EffectiveColor();
+    // `groupAlpha`: the canvas groups' alpha over the image (Canvas::DrawnGraphic).
+    void AddImage(const Image& image, const Frame& f, const Rect& r, float groupAlpha) {
+        Color color = image.color;
+        color.a *= groupAlpha;
         if (color.a <= 0.002f || r.width <= 0 || r.height <= 0) return;
         ShapeStyle style = StyleForSprite(image.sprite, r.width, r.height);
         Vector2 lo = r.min(), hi = r.max();
@@ -365,8 +369,9 @@ class UiBuilder {
         ++quads;
     }
 
-    void AddText(const Text& text, const Frame& f, const Rect& r) {
-        Color color = text.EffectiveColor();
+    void AddText(const Text& text, const Frame& f, const Rect& r, float groupAlpha) {
+        Color color = text.color;
+        color.a *= groupAlpha;
         if (color.a <= 0.002f || text.text.empty()) return;
         const float ppu = std::max(f.pixelsPerUnit, 0.01f);
         TextLayoutSettings s;
@@ -801,7 +806,7 @@ void Renderer::RenderFrame(int width, int height) {
     }
 
     // --- canvases ------------------------------------------------------------------------
-    std::vector<Graphic*> graphics;
+    std::vector<Canvas::DrawnGraphic>& drawn = m.drawnGraphics;
     // Returns the quads made; the glyph atlas may grow on the way, which moves its glyphs.
     auto buildCanvases = [&]() {
         m.uiVerts.clear();
@@ -811,8 +816,8 @@ void Renderer::RenderFrame(int width, int height) {
         for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
             if (!canvas->gameObject().activeInHierarchy()) continue;
             canvas->UpdateLayout();
-            graphics.clear();
-            canvas->CollectGraphics(graphics);
+            drawn.clear();
+            canvas->CollectDrawn(drawn);
             const bool world = canvas->renderMode == RenderMode::WorldSpace;
             if (world && cam == nullptr) continue;
             const Transform& ct = canvas->transform();
@@ -821,11 +826,10 @@ void Renderer::RenderFrame(int width, int height) {
             const Vector3 canvasScale = ct.lossyScale();
             const float dist = std::max(glm::length(canvasPos - camPos), 0.01f);
             const float worldPixels = static_cast<float>(height) / (2.0f * dist * tanHalf);
-            for (Graphic* g : graphics) {
-                RectTransform* rt = g->rectTransform();
-                if (rt == nullptr) continue;
-                const Rect r = rt->rect();
-                const Matrix4& w = rt->transform().localToWorldMatrix();
+            for (const Canvas::DrawnGraphic& d : drawn) {
+                const Graphic* g = d.graphic;
+                const Rect& r = d.rect;
+                const Matrix4& w = g->transform().localToWorldMatrix();
                 UiBuilder::Frame f;
                 if (!world) {
                     f.origin = Vector3(w[3]);
@@ -849,9 +853,9 @@ void Renderer::RenderFrame(int width, int height) {
                 }
                 UiBuilder& b = world ? labelUi : screenUi;
                 if (const auto* image = dynamic_cast<const Image*>(g)) {
-                    b.AddImage(*image, f, r);
+                    b.AddImage(*image, f, r, d.groupAlpha);
                 } else if (const auto* text = dynamic_cast<const Text*>(g)) {
-                    b.AddText(*text, f, r);
+                    b.AddText(*text, f, r, d.groupAlpha);
                 }
             }
         }

@@ -7,6 +7,7 @@
 #include "engine/camera/camera.h"
 #include "engine/game_object.h"
 #include "engine/input/input.h"
+#include "engine/math.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -257,6 +258,54 @@ void Canvas::UpdateLayout() {
         const auto& children = t->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back(*it);
+    }
+}
+
+float Canvas::GroupAlpha(std::uint32_t i) const {
+    // The same product in the same order as CanvasGroup::EffectiveAlpha: nearest group first,
+    // the groups of one object in their order, ending after an object whose group ignores
+    // the groups above it.
+    float a = 1.0f;
+    for (std::uint32_t j = i;; j = elements_[j].parent) {
+        const Element& e = elements_[j];
+        bool stop = false;
+        for (std::uint32_t g = e.groups; g < e.groupsEnd; ++g) {
+            const CanvasGroup& group = *groups_[g];
+            if (group.destroyed() || !group.enabled()) continue;
+            a *= math::Clamp01(group.alpha);
+            stop = stop || group.ignoreParentGroups;
+        }
+        if (stop) return a;
+        if (j == 0) break;
+    }
+    const Transform* above = transform().parent();
+    return above != nullptr ? CanvasGroup::EffectiveAlpha(above->gameObject(), a) : a;
+}
+
+void Canvas::CollectDrawn(std::vector<DrawnGraphic>& out) const {
+    EnsureElements();
+    const auto count = static_cast<std::uint32_t>(elements_.size());
+    for (std::uint32_t i = 0; i < count;) {
+        const Element& e = elements_[i];
+        if (!e.object->activeInHierarchy()) {
+            i = e.end;
+            continue;
+        }
+        if (e.rect != nullptr) {
+            bool alphaKnown = false;
+            float alpha = 1.0f;
+            for (std::uint32_t g = e.graphics; g < e.graphicsEnd; ++g) {
+                Graphic* graphic = graphics_[g];
+                if (!graphic->enabled()) continue;
+                if (!alphaKnown) {
+                    alpha = GroupAlpha(i);
+                    alphaKnown = true;
+                }
+                // A disabled canvas lays nothing out: its elements measure themselves.
+                out.push_back({graphic, enabled() ? e.laid : e.rect->rect(), alpha});
+            }
+        }
+        ++i;
     }
 }
 
