@@ -282,34 +282,8 @@ float Canvas::GroupAlpha(std::uint32_t i) const {
     return above != nullptr ? CanvasGroup::EffectiveAlpha(above->gameObject(), a) : a;
 }
 
-void Canvas::CollectDrawn(std::vector<DrawnGraphic>& out) const {
-    EnsureElements();
-    const auto count = static_cast<std::uint32_t>(elements_.size());
-    for (std::uint32_t i = 0; i < count;) {
-        const Element& e = elements_[i];
-        if (!e.object->activeInHierarchy()) {
-            i = e.end;
-            continue;
-        }
-        if (e.rect != nullptr) {
-            bool alphaKnown = false;
-            float alpha = 1.0f;
-            for (std::uint32_t g = e.graphics; g < e.graphicsEnd; ++g) {
-                Graphic* graphic = graphics_[g];
-                if (!graphic->enabled()) continue;
-                if (!alphaKnown) {
-                    alpha = GroupAlpha(i);
-                    alphaKnown = true;
-                }
-                // A disabled canvas lays nothing out: its elements measure themselves.
-                out.push_back({graphic, enabled() ? e.laid : e.rect->rect(), alpha});
-            }
-        }
-        ++i;
-    }
-}
-
-void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
+template <class Fn>
+void Canvas::ForEachShownGraphic(Fn&& fn) const {
     EnsureElements();
     const auto count = static_cast<std::uint32_t>(elements_.size());
     for (std::uint32_t i = 0; i < count;) {
@@ -319,10 +293,31 @@ void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
             continue;
         }
         for (std::uint32_t g = e.graphics; g < e.graphicsEnd; ++g) {
-            if (graphics_[g]->enabled()) out.push_back(graphics_[g]);
+            if (graphics_[g]->enabled()) fn(i, graphics_[g]);
         }
         ++i;
     }
+}
+
+void Canvas::CollectDrawn(std::vector<DrawnGraphic>& out) const {
+    std::uint32_t alphaOf = 0;
+    float alpha = 1.0f;
+    bool alphaKnown = false;
+    ForEachShownGraphic([&](std::uint32_t i, Graphic* graphic) {
+        const Element& e = elements_[i];
+        if (e.rect == nullptr) return;
+        if (!alphaKnown || alphaOf != i) {
+            alpha = GroupAlpha(i);
+            alphaOf = i;
+            alphaKnown = true;
+        }
+        // A disabled canvas lays nothing out: its elements measure themselves.
+        out.push_back({graphic, enabled() ? e.laid : e.rect->rect(), alpha});
+    });
+}
+
+void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
+    ForEachShownGraphic([&out](std::uint32_t, Graphic* graphic) { out.push_back(graphic); });
 }
 
 GameObject* Canvas::Hit(const Vector2& screen) const {

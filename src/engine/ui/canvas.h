@@ -144,6 +144,9 @@ class Canvas : public Component {
         Graphic* graphic;
     };
     void EnsureElements() const;
+    // fn(element index, graphic) for each enabled graphic of a shown element, in drawing order.
+    template <class Fn>
+    void ForEachShownGraphic(Fn&& fn) const;
     // CanvasGroup::EffectiveAlpha of element `i`, climbing the element list.
     float GroupAlpha(std::uint32_t i) const;
     void AddBranch(Transform& t, std::uint32_t parent) const;
