@@ -9,9 +9,11 @@
 set -eu
 cd "$(dirname "$0")/.."
 minutes=${1:-120}
-# The sanitizer's quarantine and allocator caches take the first game minutes to fill (about
-# six on this machine); the memory must stay flat from then on.
-settle=10
+# The sanitizer's quarantine and allocator caches take the first game minutes to fill, and the
+# fewer frees a game minute makes, the longer: about six when every frame allocated, about
+# twenty since most frames take nothing from the heap (with a 1 MB quarantine the memory is
+# flat from minute 10). The memory must stay flat from then on.
+settle=30
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target kestra-farm kestra-soak

@@ -20,6 +20,9 @@ std::unique_ptr<LocalizationManager>& Instance() {
     return one;
 }
 
+// Counts every filling of the tables by any instance, so a number is never given twice.
+std::uint64_t gTextsFilled = 0;
+
 std::vector<KeyedText>& Resource() {
     static std::vector<KeyedText> lines;
     return lines;
@@ -79,6 +82,7 @@ void LocalizationManager::Fill(const std::vector<KeyedText>& lines) {
         dic2[line.key] = line.en;
         dic3[line.key] = line.vi;
     }
+    textsVersion_ = ++gTextsFilled;
 }
 
 void LocalizationManager::SetResource(const std::vector<KeyedText>& lines) {

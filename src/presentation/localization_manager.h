@@ -2,6 +2,7 @@
 // and the one language choice that every text of the game follows.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ class LocalizationManager {
     void setLang(const std::string& lan);
     // From dic1 for "zh", dic3 for "vi", else dic2; none for an unknown key.
     std::optional<std::string> GetValue(const std::string& key) const;
+    // Renewed whenever the tables are filled (a new instance, a new resource), so a label that
+    // keeps its looked-up text knows when to look again.
+    std::uint64_t textsVersion() const { return textsVersion_; }
 
     // Whether `code` is one of the game's languages.
     static bool IsLanguage(std::string_view code);
@@ -62,6 +66,8 @@ class LocalizationManager {
 
   private:
     void Fill(const std::vector<KeyedText>& lines);
+
+    std::uint64_t textsVersion_ = 0;
 };
 
 }  // namespace kestra

@@ -9,11 +9,19 @@ namespace kestra {
 std::optional<std::string> LocalizationText::TextFor(const std::string& key) {
     std::optional<std::string> value = LocalizationManager::GetInstance().GetValue(key);
     if (!value) return std::nullopt;
-    std::string& s = *value;
-    for (size_t at = s.find("@@"); at != std::string::npos; at = s.find("@@", at + 1)) {
-        s.replace(at, 2, "\n");
+    const std::string& s = *value;
+    size_t at = s.find("@@");
+    if (at == std::string::npos) return value;
+    std::string lines;
+    lines.reserve(s.size());
+    size_t from = 0;
+    for (; at != std::string::npos; at = s.find("@@", from)) {
+        lines.append(s, from, at - from);
+        lines.push_back('\n');
+        from = at + 2;
     }
-    return value;
+    lines.append(s, from, std::string::npos);
+    return lines;
 }
 
 void LocalizationText::Awake() {
@@ -30,9 +38,18 @@ void LocalizationText::Update(float) {
 
 void LocalizationText::Apply() {
     if (label == nullptr) return;
-    // An unknown key leaves whatever the label says.
-    std::optional<std::string> text = TextFor(key);
-    if (text && *text != label->text) label->text = std::move(*text);
+    const LocalizationManager& texts = LocalizationManager::GetInstance();
+    Looked& l = looked_;
+    if (!l.valid || l.textsVersion != texts.textsVersion() || l.language != texts.language ||
+        l.key != key) {
+        l.text = TextFor(key);
+        l.key = key;
+        l.language = texts.language;
+        l.textsVersion = texts.textsVersion();
+        l.valid = true;
+    }
+    // An unknown key leaves whatever the label says; a label someone else wrote is put back.
+    if (l.text && *l.text != label->text) label->text = *l.text;
 }
 
 }  // namespace kestra

@@ -1,6 +1,7 @@
 // A label that shows the keyed text of its key in the current language.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,21 @@ class LocalizationText : public engine::Component {
 
   private:
     void Apply();
+
+    // The text last looked up and what it came from (key, language, tables): a frame looks
+    // the text up again only when one of them changed. A copy (Instantiate) looks up afresh.
+    struct Looked {
+        Looked() = default;
+        Looked(const Looked&) {}
+        Looked& operator=(const Looked&) { return *this; }
+
+        bool valid = false;
+        std::string key;
+        std::string language;
+        std::uint64_t textsVersion = 0;
+        std::optional<std::string> text;
+    };
+    Looked looked_;
 };
 
 }  // namespace kestra

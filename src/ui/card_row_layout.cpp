@@ -22,6 +22,7 @@ void CardRowLayout::Arrange() {
     }
     const int perRow = std::max(1, columns);
     const int count = static_cast<int>(shown.size());
+    if (placed_.size() < shown.size()) placed_.resize(shown.size());
     const int rows = (count + perRow - 1) / perRow;
     const float stepX = cellSize.x + spacing.x;
     const float stepY = cellSize.y + spacing.y;
@@ -32,9 +33,21 @@ void CardRowLayout::Arrange() {
         const float x = (static_cast<float>(col) - (inRow - 1) * 0.5f) * stepX;
         const float y = ((rows - 1) * 0.5f - static_cast<float>(row)) * stepY;
         engine::RectTransform* rect = shown[i];
-        rect->anchorMin = engine::Vector2(0.5f, 0.5f);
-        rect->anchorMax = engine::Vector2(0.5f, 0.5f);
-        rect->SetAnchoredPosition(engine::Vector2(x, y));
+        const engine::Vector2 centre(0.5f, 0.5f);
+        const engine::Vector2 position(x, y);
+        Placed& last = placed_[i];
+        const engine::Vector3& local = rect->transform().localPosition();
+        // Placing it again would move nothing: its anchors, its position and its transform
+        // are as the last Arrange left them. (A changed parent rectangle, pivot or size is the
+        // canvas's layout to follow, as it is for any element.)
+        if (last.rect == rect && last.position == position && rect->anchorMin == centre &&
+            rect->anchorMax == centre && local.x == last.local.x && local.y == last.local.y)
+            continue;
+        rect->anchorMin = centre;
+        rect->anchorMax = centre;
+        rect->SetAnchoredPosition(position);
+        const engine::Vector3& placedAt = rect->transform().localPosition();
+        last = Placed{rect, position, engine::Vector2(placedAt.x, placedAt.y)};
     }
 }
 

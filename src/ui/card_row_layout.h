@@ -27,6 +27,14 @@ class CardRowLayout : public engine::Component {
   private:
     // The shown children of the last Arrange, kept so that a frame takes nothing from the heap.
     std::vector<engine::RectTransform*> shown_;
+    // Where the last Arrange put each shown child, and where that left its transform: a card
+    // still there, at the same place in the row, is not placed again.
+    struct Placed {
+        engine::RectTransform* rect = nullptr;
+        engine::Vector2 position{0, 0};
+        engine::Vector2 local{0, 0};
+    };
+    std::vector<Placed> placed_;
 };
 
 }  // namespace kestra

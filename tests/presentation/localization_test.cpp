@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "core/data_tables.h"
@@ -224,6 +225,65 @@ TEST_F(LocalizationTest, LabelsShowDoubleAtAsALineBreak) {
     LocalizationManager::GetInstance().setLang("zh");
     world.Frames(1);
     EXPECT_EQ(label->text, "第一\n第二");
+}
+
+TEST_F(LocalizationTest, DoubleAtsNextToEachOtherEachBreakOnce) {
+    LocalizationManager::SetResourceText(
+        "odd=@@@=x=x\nfour=@@@@=x=x\nends=@@a@@=x=x\nnone=a@b=x=x\n", "lang.txt");
+    LocalizationManager::GetInstance().setLang("zh");
+    EXPECT_EQ(LocalizationText::TextFor("odd"), "\n@");
+    EXPECT_EQ(LocalizationText::TextFor("four"), "\n\n");
+    EXPECT_EQ(LocalizationText::TextFor("ends"), "\na\n");
+    EXPECT_EQ(LocalizationText::TextFor("none"), "a@b");
+    EXPECT_FALSE(LocalizationText::TextFor("missing").has_value());
+}
+
+// A label keeps the text it looked up; each thing that text comes from, changed on its own,
+// shows on the next frame, and a label someone wrote over gets its text back.
+TEST_F(LocalizationTest, ALabelFollowsItsKeyTheTablesAndTheLanguageFrameByFrame) {
+    LocalizationManager::SetResourceText("a=甲=one=một\nb=乙=two=hai\n", "lang.txt");
+    LocalizationManager::GetInstance().setLang("zh");
+    engine::Text* label = nullptr;
+    LocalizationText* loc = nullptr;
+    world.Build([&] {
+        engine::LifecycleHold hold;
+        engine::GameObject& obj = engine::CreateUIObject("Label");
+        label = &obj.AddComponent<engine::Text>();
+        loc = &obj.AddComponent<LocalizationText>();
+        loc->key = "a";
+    });
+    world.Frames(1);
+    ASSERT_EQ(label->text, "甲");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the key", [&] { loc->key = "b"; }, "乙"},
+        {"the label written over", [&] { label->text = "typed"; }, "乙"},
+        {"the language through setLang", [] { LocalizationManager::GetInstance().setLang("en"); },
+         "two"},
+        {"the tables", [] { LocalizationManager::SetResourceText("b=乙=deux=hai\n", "lang.txt"); },
+         "deux"},
+        {"the language field alone", [] { LocalizationManager::GetInstance().language = "zh"; },
+         "乙"},
+        {"a key the tables lack", [&] { loc->key = "gone"; }, "乙"},
+        {"a fresh manager",
+         [] {
+             LocalizationManager::Reset();
+             LocalizationManager::SetResourceText("gone=回=back=về\n", "lang.txt");
+             engine::Services::Store().SetString("lang", "en");
+         },
+         "back"},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        world.Frames(1);
+        EXPECT_EQ(label->text, c.shown) << c.what;
+        world.Frames(2);
+        EXPECT_EQ(label->text, c.shown) << c.what << ", frames later";
+    }
 }
 
 TEST_F(LocalizationTest, SwitchingLanguageUpdatesLabelsAndImagesWithinOneFrame) {

@@ -222,8 +222,13 @@ struct Renderer::Impl {
     bool haveStatic = false;
 
     FontSet fonts;
-    GlyphAtlas glyphs{2048};
+    // A window's texts fit in 512 texels square; larger pictures grow it as far as 2048.
+    GlyphAtlas glyphs{512, 2048};
     GLuint glyphTex = 0;
+    // The size glyphTex was made at; the atlas may since have grown.
+    int glyphTexSize = 0;
+    // A canvas's graphics to draw, kept from frame to frame.
+    std::vector<Canvas::DrawnGraphic> drawnGraphics;
 
     // The icon atlas: the looks it shows (copied, so it can be drawn again when the picture
     // grows), their cells, the cell size in canvas units and the texels per cell drawn so far
@@ -277,8 +282,10 @@ class UiBuilder {
         bool snap = false;
     };
 
-    void AddImage(const Image& image, const Frame& f, const Rect& r) {
-        const Color color = image.EffectiveColor();
+    // `groupAlpha`: the canvas groups' alpha over the image (Canvas::DrawnGraphic).
+    void AddImage(const Image& image, const Frame& f, const Rect& r, float groupAlpha) {
+        Color color = image.color;
+        color.a *= groupAlpha;
         if (color.a <= 0.002f || r.width <= 0 || r.height <= 0) return;
         ShapeStyle style = StyleForSprite(image.sprite, r.width, r.height);
         Vector2 lo = r.min(), hi = r.max();
@@ -368,8 +375,9 @@ class UiBuilder {
         ++quads;
     }
 
-    void AddText(const Text& text, const Frame& f, const Rect& r) {
-        Color color = text.EffectiveColor();
+    void AddText(const Text& text, const Frame& f, const Rect& r, float groupAlpha) {
+        Color color = text.color;
+        color.a *= groupAlpha;
         if (color.a <= 0.002f || text.text.empty()) return;
         const float ppu = std::max(f.pixelsPerUnit, 0.01f);
         TextLayoutSettings s;
@@ -557,6 +565,11 @@ void Renderer::Impl::RebuildStatic(const std::vector<DrawItem>& items, const Bat
 void Renderer::Impl::UploadGlyphs() {
     if (glyphs.dirtyTop() >= glyphs.dirtyBottom() && !glyphs.wasReset()) return;
     glBindTexture(GL_TEXTURE_2D, glyphTex);
+    if (glyphTexSize != glyphs.size()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, glyphs.size(), glyphs.size(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glyphTexSize = glyphs.size();
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int top = glyphs.wasReset() ? 0 : glyphs.dirtyTop();
     const int bottom = glyphs.wasReset() ? glyphs.size() : glyphs.dirtyBottom();
@@ -615,6 +628,7 @@ bool Renderer::Init(const RendererOptions& options, std::string& error) {
     glBindTexture(GL_TEXTURE_2D, m.glyphTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m.glyphs.size(), m.glyphs.size(), 0, GL_RED,
                  GL_UNSIGNED_BYTE, nullptr);
+    m.glyphTexSize = m.glyphs.size();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -791,63 +805,73 @@ void Renderer::RenderFrame(int width, int height) {
     }
 
     // --- canvases ------------------------------------------------------------------------
-    m.uiVerts.clear();
-    m.labelVerts.clear();
-    UiBuilder screenUi(m, m.uiVerts);
-    UiBuilder labelUi(m, m.labelVerts);
-    std::vector<Graphic*> graphics;
-    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
-        if (!canvas->gameObject().activeInHierarchy()) continue;
-        canvas->UpdateLayout();
-        graphics.clear();
-        canvas->CollectGraphics(graphics);
-        const bool world = canvas->renderMode == RenderMode::WorldSpace;
-        if (world && cam == nullptr) continue;
-        const Transform& ct = canvas->transform();
-        const Matrix4 canvasInverse = glm::inverse(ct.localToWorldMatrix());
-        const Vector3 canvasPos = ct.position();
-        const Vector3 canvasScale = ct.lossyScale();
-        const float dist = std::max(glm::length(canvasPos - camPos), 0.01f);
-        const float worldPixels = static_cast<float>(height) / (2.0f * dist * tanHalf);
-        // A label close to the camera (a close-up) is drawn no bigger than it would be a few
-        // steps back, so it never swamps the picture; farther ones shrink with distance.
-        const float shrink = world ? std::min(1.0f, dist / kWorldLabelNearest) : 1.0f;
-        for (Graphic* g : graphics) {
-            RectTransform* rt = g->rectTransform();
-            if (rt == nullptr) continue;
-            const Rect r = rt->rect();
-            const Matrix4& w = rt->transform().localToWorldMatrix();
-            UiBuilder::Frame f;
-            if (!world) {
-                f.origin = Vector3(w[3]);
-                f.ax = Vector3(w[0]);
-                f.ay = Vector3(w[1]);
-                f.origin.z = f.ax.z = f.ay.z = 0;
-                f.pixelsPerUnit = glm::length(Vector2(f.ax));
-                f.snap = std::fabs(f.ax.y) < 1e-4f && std::fabs(f.ay.x) < 1e-4f;
-            } else {
-                // Into the canvas's own plane, then out again along the camera's axes, so the
-                // whole canvas turns to face the camera as one piece.
-                const Matrix4 local = canvasInverse * w;
-                const Vector3 lo(local[3]), lx(local[0]), ly(local[1]);
-                auto out = [&](const Vector3& p) {
-                    return (camRight * (p.x * canvasScale.x) + camUp * (p.y * canvasScale.y)) *
-                           shrink;
-                };
-                f.origin = canvasPos + out(lo);
-                f.ax = out(lx);
-                f.ay = out(ly);
-                f.pixelsPerUnit = glm::length(f.ax) * worldPixels;
-            }
-            UiBuilder& b = world ? labelUi : screenUi;
-            if (const auto* image = dynamic_cast<const Image*>(g)) {
-                b.AddImage(*image, f, r);
-            } else if (const auto* text = dynamic_cast<const Text*>(g)) {
-                b.AddText(*text, f, r);
+    std::vector<Canvas::DrawnGraphic>& drawn = m.drawnGraphics;
+    // Returns the quads made; the glyph atlas may grow on the way, which moves its glyphs.
+    auto buildCanvases = [&]() {
+        m.uiVerts.clear();
+        m.labelVerts.clear();
+        UiBuilder screenUi(m, m.uiVerts);
+        UiBuilder labelUi(m, m.labelVerts);
+        for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
+            if (!canvas->gameObject().activeInHierarchy()) continue;
+            canvas->UpdateLayout();
+            drawn.clear();
+            canvas->CollectDrawn(drawn);
+            const bool world = canvas->renderMode == RenderMode::WorldSpace;
+            if (world && cam == nullptr) continue;
+            const Transform& ct = canvas->transform();
+            const Matrix4 canvasInverse = glm::inverse(ct.localToWorldMatrix());
+            const Vector3 canvasPos = ct.position();
+            const Vector3 canvasScale = ct.lossyScale();
+            const float dist = std::max(glm::length(canvasPos - camPos), 0.01f);
+            const float worldPixels = static_cast<float>(height) / (2.0f * dist * tanHalf);
+            // A label close to the camera (a close-up) is drawn no bigger than it would be a few
+            // steps back, so it never swamps the picture; farther ones shrink with distance.
+            const float shrink = world ? std::min(1.0f, dist / kWorldLabelNearest) : 1.0f;
+            for (const Canvas::DrawnGraphic& d : drawn) {
+                const Graphic* g = d.graphic;
+                const Rect& r = d.rect;
+                const Matrix4& w = g->transform().localToWorldMatrix();
+                UiBuilder::Frame f;
+                if (!world) {
+                    f.origin = Vector3(w[3]);
+                    f.ax = Vector3(w[0]);
+                    f.ay = Vector3(w[1]);
+                    f.origin.z = f.ax.z = f.ay.z = 0;
+                    f.pixelsPerUnit = glm::length(Vector2(f.ax));
+                    f.snap = std::fabs(f.ax.y) < 1e-4f && std::fabs(f.ay.x) < 1e-4f;
+                } else {
+                    // Into the canvas's own plane, then out again along the camera's axes, so the
+                    // whole canvas turns to face the camera as one piece.
+                    const Matrix4 local = canvasInverse * w;
+                    const Vector3 lo(local[3]), lx(local[0]), ly(local[1]);
+                    auto out = [&](const Vector3& p) {
+                        return (camRight * (p.x * canvasScale.x) + camUp * (p.y * canvasScale.y)) *
+                               shrink;
+                    };
+                    f.origin = canvasPos + out(lo);
+                    f.ax = out(lx);
+                    f.ay = out(ly);
+                    f.pixelsPerUnit = glm::length(f.ax) * worldPixels;
+                }
+                UiBuilder& b = world ? labelUi : screenUi;
+                if (const auto* image = dynamic_cast<const Image*>(g)) {
+                    b.AddImage(*image, f, r, d.groupAlpha);
+                } else if (const auto* text = dynamic_cast<const Text*>(g)) {
+                    b.AddText(*text, f, r, d.groupAlpha);
+                }
             }
         }
+        return screenUi.quads + labelUi.quads;
+    };
+    // Texts laid before the atlas grew point at where their glyphs were: build them again.
+    // Each growth doubles it, up to its largest, so this ends within a few passes.
+    std::uint64_t glyphLayout = m.glyphs.layoutVersion();
+    stats_.uiQuads = buildCanvases();
+    while (m.glyphs.layoutVersion() != glyphLayout) {
+        glyphLayout = m.glyphs.layoutVersion();
+        stats_.uiQuads = buildCanvases();
     }
-    stats_.uiQuads = screenUi.quads + labelUi.quads;
     m.UploadGlyphs();
 
     // --- draw ---------------------------------------------------------------------------
@@ -1052,6 +1076,10 @@ int Renderer::RenderIconAtlas(const std::vector<IconLook>& looks, int cellSize) 
 
 int Renderer::IconCellTexels() const {
     return impl_ ? impl_->iconTexels : 0;
+}
+
+int Renderer::GlyphAtlasTexels() const {
+    return impl_ ? impl_->glyphs.size() : 0;
 }
 
 float Renderer::Impl::IconPixelsPerUnit() {

@@ -77,6 +77,8 @@ class Renderer {
     int RenderIconAtlas(const std::vector<IconLook>& looks, int cellSize = 256);
     // Texels across one icon cell as last drawn; 0 before the first drawing.
     int IconCellTexels() const;
+    // Texels across the glyph atlas now: it starts small and grows as texts need room.
+    int GlyphAtlasTexels() const;
     bool HasIcon(const std::string& name) const;
 
     const RenderStats& stats() const { return stats_; }

@@ -7,6 +7,7 @@
 #include "engine/camera/camera.h"
 #include "engine/game_object.h"
 #include "engine/input/input.h"
+#include "engine/math.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -260,7 +261,29 @@ void Canvas::UpdateLayout() {
     }
 }
 
-void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
+float Canvas::GroupAlpha(std::uint32_t i) const {
+    // The same product in the same order as CanvasGroup::EffectiveAlpha: nearest group first,
+    // the groups of one object in their order, ending after an object whose group ignores
+    // the groups above it.
+    float a = 1.0f;
+    for (std::uint32_t j = i;; j = elements_[j].parent) {
+        const Element& e = elements_[j];
+        bool stop = false;
+        for (std::uint32_t g = e.groups; g < e.groupsEnd; ++g) {
+            const CanvasGroup& group = *groups_[g];
+            if (group.destroyed() || !group.enabled()) continue;
+            a *= math::Clamp01(group.alpha);
+            stop = stop || group.ignoreParentGroups;
+        }
+        if (stop) return a;
+        if (j == 0) break;
+    }
+    const Transform* above = transform().parent();
+    return above != nullptr ? CanvasGroup::EffectiveAlpha(above->gameObject(), a) : a;
+}
+
+template <class Fn>
+void Canvas::ForEachShownGraphic(Fn&& fn) const {
     EnsureElements();
     const auto count = static_cast<std::uint32_t>(elements_.size());
     for (std::uint32_t i = 0; i < count;) {
@@ -270,10 +293,31 @@ void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
             continue;
         }
         for (std::uint32_t g = e.graphics; g < e.graphicsEnd; ++g) {
-            if (graphics_[g]->enabled()) out.push_back(graphics_[g]);
+            if (graphics_[g]->enabled()) fn(i, graphics_[g]);
         }
         ++i;
     }
+}
+
+void Canvas::CollectDrawn(std::vector<DrawnGraphic>& out) const {
+    std::uint32_t alphaOf = 0;
+    float alpha = 1.0f;
+    bool alphaKnown = false;
+    ForEachShownGraphic([&](std::uint32_t i, Graphic* graphic) {
+        const Element& e = elements_[i];
+        if (e.rect == nullptr) return;
+        if (!alphaKnown || alphaOf != i) {
+            alpha = GroupAlpha(i);
+            alphaOf = i;
+            alphaKnown = true;
+        }
+        // A disabled canvas lays nothing out: its elements measure themselves.
+        out.push_back({graphic, enabled() ? e.laid : e.rect->rect(), alpha});
+    });
+}
+
+void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
+    ForEachShownGraphic([&out](std::uint32_t, Graphic* graphic) { out.push_back(graphic); });
 }
 
 GameObject* Canvas::Hit(const Vector2& screen) const {

@@ -80,6 +80,18 @@ class Canvas : public Component {
     // their children, earlier siblings before later ones. Hidden objects and disabled
     // graphics are left out.
     void CollectGraphics(std::vector<Graphic*>& out) const;
+    // A graphic to draw with what drawing it needs from its ancestors, worked out from the
+    // canvas's element list instead of climbing them: its rectangle as the last UpdateLayout
+    // laid it out (what RectTransform::rect() gives then) and the alpha of the canvas groups
+    // on it and above it (what CanvasGroup::EffectiveAlpha gives).
+    struct DrawnGraphic {
+        Graphic* graphic = nullptr;
+        Rect rect{};
+        float groupAlpha = 1.0f;
+    };
+    // The graphics of CollectGraphics that have a RectTransform, in the same order, for the
+    // frame just laid out (call UpdateLayout first).
+    void CollectDrawn(std::vector<DrawnGraphic>& out) const;
 
     // Live root canvases, in drawing order: by sorting order, then the order they went live.
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
@@ -132,6 +144,11 @@ class Canvas : public Component {
         Graphic* graphic;
     };
     void EnsureElements() const;
+    // fn(element index, graphic) for each enabled graphic of a shown element, in drawing order.
+    template <class Fn>
+    void ForEachShownGraphic(Fn&& fn) const;
+    // CanvasGroup::EffectiveAlpha of element `i`, climbing the element list.
+    float GroupAlpha(std::uint32_t i) const;
     void AddBranch(Transform& t, std::uint32_t parent) const;
     // Finds the canvases above this one, its scaler and its RectTransform again when the
     // object tree it is in changed shape since they were last found.

@@ -24,8 +24,8 @@ void ForEachGroup(const GameObject& obj, Fn&& fn) {
 
 }  // namespace
 
-float CanvasGroup::EffectiveAlpha(const GameObject& obj) {
-    float a = 1.0f;
+float CanvasGroup::EffectiveAlpha(const GameObject& obj, float start) {
+    float a = start;
     ForEachGroup(obj, [&a](const CanvasGroup& g) {
         a *= math::Clamp01(g.alpha);
         return true;

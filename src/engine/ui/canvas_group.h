@@ -21,7 +21,9 @@ class CanvasGroup : public Component {
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
 
-    static float EffectiveAlpha(const GameObject& obj);
+    // `start` is what the product begins from (the alpha of groups below `obj` already
+    // counted, for a climb that began further down).
+    static float EffectiveAlpha(const GameObject& obj, float start = 1.0f);
     static bool EffectiveInteractable(const GameObject& obj);
     static bool EffectiveBlocksRaycasts(const GameObject& obj);
 };

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 #include "engine/camera/camera.h"
 #include "engine/game_object.h"
@@ -260,6 +261,48 @@ TEST_F(GlSmokeTest, AFenceLeavesTheGroundItStandsRoundInTheSun) {
     const auto open = pixel(Vector3(4, 0, 0.5f));
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(inside[c], open[c], 6) << "channel " << c;
+}
+
+// Texts that need more room than the glyph atlas starts with make it grow within the frame
+// they are first drawn in; that frame shows them as the next one does, when every glyph is
+// packed already.
+TEST_F(GlSmokeTest, TextsThatOutgrowTheGlyphAtlasShowRightInTheirFirstFrame) {
+    const int before = renderer.GlyphAtlasTexels();
+    {
+        LifecycleHold hold;
+        GameObject& canvasObj = CreateUIObject("HUD");
+        canvasObj.AddComponent<Canvas>();
+        const int sizes[] = {12, 20, 28, 36, 44, 52, 60, 68};
+        for (int i = 0; i < 8; ++i) {
+            GameObject& label = CreateUIObject("Label" + std::to_string(i), &canvasObj.transform());
+            auto* r = label.GetComponent<RectTransform>();
+            r->sizeDelta = Vector2(kWidth, 40);
+            r->SetAnchoredPosition(Vector2(0, kHeight / 2.0f - 20 - i * 40.0f));
+            auto& t = label.AddComponent<Text>();
+            t.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+            t.fontSize = sizes[i];
+            t.color = Color(0, 0, 0, 1);
+        }
+    }
+    Frame();
+    EXPECT_GT(renderer.GlyphAtlasTexels(), before) << "the texts did not need a larger atlas";
+    std::vector<uint8_t> first, second;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer.ReadPixels(first, w, h));
+    const int grown = renderer.GlyphAtlasTexels();
+    Frame();
+    ASSERT_TRUE(renderer.ReadPixels(second, w, h));
+    EXPECT_EQ(renderer.GlyphAtlasTexels(), grown);
+    size_t dark = 0, differ = 0;
+    for (size_t i = 0; i + 3 < first.size(); i += 4) {
+        dark += first[i] < 60 && first[i + 1] < 60 && first[i + 2] < 60 ? 1 : 0;
+        differ +=
+            first[i] != second[i] || first[i + 1] != second[i + 1] || first[i + 2] != second[i + 2]
+                ? 1
+                : 0;
+    }
+    EXPECT_GT(dark, 500u) << "no text drawn";
+    EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "engine/render/glyph_atlas.h"
 
 using namespace kestra::engine;
@@ -158,6 +162,51 @@ TEST_F(TextLayoutTest, GlyphAtlasPacksOnDemandAndStartsOverWhenFull) {
     EXPECT_FALSE(atlas.full());
     EXPECT_EQ(atlas.glyphCount(), 0u);
     EXPECT_TRUE(atlas.wasReset());
+}
+
+// An atlas that starts small and grows holds, after growing, what an atlas of the larger
+// size from the start holds: the same glyphs at the same places, the same texels.
+TEST_F(TextLayoutTest, AGrowingGlyphAtlasEndsAsIfItHadBeenLargeFromTheStart) {
+    GlyphAtlas growing(64, 512);
+    GlyphAtlas large(512);
+    const int font = fonts.FontFor('W', false);
+    std::vector<std::pair<uint32_t, int>> asked;
+    for (int px : {18, 40, 64})
+        for (uint32_t cp = 'A'; cp <= 'Z'; ++cp)
+            asked.push_back({cp, px});
+    asked.push_back({' ', 40});
+    uint64_t layouts = growing.layoutVersion();
+    int growths = 0;
+    for (const auto& [cp, px] : asked) {
+        ASSERT_NE(growing.Get(fonts, font, cp, px), nullptr);
+        ASSERT_NE(large.Get(fonts, font, cp, px), nullptr);
+        if (growing.layoutVersion() != layouts) {
+            ++growths;
+            layouts = growing.layoutVersion();
+            EXPECT_TRUE(growing.wasReset()) << "a grown atlas is uploaded whole";
+        }
+    }
+    EXPECT_EQ(growing.size(), 512);
+    EXPECT_GE(growths, 2);
+    EXPECT_FALSE(growing.full());
+    EXPECT_EQ(growing.glyphCount(), large.glyphCount());
+    for (const auto& [cp, px] : asked) {
+        const AtlasGlyph* g = growing.Get(fonts, font, cp, px);
+        const AtlasGlyph* l = large.Get(fonts, font, cp, px);
+        EXPECT_EQ(std::tie(g->x, g->y, g->width, g->height, g->xoff, g->yoff),
+                  std::tie(l->x, l->y, l->width, l->height, l->xoff, l->yoff))
+            << "glyph " << cp << " at " << px;
+    }
+    EXPECT_EQ(growing.pixels(), large.pixels());
+    // Past its largest it fills and starts over like a fixed atlas.
+    bool filled = false;
+    for (int px = 70; px < 200 && !filled; px += 10)
+        for (uint32_t cp = 'A'; cp <= 'Z' && !filled; ++cp)
+            filled = growing.Get(fonts, font, cp, px) == nullptr;
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(growing.size(), 512);
+    growing.BeginFrame();
+    EXPECT_EQ(growing.glyphCount(), 0u);
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/camera/camera.h"
 #include "engine/input/input.h"
 #include "engine/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace kestra::engine {
 namespace {
@@ -217,6 +221,74 @@ TEST(Image, FillAmountStaysInsideZeroToOne) {
     EXPECT_EQ(img.fillAmount(), 0.0f);
     img.SetFillAmount(0.25f);
     EXPECT_EQ(img.fillAmount(), 0.25f);
+}
+
+// What the drawing takes from the canvas's element list is what the elements themselves say:
+// each graphic's rectangle and the alpha of every canvas group over it, bit for bit, through
+// nested, clamped, disabled, destroyed and parent-ignoring groups and one above the canvas.
+TEST(CanvasDrawn, GraphicsComeWithTheirRectanglesAndGroupAlphas) {
+    Runtime rt;
+    Input::Get().SetScreenSize(540, 960);
+    GameObject& holder = CreateGameObject("Holder");
+    holder.AddComponent<CanvasGroup>().alpha = 0.8f;
+    GameObject& canvasObj = CreateUIObject("Canvas", &holder.transform());
+    Canvas& canvas = canvasObj.AddComponent<Canvas>();
+    canvasObj.AddComponent<CanvasScaler>().referenceResolution = Vector2(1080, 1920);
+    canvasObj.AddComponent<CanvasGroup>().alpha = 0.9f;
+    auto element = [](const char* name, Transform& parent, Vector2 min, Vector2 max,
+                      Vector2 size) -> GameObject& {
+        GameObject& obj = CreateUIObject(name, &parent);
+        auto* r = obj.GetComponent<RectTransform>();
+        r->anchorMin = min;
+        r->anchorMax = max;
+        r->sizeDelta = size;
+        r->pivot = Vector2(0.3f, 0.7f);
+        obj.AddComponent<Image>();
+        return obj;
+    };
+    GameObject& a = element("A", canvasObj.transform(), {0.1f, 0.2f}, {0.9f, 0.6f}, {-30, 12});
+    a.AddComponent<CanvasGroup>().alpha = 0.3f;
+    GameObject& a1 = element("A1", a.transform(), {0, 0}, {1, 1}, {-17, -9});
+    a1.AddComponent<CanvasGroup>().alpha = 0.7f;
+    a1.AddComponent<Text>().text = "label";
+    GameObject& a1a = element("A1a", a1.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {33, 44});
+    a1a.AddComponent<CanvasGroup>().alpha = 0.6f;
+    a1a.AddComponent<CanvasGroup>().alpha = 1.7f;  // counts as 1
+    GameObject& b = element("B", canvasObj.transform(), {0, 1}, {1, 1}, {0, 90});
+    auto& ignoring = b.AddComponent<CanvasGroup>();
+    ignoring.alpha = 0.45f;
+    ignoring.ignoreParentGroups = true;
+    GameObject& b1 = element("B1", b.transform(), {0.2f, 0}, {0.2f, 1}, {70, -3});
+    auto& off = b1.AddComponent<CanvasGroup>();
+    off.alpha = 0.1f;
+    off.SetEnabled(false);
+    element("Hidden", canvasObj.transform(), {0, 0}, {1, 1}, {0, 0}).SetActive(false);
+    element("Off", a.transform(), {0, 0}, {1, 1}, {5, 5}).GetComponent<Image>()->SetEnabled(false);
+    GameObject& e = element("E", a1.transform(), {1, 0}, {1, 0}, {21, 13});
+    auto& going = e.AddComponent<CanvasGroup>();
+    going.alpha = 0.2f;
+    canvas.UpdateLayout();
+    rt.Destroy(going);  // marked, gone at the end of the frame: it counts for nothing now
+
+    canvas.UpdateLayout();
+    std::vector<Graphic*> graphics;
+    canvas.CollectGraphics(graphics);
+    std::vector<Canvas::DrawnGraphic> drawn;
+    canvas.CollectDrawn(drawn);
+    ASSERT_EQ(drawn.size(), graphics.size());
+    ASSERT_EQ(drawn.size(), 7u);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const std::string name = graphics[i]->gameObject().name();
+        EXPECT_EQ(drawn[i].graphic, graphics[i]) << name;
+        const float alpha = CanvasGroup::EffectiveAlpha(graphics[i]->gameObject());
+        EXPECT_EQ(std::memcmp(&drawn[i].groupAlpha, &alpha, sizeof alpha), 0)
+            << name << ": " << drawn[i].groupAlpha << " against " << alpha;
+        const Rect own = graphics[i]->GetComponent<RectTransform>()->rect();
+        EXPECT_EQ(drawn[i].rect, own) << name;
+    }
+    EXPECT_FLOAT_EQ(drawn[0].groupAlpha, 0.3f * 0.9f * 0.8f);                // A
+    EXPECT_FLOAT_EQ(drawn[3].groupAlpha, 0.6f * 0.7f * 0.3f * 0.9f * 0.8f);  // A1a
+    EXPECT_FLOAT_EQ(drawn[6].groupAlpha, 0.45f);                             // B1, under B alone
 }
 
 }  // namespace
