@@ -86,12 +86,11 @@ class Callback {
 // a handler registers or removes counts from the next post on.
 class EventDispatcher : public engine::Component {
     KESTRA_COMPONENT(EventDispatcher)
+    KESTRA_FIELDS()
   public:
     static constexpr const char* kObjectName = "Singleton - EventDispatcher";
 
     EventDispatcher() = default;
-    // A copy (Instantiate) carries no registrations.
-    EventDispatcher(const EventDispatcher& other) : Component(other) {}
     ~EventDispatcher() override;
 
     // The live dispatcher; creates "Singleton - EventDispatcher" in the active scene when none.

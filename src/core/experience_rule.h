@@ -14,6 +14,7 @@ namespace kestra {
 // so the display starts right. The HUD sets onProgress to show the bar and texts.
 class ExperienceRule : public engine::Component {
     KESTRA_COMPONENT(ExperienceRule)
+    KESTRA_FIELDS()
   public:
     // Called after every gain with the saved experience, the current level's need and the level.
     std::function<void(float expCurrent, float need, int level)> onProgress;

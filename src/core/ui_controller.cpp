@@ -23,9 +23,6 @@ int g_farmObjects = 0;
 
 }  // namespace
 
-UIController::UIController(const UIController& other)
-    : Component(other), canvas(other.canvas), UIMain(other.UIMain), UIOder(other.UIOder) {}
-
 UIController::~UIController() {
     if (instance == this) instance = nullptr;
 }

@@ -27,36 +27,8 @@ namespace {
 constexpr const char* kGamePlayScene = "GamePlay_Kestra";
 }  // namespace
 
-UILoading::UILoading(const UILoading& other)
-    : Component(other),
-      txtProgress(other.txtProgress),
-      imgFill(other.imgFill),
-      logo(other.logo),
-      popup(other.popup),
-      startGameBtn(other.startGameBtn),
-      exit(other.exit),
-      kf(other.kf),
-      ys(other.ys),
-      camera(other.camera),
-      BG(other.BG),
-      UiLoading(other.UiLoading) {}
-
 UILoading::~UILoading() {
     if (instance == this) instance = nullptr;
-}
-
-void UILoading::RemapReferences(const engine::ReferenceMap& map) {
-    map(txtProgress);
-    map(imgFill);
-    map(logo);
-    map(popup);
-    map(startGameBtn);
-    map(exit);
-    map(kf);
-    map(ys);
-    map(camera);
-    map(BG);
-    map(UiLoading);
 }
 
 void UILoading::Awake() {

@@ -24,6 +24,8 @@ class BaseUI;
 // closes only once the load has finished, then lets the HUD show the controls of the new place.
 class UILoading : public engine::Component {
     KESTRA_COMPONENT(UILoading)
+    KESTRA_FIELDS(txtProgress, imgFill, logo, popup, startGameBtn, exit, kf, ys, camera, BG,
+                  UiLoading)
   public:
     static UILoading* instance;
 
@@ -53,7 +55,6 @@ class UILoading : public engine::Component {
     engine::Disposable disposable;
 
     UILoading() = default;
-    UILoading(const UILoading& other);
     ~UILoading() override;
 
     void Awake() override;
@@ -61,7 +62,6 @@ class UILoading : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     // The start button: tells the host play begins and loads the gameplay scene on top.
     void StartGame();

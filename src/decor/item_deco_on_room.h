@@ -10,6 +10,7 @@ namespace kestra::Pelmore::DecoHouse {
 
 class ItemDecoOnRoom : public engine::Component {
     KESTRA_COMPONENT(ItemDecoOnRoom)
+    KESTRA_FIELDS(idDeco)
   public:
     // Scene data: the room this anchor shows.
     int idDeco = 0;

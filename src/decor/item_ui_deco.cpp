@@ -52,37 +52,6 @@ std::string ItemUIDeco::AdsText(int count, float price) {
     return IntKeyText(count) + "/" + FloatKeyText(price);
 }
 
-ItemUIDeco::ItemUIDeco(const ItemUIDeco& other)
-    : Component(other),
-      objLock(other.objLock),
-      objUnlock(other.objUnlock),
-      btnBuy(other.btnBuy),
-      btnBuybyAds(other.btnBuybyAds),
-      btnSelect(other.btnSelect),
-      btnUsing(other.btnUsing),
-      icon(other.icon),
-      txtPrice(other.txtPrice),
-      txtUnlock(other.txtUnlock),
-      txtAds(other.txtAds),
-      txtIncome(other.txtIncome),
-      idDeco(other.idDeco),
-      number(other.number),
-      itemDeco(other.itemDeco) {}
-
-void ItemUIDeco::RemapReferences(const engine::ReferenceMap& map) {
-    map(objLock);
-    map(objUnlock);
-    map(btnBuy);
-    map(btnBuybyAds);
-    map(btnSelect);
-    map(btnUsing);
-    map(icon);
-    map(txtPrice);
-    map(txtUnlock);
-    map(txtAds);
-    map(txtIncome);
-}
-
 void ItemUIDeco::Awake() {
     auto bind = [](engine::GameObject* control, std::function<void()> action) {
         if (control == nullptr) return;

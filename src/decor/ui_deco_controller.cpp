@@ -55,46 +55,8 @@ void SlideY(engine::RectTransform* rect, float y, float seconds) {
 
 }  // namespace
 
-UIDecoController::UIDecoController(const UIDecoController& other)
-    : Component(other),
-      iconOpen(other.iconOpen),
-      canvasGroup(other.canvasGroup),
-      tfPopupDeco(other.tfPopupDeco),
-      tfGroupButtonDeco(other.tfGroupButtonDeco),
-      ItemDeco(other.ItemDeco),
-      tfContent(other.tfContent),
-      txtTitle(other.txtTitle),
-      btnSelect(other.btnSelect),
-      btnUnSelect(other.btnUnSelect),
-      txtRewardGem(other.txtRewardGem),
-      txtTimeIdle(other.txtTimeIdle),
-      txtIncome(other.txtIncome),
-      imgFillIdle(other.imgFillIdle),
-      cardsPerRow(other.cardsPerRow),
-      cardOrigin(other.cardOrigin),
-      cardStep(other.cardStep),
-      timeMax(other.timeMax) {}
-
 UIDecoController::~UIDecoController() {
     if (instance == this) instance = nullptr;
-}
-
-void UIDecoController::RemapReferences(const engine::ReferenceMap& map) {
-    map(iconOpen);
-    map(canvasGroup);
-    map(tfPopupDeco);
-    map(tfGroupButtonDeco);
-    map(ItemDeco);
-    map(tfContent);
-    map(txtTitle);
-    for (engine::Transform*& t : btnSelect)
-        map(t);
-    for (engine::Transform*& t : btnUnSelect)
-        map(t);
-    map(txtRewardGem);
-    map(txtTimeIdle);
-    map(txtIncome);
-    map(imgFillIdle);
 }
 
 void UIDecoController::Awake() {

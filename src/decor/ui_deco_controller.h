@@ -30,6 +30,9 @@ namespace kestra::Pelmore::DecoHouse {
 // is closed, and only a claim restarts the clocks.
 class UIDecoController : public engine::Component {
     KESTRA_COMPONENT(UIDecoController)
+    KESTRA_FIELDS(iconOpen, canvasGroup, tfPopupDeco, tfGroupButtonDeco, ItemDeco, tfContent,
+                  txtTitle, btnSelect, btnUnSelect, txtRewardGem, txtTimeIdle, txtIncome,
+                  imgFillIdle, cardsPerRow, cardOrigin, cardStep, timeMax)
   public:
     static UIDecoController* instance;
 
@@ -72,7 +75,6 @@ class UIDecoController : public engine::Component {
     DataManager* dataManager = nullptr;
 
     UIDecoController() = default;
-    UIDecoController(const UIDecoController& other);
     ~UIDecoController() override;
 
     void Awake() override;
@@ -80,7 +82,6 @@ class UIDecoController : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     // Room tab: lists the room and marks its tab.
     void BtnSelectDeco(int idDeco);

@@ -45,31 +45,6 @@ constexpr float kCollectInterval = 0.1f;
 
 }  // namespace
 
-AnimalController::AnimalController(const AnimalController& other)
-    : BaseFarm(other),
-      nameTarget(other.nameTarget),
-      idFood(other.idFood),
-      foodNeed(other.foodNeed),
-      idProduct(other.idProduct),
-      Quantity(other.Quantity),
-      status(other.status),
-      iconHarvest(other.iconHarvest),
-      objTimer(other.objTimer),
-      imgTime(other.imgTime),
-      posProduct(other.posProduct),
-      listAnimal(other.listAnimal),
-      dataManager(other.dataManager),
-      collider(other.collider) {}
-
-void AnimalController::RemapReferences(const engine::ReferenceMap& map) {
-    map(objTimer);
-    map(imgTime);
-    map(posProduct);
-    map(collider);
-    for (engine::GameObject*& animal : listAnimal)
-        map(animal);
-}
-
 const ItemProduct* AnimalController::Product(int id) const {
     const DataManager* dm = dataManager != nullptr ? dataManager : DataManager::instance;
     if (dm == nullptr || id < 0 || id >= static_cast<int>(dm->dataProduct.listProduct.size()))

@@ -42,14 +42,6 @@ std::string_view StatusFieldName(StatusField s) {
     return EnumToName(kStatusFieldNames, s);
 }
 
-void FieldController::RemapReferences(const engine::ReferenceMap& map) {
-    for (ItemOnField*& item : ListItemOnField)
-        map(item);
-    map(imgTime);
-    map(objTimer);
-    map(objStaff);
-}
-
 // --- first frame ---------------------------------------------------------------------------------
 
 void FieldController::Start() {

@@ -24,12 +24,6 @@ constexpr int kMissionHarvest = 1;
 
 }  // namespace
 
-void ItemOnField::RemapReferences(const engine::ReferenceMap& map) {
-    map(objStatus[0]);
-    map(objStatus[1]);
-    map(fieldController);
-}
-
 void ItemOnField::LoadSaveGame() {
     const std::string_view fallback = isTut ? "true" : "false";
     const std::string saved = GetValueStringFollowPosition(kKeyStatusItem, fallback);

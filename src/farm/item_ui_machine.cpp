@@ -65,43 +65,6 @@ void PlayClick() {
 
 }  // namespace
 
-ItemUIMachine::ItemUIMachine(const ItemUIMachine& other)
-    : Component(other),
-      objLock(other.objLock),
-      objUnlock(other.objUnlock),
-      iconProduct(other.iconProduct),
-      iconProductLock(other.iconProductLock),
-      iconComplete(other.iconComplete),
-      txtProduct(other.txtProduct),
-      txtInfoUnlock(other.txtInfoUnlock),
-      listItemMaterial(other.listItemMaterial),
-      btnProduce(other.btnProduce),
-      btnInProduce(other.btnInProduce),
-      btnWait(other.btnWait),
-      btnHarvest(other.btnHarvest),
-      btnUseGem(other.btnUseGem),
-      colorEnough(other.colorEnough),
-      colorNotEnough(other.colorNotEnough),
-      popupMachine(other.popupMachine) {}
-
-void ItemUIMachine::RemapReferences(const engine::ReferenceMap& map) {
-    map(objLock);
-    map(objUnlock);
-    map(iconProduct);
-    map(iconProductLock);
-    map(iconComplete);
-    map(txtProduct);
-    map(txtInfoUnlock);
-    for (engine::GameObject*& cell : listItemMaterial)
-        map(cell);
-    map(btnProduce);
-    map(btnInProduce);
-    map(btnWait);
-    map(btnHarvest);
-    map(btnUseGem);
-    map(popupMachine);
-}
-
 void ItemUIMachine::OnDisable() {
     refresh_.Dispose();
 }

@@ -40,32 +40,6 @@ std::string StatusKey(int slot) {
 
 }  // namespace
 
-MachineController::MachineController(const MachineController& other)
-    : BaseFarm(other),
-      anim(other.anim),
-      objFx(other.objFx),
-      listProduce(other.listProduce),
-      objTimer(other.objTimer),
-      imgTime(other.imgTime),
-      listPosProduct(other.listPosProduct),
-      dataManager(other.dataManager),
-      collider(other.collider) {
-    for (ListProduce& slot : listProduce) {
-        slot.objProduct = nullptr;
-        slot.timeCD = 0.0f;
-    }
-}
-
-void MachineController::RemapReferences(const engine::ReferenceMap& map) {
-    map(anim);
-    map(objFx);
-    map(objTimer);
-    map(imgTime);
-    map(collider);
-    for (engine::Transform*& anchor : listPosProduct)
-        map(anchor);
-}
-
 const char* MachineController::SavedTimeKey() const {
     return kTimeCooldown;
 }

@@ -46,16 +46,6 @@ std::string_view StatusTreeName(StatusTree s) {
     return EnumToName(kStatusTreeNames, s);
 }
 
-void TreeController::RemapReferences(const engine::ReferenceMap& map) {
-    map(objShake);
-    map(objTimer);
-    map(imgTimer);
-    map(prefFruit);
-    map(CameraView);
-    for (engine::GameObject*& fruit : listFruitOnTree)
-        map(fruit);
-}
-
 // --- first frame and growth ------------------------------------------------------------------
 
 const char* TreeController::SavedTimeKey() const {

@@ -10,15 +10,6 @@
 
 namespace kestra {
 
-UIMachine::UIMachine(const UIMachine& other)
-    : Component(other), txtTitle(other.txtTitle), ListProduce(other.ListProduce) {}
-
-void UIMachine::RemapReferences(const engine::ReferenceMap& map) {
-    map(txtTitle);
-    for (ItemUIMachine*& row : ListProduce)
-        map(row);
-}
-
 void UIMachine::Awake() {
     popup = GetComponent<BaseUI>();
 }

@@ -15,6 +15,7 @@ namespace kestra {
 
 class AudioManager : public engine::Component {
     KESTRA_COMPONENT(AudioManager)
+    KESTRA_FIELDS(sourceMusic, sourceSound, sourceNature, audioClips)
   public:
     static AudioManager* instance;
     // The first seconds after start are silent while the game settles.
@@ -36,11 +37,6 @@ class AudioManager : public engine::Component {
     void PauseAllSound();
     void ContinueAllSound();
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(sourceMusic);
-        map(sourceSound);
-        map(sourceNature);
-    }
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

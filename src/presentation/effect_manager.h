@@ -21,6 +21,8 @@ namespace kestra {
 // done, which hands it back to the pool.
 class EffectManager : public engine::Component {
     KESTRA_COMPONENT(EffectManager)
+    KESTRA_FIELDS(fxProduct, fxProductOnUi, fxExpOnUi, fxtxtCount, fxRewardUI, icon, fxGold,
+                  goldFxUI, expFxUI, gemFxUI, listFx, productParticleLooks)
   public:
     static EffectManager* instance;
 
@@ -54,19 +56,6 @@ class EffectManager : public engine::Component {
     // The particle look of a product, or null when the scene gave none.
     const std::vector<engine::MeshPart>* ProductParticleLook(int idProduct) const;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(fxProduct);
-        map(fxProductOnUi);
-        map(fxExpOnUi);
-        map(fxtxtCount);
-        map(fxRewardUI);
-        map(fxGold);
-        map(goldFxUI);
-        map(expFxUI);
-        map(gemFxUI);
-        for (engine::GameObject*& fx : listFx)
-            map(fx);
-    }
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -10,6 +10,7 @@ namespace kestra {
 // sits on a parent element.
 class SoundClick : public engine::Component, public engine::IPointerUpHandler {
     KESTRA_COMPONENT(SoundClick)
+    KESTRA_FIELDS(idSound)
   public:
     int idSound = 2;
 

@@ -15,6 +15,7 @@ namespace kestra {
 
 class UISetting : public engine::Component {
     KESTRA_COMPONENT(UISetting)
+    KESTRA_FIELDS(btnMusic, btnSound, btnVibration, btnQuit, objMusic, objSound, objVibration)
   public:
     // The values a switch holds when on (music also uses it as its volume).
     static constexpr float kMusicOn = 0.3f;
@@ -37,7 +38,6 @@ class UISetting : public engine::Component {
     // Leaves the game after a short pause (the button's sound plays out).
     void QuitGame();
 
-    void RemapReferences(const engine::ReferenceMap& map) override;
     void Start() override;
 
   private:

@@ -289,16 +289,12 @@ float MachineWindowHeight(int rows) {
 // may have, and most machines have fewer.
 class FitMachineWindow : public engine::Component {
     KESTRA_COMPONENT(FitMachineWindow)
+    KESTRA_FIELDS(panel, window, edge)
   public:
     UIMachine* panel = nullptr;
     engine::RectTransform* window = nullptr;
     engine::RectTransform* edge = nullptr;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(panel);
-        map(window);
-        map(edge);
-    }
     void LateUpdate(float) override {
         if (panel == nullptr || window == nullptr) return;
         int shown = 0;

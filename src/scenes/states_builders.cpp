@@ -57,9 +57,9 @@ std::string RoomTabIcon(int room) {
 // the HUD out of sight and takes every touch until the farm's load covers the screen again.
 class LoadMainCurtain : public engine::Component {
     KESTRA_COMPONENT(LoadMainCurtain)
+    KESTRA_FIELDS(curtain)
   public:
     GameObject* curtain = nullptr;
-    void RemapReferences(const engine::ReferenceMap& map) override { map(curtain); }
     void Start() override { Apply(); }
     void LateUpdate(float) override { Apply(); }
 

@@ -118,6 +118,7 @@ Vector3 OffsetFor(float pitchDegrees, float distance) {
 // and neither hides the other.
 class SideOnView : public engine::Component {
     KESTRA_COMPONENT(SideOnView)
+    KESTRA_FIELDS(cam, look, pitch, distance, lead)
   public:
     engine::VirtualCamera* cam = nullptr;
     Transform* look = nullptr;
@@ -126,10 +127,6 @@ class SideOnView : public engine::Component {
     // How far short of the customer the view aims, towards the camera.
     float lead = 2.4f;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(cam);
-        map(look);
-    }
     void OnEnable() override {
         if (cam == nullptr || cam->follow == nullptr) return;
         Vector3 toward(0, 0, -1);

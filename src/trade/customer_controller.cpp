@@ -70,14 +70,6 @@ void CustomerController::OnDisable() {
     listening_.RemoveAll();
 }
 
-void CustomerController::RemapReferences(const engine::ReferenceMap& map) {
-    map(meshChar);
-    map(agent);
-    map(anim);
-    map(objNotiComplete);
-    map(objListMaterial);
-}
-
 void CustomerController::InitCustomer(engine::Transform* spawn, engine::Transform* wait, int temp) {
     tempX = temp == 0 ? 30.0f : (temp == 1 ? 60.0f : 120.0f);
     targetSpawn = spawn;

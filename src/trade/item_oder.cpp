@@ -25,16 +25,6 @@ void ItemOder::Start() {
     if (btnClaim != nullptr) btnClaim->onClick.AddListener([this] { btnClAIM(); });
 }
 
-void ItemOder::RemapReferences(const engine::ReferenceMap& map) {
-    map(btnClaim);
-    map(txtGold);
-    map(txtExp);
-    map(objNextOder);
-    for (engine::GameObject*& row : listItemProducts)
-        map(row);
-    map(UIOder);
-}
-
 void ItemOder::SetInfo(Oder& order) {
     oder = &order;
     for (engine::GameObject* row : listItemProducts) {

@@ -33,13 +33,6 @@ void OderHouse::OnDisable() {
     listening_.RemoveAll();
 }
 
-void OderHouse::RemapReferences(const engine::ReferenceMap& map) {
-    map(posZoom);
-    for (engine::GameObject*& marker : ItemOder)
-        map(marker);
-    map(objCircle);
-}
-
 void OderHouse::OnChangeProduct(const std::any& /*obj*/) {
     for (engine::GameObject* marker : ItemOder) {
         if (marker != nullptr) marker->SetActive(false);

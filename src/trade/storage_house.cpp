@@ -23,11 +23,6 @@ void StorageHouse::OnDisable() {
     listening_.RemoveAll();
 }
 
-void StorageHouse::RemapReferences(const engine::ReferenceMap& map) {
-    map(posZoom);
-    map(objCircle);
-}
-
 void StorageHouse::OnLevelUp(const std::any& /*obj*/) {
     const float s = PlayerPrefSave::LevelCurrent() < 3 ? 0.0f : 1.0f;
     transform().SetLocalScale(engine::Vector3(s));

@@ -56,22 +56,6 @@ int BuyMoreGemPrice(const ItemProduct& product, int64_t count) {
     return static_cast<int>(q * count);
 }
 
-UIBuyMoreProduct::UIBuyMoreProduct(const UIBuyMoreProduct& other)
-    : Component(other),
-      icon(other.icon),
-      txtCountProduct(other.txtCountProduct),
-      txtCountGem(other.txtCountGem),
-      btnGem(other.btnGem),
-      btnAds(other.btnAds) {}
-
-void UIBuyMoreProduct::RemapReferences(const engine::ReferenceMap& map) {
-    map(icon);
-    map(txtCountProduct);
-    map(txtCountGem);
-    map(btnGem);
-    map(btnAds);
-}
-
 void UIBuyMoreProduct::Awake() {
     popup = GetComponent<BaseUI>();
 }

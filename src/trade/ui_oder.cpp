@@ -23,13 +23,6 @@ float ConfigTime() {
                                                     : 1.0f;
 }
 
-UIOder::UIOder(const UIOder& other)
-    : Component(other),
-      oders(other.oders),
-      listItemOder(other.listItemOder),
-      FirstOder(other.FirstOder),
-      popup(other.popup) {}
-
 void UIOder::Awake() {
     if (popup == nullptr) popup = GetComponent<BaseUI>();
 }

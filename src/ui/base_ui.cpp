@@ -14,15 +14,6 @@ namespace kestra {
 
 std::vector<BaseUI*> BaseUI::holding_;
 
-BaseUI::BaseUI(const BaseUI& other)
-    : Component(other),
-      canvasGroup(other.canvasGroup),
-      isChangeControl(other.isChangeControl),
-      isShow(other.isShow),
-      soundClose(other.soundClose),
-      eventHide(other.eventHide),
-      eventShow(other.eventShow) {}
-
 BaseUI::~BaseUI() {
     std::erase(holding_, this);
 }

@@ -18,11 +18,6 @@ constexpr int kLevelShown = 5;
 const char* const kPlayerTag = "MainPlayer";
 }  // namespace
 
-void ChestOnMap::RemapReferences(const engine::ReferenceMap& map) {
-    map(chestLid);
-    map(chest);
-}
-
 engine::Transform& ChestOnMap::Body() {
     return chest != nullptr ? *chest : transform();
 }

@@ -8,14 +8,6 @@ namespace kestra {
 
 GameManager* GameManager::instance = nullptr;
 
-GameManager::GameManager(const GameManager& other)
-    : Component(other),
-      player(other.player),
-      objArrow(other.objArrow),
-      targetMissionLookat(other.targetMissionLookat),
-      targetArrowLookat(other.targetArrowLookat),
-      objUnlockLevel4(other.objUnlockLevel4) {}
-
 GameManager::~GameManager() {
     if (instance == this) instance = nullptr;
 }

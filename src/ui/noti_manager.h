@@ -14,6 +14,7 @@ namespace kestra {
 
 class NotiManager : public engine::Component {
     KESTRA_COMPONENT(NotiManager)
+    KESTRA_FIELDS(txtDes, posFrom, posTo, isShowNoti)
   public:
     static NotiManager* instance;
 
@@ -24,11 +25,6 @@ class NotiManager : public engine::Component {
 
     void ShowNoti(const std::string& _noti);
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(txtDes);
-        map(posFrom);
-        map(posTo);
-    }
     void Start() override;
     void OnDestroy() override;
 };

@@ -39,13 +39,6 @@ const levelUp* CurrentRow() {
 
 }  // namespace
 
-UILevelUp::UILevelUp(const UILevelUp& other)
-    : Component(other),
-      txtLevel(other.txtLevel),
-      listItemNew(other.listItemNew),
-      content(other.content),
-      popup(other.popup) {}
-
 void UILevelUp::Awake() {
     if (popup == nullptr) popup = GetComponent<BaseUI>();
 }

@@ -21,32 +21,6 @@ namespace kestra {
 
 using Observer::Callback;
 
-void UIMain::RemapReferences(const engine::ReferenceMap& map) {
-    map(popup);
-    map(experienceRule);
-    map(txtGold);
-    map(txtGem);
-    map(txtLevel);
-    map(txtExpLevel);
-    map(imgFillLevel);
-    map(storeHouse);
-    map(iconExp);
-    map(iconGem);
-    map(iconGold);
-    for (auto* list : {&AllButtonUI, &UIFarm, &UIDecor, &AllUITutorial}) {
-        for (engine::GameObject*& obj : *list)
-            map(obj);
-    }
-    map(btnRemoveAds);
-    map(objTestButtons);
-    map(OffUIMachine);
-    map(iconNotiStorage);
-    map(iconNotiOder);
-    map(iconNotiSpin);
-    map(iconNotiDeco);
-    map(objTimeReady);
-}
-
 void UIMain::Awake() {
     if (UIController::instance != nullptr) UIController::instance->UIMain = this;
     ReferenceRule();

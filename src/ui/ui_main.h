@@ -23,6 +23,10 @@ class ExperienceRule;
 
 class UIMain : public engine::Component {
     KESTRA_COMPONENT(UIMain)
+    KESTRA_FIELDS(popup, dataManager, experienceRule, txtGold, txtGem, txtLevel, txtExpLevel,
+                  imgFillLevel, storeHouse, iconExp, iconGem, iconGold, AllButtonUI, UIFarm,
+                  UIDecor, AllUITutorial, btnRemoveAds, objTestButtons, OffUIMachine,
+                  iconNotiStorage, iconNotiOder, iconNotiSpin, iconNotiDeco, objTimeReady)
   public:
     // Taken on the first frame.
     BaseUI* popup = nullptr;
@@ -58,7 +62,6 @@ class UIMain : public engine::Component {
     engine::GameObject* iconNotiDeco = nullptr;
     engine::GameObject* objTimeReady = nullptr;
 
-    void RemapReferences(const engine::ReferenceMap& map) override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -18,6 +18,7 @@ class BaseUI;
 
 class UIRewardGold : public engine::Component {
     KESTRA_COMPONENT(UIRewardGold)
+    KESTRA_FIELDS(popup, btnAds, txtGold, gold)
   public:
     BaseUI* popup = nullptr;
     // Scene data.
@@ -26,11 +27,6 @@ class UIRewardGold : public engine::Component {
     // The offered amount, set when the popup opens.
     float gold = 0.0f;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(popup);
-        map(btnAds);
-        map(txtGold);
-    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -23,15 +23,6 @@ void ShowCamera(engine::VirtualCamera* cam, bool show) {
 
 }  // namespace
 
-CameraOverview::CameraOverview(const CameraOverview& other)
-    : Component(other),
-      virtualCamera(other.virtualCamera),
-      tutorialCamera(other.tutorialCamera),
-      mainCam(other.mainCam),
-      virtualCameraCustomer(other.virtualCameraCustomer),
-      posCameraFollow(other.posCameraFollow),
-      targetFov(other.targetFov) {}
-
 CameraOverview::~CameraOverview() {
     *alive_ = false;
     if (instance == this) instance = nullptr;

@@ -22,6 +22,8 @@ class BaseUI;
 // picks the live one by priority and puts the main camera there.
 class CameraOverview : public engine::Component {
     KESTRA_COMPONENT(CameraOverview)
+    KESTRA_FIELDS(virtualCamera, tutorialCamera, mainCam, virtualCameraCustomer, posCameraFollow,
+                  targetFov)
   public:
     static CameraOverview* instance;
 
@@ -33,8 +35,6 @@ class CameraOverview : public engine::Component {
     float targetFov = 60.0f;
 
     CameraOverview() = default;
-    // A copy is not the director until it is created, and owns no flight of the original.
-    CameraOverview(const CameraOverview& other);
     ~CameraOverview() override;
 
     void ViewTarget(engine::Transform& target);
@@ -58,14 +58,6 @@ class CameraOverview : public engine::Component {
     void Start() override;
     void Update(float dt) override;
     void OnDestroy() override;
-
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(virtualCamera);
-        map(tutorialCamera);
-        map(mainCam);
-        map(virtualCameraCustomer);
-        map(posCameraFollow);
-    }
 
   private:
     // Runs `hide` on this director later, unless it is gone by then (the farm unloaded).

@@ -18,6 +18,7 @@ class BaseUI;
 
 class UIAction : public engine::Component {
     KESTRA_COMPONENT(UIAction)
+    KESTRA_FIELDS(popup, listBtnAction)
   public:
     static constexpr int kButtonCount = 11;
 
@@ -38,12 +39,6 @@ class UIAction : public engine::Component {
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
-
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(popup);
-        for (engine::Button*& b : listBtnAction)
-            map(b);
-    }
 
   private:
     void HideAllButtons();

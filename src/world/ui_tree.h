@@ -12,6 +12,7 @@ class BaseUI;
 
 class UITree : public engine::Component {
     KESTRA_COMPONENT(UITree)
+    KESTRA_FIELDS(Popup)
   public:
     // Looked up on the same object on the first frame.
     BaseUI* Popup = nullptr;
@@ -23,8 +24,6 @@ class UITree : public engine::Component {
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
-
-    void RemapReferences(const engine::ReferenceMap& map) override { map(Popup); }
 
   private:
     Observer::Listening listening_;

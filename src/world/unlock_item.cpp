@@ -50,29 +50,6 @@ int SoundOf(TypeUnlock type) {
 
 }  // namespace
 
-UnlockItem::UnlockItem(const UnlockItem& other)
-    : Component(other),
-      collider(other.collider),
-      typeUnlock(other.typeUnlock),
-      price(other.price),
-      levelUnlock(other.levelUnlock),
-      objUnlock(other.objUnlock),
-      objLock(other.objLock),
-      listUnlockFollow(other.listUnlockFollow),
-      listLockFollow(other.listLockFollow),
-      originPrice(other.originPrice),
-      isTut(other.isTut) {}
-
-void UnlockItem::RemapReferences(const engine::ReferenceMap& map) {
-    map(collider);
-    map(objUnlock);
-    map(objLock);
-    for (engine::GameObject*& o : listUnlockFollow)
-        map(o);
-    for (engine::GameObject*& o : listLockFollow)
-        map(o);
-}
-
 bool UnlockItem::IsUnlocked() const {
     return PlayerPrefSave::CheckUnlockItem(gameObject().name());
 }

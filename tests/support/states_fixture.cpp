@@ -26,6 +26,7 @@ namespace {
 // Stands for what brings the gameplay scene up on a device: the data step, once.
 class DataStepTrigger : public engine::Component {
     KESTRA_COMPONENT(DataStepTrigger)
+    KESTRA_FIELDS()
   public:
     void Start() override {
         if (RemoteConfigManager::instance != nullptr) RemoteConfigManager::instance->SetDataFail();

@@ -6,14 +6,9 @@
 
 #include "engine/component.h"
 #include "engine/game_object.h"
-#include "engine/mesh_renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/transform.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
 #include "scenes/scene_query.h"
 
 namespace kestra::testing {
@@ -33,10 +28,6 @@ std::string Vec(const V& v, int n) {
         out += Num(v[i]);
     }
     return out + ")";
-}
-
-std::string Col(const engine::Color& c) {
-    return "rgba(" + Num(c.r) + "," + Num(c.g) + "," + Num(c.b) + "," + Num(c.a) + ")";
 }
 
 // Names every object, transform and component of the loaded scenes, so a reference can be
@@ -62,23 +53,21 @@ class Names {
     std::unordered_map<const void*, std::string> names_;
 };
 
-void Settings(const engine::Component& c, std::ostream& out) {
-    if (auto* g = dynamic_cast<const engine::Graphic*>(&c)) out << " color=" << Col(g->color);
-    if (auto* i = dynamic_cast<const engine::Image*>(&c))
-        out << " sprite=" << i->sprite << " type=" << int(i->type) << " fill=" << Num(i->fillAmount());
-    if (auto* t = dynamic_cast<const engine::Text*>(&c))
-        out << " text=\"" << t->text << "\" size=" << t->fontSize << " align=" << int(t->alignment)
-            << " bold=" << t->bold;
-    if (auto* r = dynamic_cast<const engine::RectTransform*>(&c))
-        out << " anchors=" << Vec(r->anchorMin, 2) << Vec(r->anchorMax, 2)
-            << " pivot=" << Vec(r->pivot, 2) << " size=" << Vec(r->sizeDelta, 2);
-    if (auto* m = dynamic_cast<const engine::MeshRenderer*>(&c)) {
-        out << " tint=" << Col(m->tint) << " shadow=" << m->castShadow;
-        for (const engine::MeshPart& p : m->parts)
-            out << "\n      part " << int(p.shape) << " " << Col(p.color) << " at " << Vec(p.offset, 3)
-                << " scale " << Vec(p.scale, 3) << " rot " << Vec(p.rotationEuler, 3);
+// A component's listed fields, one line each, references as the paths they point at.
+class FieldLines : public engine::FieldWriter {
+  public:
+    FieldLines(const Names& names, std::ostream& out) : names_(names), out_(out) {}
+    void Value(const std::string& name, const std::string& text) override {
+        out_ << "    " << name << " = " << text << "\n";
     }
-}
+    void Pointer(const std::string& name, const void* pointer) override {
+        out_ << "    " << name << " -> " << names_.Of(pointer) << "\n";
+    }
+
+  private:
+    const Names& names_;
+    std::ostream& out_;
+};
 
 void Object(engine::GameObject& obj, const Names& names, std::ostream& out) {
     const engine::Transform& t = obj.transform();
@@ -87,13 +76,9 @@ void Object(engine::GameObject& obj, const Names& names, std::ostream& out) {
         << " pos=" << Vec(t.localPosition(), 3) << " rot=" << Vec(t.localRotation(), 4)
         << " scale=" << Vec(t.localScale(), 3) << "\n";
     for (const auto& c : obj.components()) {
-        out << "  " << c->TypeName() << (c->enabled() ? "" : " disabled");
-        Settings(*c, out);
-        out << "\n";
-        engine::ReferenceMap refs = engine::ReferenceMap::Collecting();
-        refs.Collect(*c);
-        for (const engine::ReferenceMap::Seen& s : refs.seen())
-            out << "    ref " << s.index << " -> " << names.Of(s.pointer) << "\n";
+        out << "  " << c->TypeName() << (c->enabled() ? "" : " disabled") << "\n";
+        FieldLines lines(names, out);
+        c->DescribeFields(lines);
     }
     for (engine::Transform* child : t.children())
         Object(child->gameObject(), names, out);
