@@ -23,8 +23,8 @@ class ExperienceRule : public engine::Component {
     void OnDisable() override;
     void Start() override;
 
-    // The OnChangeExp handler: the payload is the experience gained as a float.
-    void OnChangeExp(const std::any& obj);
+    // The OnChangeExp handler: the experience gained.
+    void OnChangeExp(float gain);
     // One gain: at most one level per call; OnLevelUp's listeners run before this returns.
     void AddExp(float gain);
 

@@ -23,7 +23,7 @@ namespace {
 void PostShowLoading(bool isShow) {
     MessageUILoading msg;
     msg.isShow = isShow;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowLoading, msg);
+    Observer::Post<EventID::OnShowLoading>(msg);
 }
 
 // Waits `seconds` of real time, frame by frame: the loading pauses the player sits through

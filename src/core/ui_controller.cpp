@@ -53,7 +53,7 @@ void UIController::ChangeGold(double _GoldChange) {
         return;
     }
     PlayerPrefSave::SetGold(WalletSum(PlayerPrefSave::Gold(), _GoldChange));
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeGold);
+    Observer::Post<EventID::OnChangeGold>();
 }
 
 void UIController::ChangeGem(double _GemChange) {
@@ -62,7 +62,7 @@ void UIController::ChangeGem(double _GemChange) {
         return;
     }
     PlayerPrefSave::SetGem(WalletSum(PlayerPrefSave::Gem(), _GemChange));
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeGem);
+    Observer::Post<EventID::OnChangeGem>();
 }
 
 double UIController::WalletSum(double amount, double change) {
@@ -73,7 +73,7 @@ double UIController::WalletSum(double amount, double change) {
 
 void UIController::ChangeProduct(int _idProduct, int _countChange) {
     PlayerPrefSave::ChangeTotalProduct(_idProduct, _countChange);
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeProduct);
+    Observer::Post<EventID::OnChangeProduct>();
 }
 
 void UIController::OnApplicationPause(bool pause) {

@@ -45,7 +45,8 @@ void UILoading::OnEnable() {
     if (listening_) return;
     listening_ = true;
     Observer::EventDispatcher::Instance().RegisterListener(
-        EventID::OnShowLoading, Observer::Callback::Of(this, &UILoading::OnShowLoading));
+        EventID::OnShowLoading,
+        Observer::Callback::Of<EventID::OnShowLoading>(this, &UILoading::OnShowLoading));
 }
 
 void UILoading::OnDisable() {
@@ -53,7 +54,8 @@ void UILoading::OnDisable() {
     listening_ = false;
     if (Observer::EventDispatcher::HasInstance()) {
         Observer::EventDispatcher::Instance().RemoveListener(
-            EventID::OnShowLoading, Observer::Callback::Of(this, &UILoading::OnShowLoading));
+            EventID::OnShowLoading,
+            Observer::Callback::Of<EventID::OnShowLoading>(this, &UILoading::OnShowLoading));
     }
 }
 
@@ -75,7 +77,7 @@ void UILoading::StartGame() {
     if (UiLoading != nullptr) UiLoading->SetActive(true);
     MessageUILoading msg;
     msg.isShow = true;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowLoading, msg);
+    Observer::Post<EventID::OnShowLoading>(msg);
     if (SceneController::Instance != nullptr) {
         engine::StartRoutine(gameObject(),
                              SceneController::Instance->LoadYourAsyncScene(kGamePlayScene));
@@ -88,13 +90,8 @@ void UILoading::StartGame() {
     }
 }
 
-void UILoading::OnShowLoading(const std::any& obj) {
-    const auto* msg = std::any_cast<MessageUILoading>(&obj);
-    if (msg == nullptr) {
-        engine::Debug::LogWarning("UILoading: OnShowLoading without a MessageUILoading");
-        return;
-    }
-    if (msg->isShow) {
+void UILoading::OnShowLoading(const MessageUILoading& msg) {
+    if (msg.isShow) {
         Show();
         StartPulse();
     } else {
@@ -162,7 +159,7 @@ engine::Routine UILoading::UpdateLoadingProgress(float targetProgress) {
         .StopIf([alive] { return !alive(); })
         .Do([this] {
             if (popup != nullptr) popup->HidePopup(false);
-            EventDispatcherExtension::PostEvent(this, EventID::OnAnimationEndLoading);
+            Observer::Post<EventID::OnAnimationEndLoading>();
             StopPulse();
         });
     return routine;

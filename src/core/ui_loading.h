@@ -18,6 +18,8 @@ class Transform;
 
 namespace kestra {
 
+struct MessageUILoading;
+
 class BaseUI;
 
 // Shows while a scene loads behind it and counts 1% to 100% in steps of at least 0.02 s; it
@@ -69,7 +71,7 @@ class UILoading : public engine::Component {
     engine::Routine UpdateLoadingProgress(float targetProgress);
     // OnShowLoading: MessageUILoading.isShow shows the screen and pulses the logo; false marks
     // the load complete and hides it.
-    void OnShowLoading(const std::any& obj);
+    void OnShowLoading(const MessageUILoading& msg);
 
   private:
     void StartPulse();

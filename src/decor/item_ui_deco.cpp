@@ -36,7 +36,7 @@ void PlaySound(int id) {
 
 void SetCurrentDeco(int idDeco, int number) {
     PlayerPrefSave::SetDecoCurrent(idDeco, number);
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeDeco, idDeco);
+    Observer::Post<EventID::OnChangeDeco>(idDeco);
 }
 
 void ChangeGemWallet(double change) {
@@ -64,7 +64,7 @@ void ItemUIDeco::Awake() {
 }
 
 void ItemUIDeco::OnEnable() {
-    listening_.On(EventID::OnChangeDeco, Observer::Callback::Of(this, &ItemUIDeco::OnChangeDeco));
+    listening_.On<EventID::OnChangeDeco>(this, &ItemUIDeco::OnChangeDeco);
 }
 
 void ItemUIDeco::OnDisable() {
@@ -180,13 +180,11 @@ void ItemUIDeco::btnBuyItem() {
     }
 }
 
-void ItemUIDeco::OnChangeDeco(const std::any& obj) {
-    const int* room = std::any_cast<int>(&obj);
-    if (room == nullptr) return;
+void ItemUIDeco::OnChangeDeco(int room) {
     // Only this card's room: another room's current variant number says nothing about it.
-    if (*room != idDeco) return;
+    if (room != idDeco) return;
     if (!PlayerPrefSave::CheckOwnDeco(idDeco, number)) return;
-    const bool current = PlayerPrefSave::GetDecoCurrent(*room) == number;
+    const bool current = PlayerPrefSave::GetDecoCurrent(room) == number;
     SetShown(btnSelect, !current);
     SetShown(btnUsing, current);
 }

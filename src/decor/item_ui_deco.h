@@ -59,7 +59,7 @@ class ItemUIDeco : public engine::Component {
     // Both buy controls: gems, or one more video towards an Ads variant.
     void btnBuyItem();
     // OnChangeDeco: the payload is the room whose current variant changed.
-    void OnChangeDeco(const std::any& obj);
+    void OnChangeDeco(int room);
 
     // The video count of an Ads variant as the card shows it ("2/3").
     static std::string AdsText(int count, float price);

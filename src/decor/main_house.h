@@ -40,7 +40,7 @@ class MainHouse : public engine::Component {
     void OnTriggerExit(engine::Collider& other) override;
 
     // ViewCameraFollowName: the payload is the name of the object the camera should show.
-    void OnViewCameraFollowName(const std::any& obj);
+    void OnViewCameraFollowName(const std::string& name);
 
   private:
     void GrowCircle();

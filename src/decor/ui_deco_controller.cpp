@@ -70,8 +70,7 @@ void UIDecoController::Start() {
 }
 
 void UIDecoController::OnEnable() {
-    listening_.On(EventID::OnShowUIDeco,
-                  Observer::Callback::Of(this, &UIDecoController::OnShowUIDeco));
+    listening_.On<EventID::OnShowUIDeco>(this, &UIDecoController::OnShowUIDeco);
     GameStateManager::OnStateChanged.Add(
         this, [this](GameState current, GameState last, const std::any& data) {
             OnStateChanged(current, last, data);
@@ -101,14 +100,12 @@ void UIDecoController::BtnSelectDeco(int idDeco) {
     PlaySound(kSoundClick);
 }
 
-void UIDecoController::OnShowUIDeco(const std::any& obj) {
-    const int* id = std::any_cast<int>(&obj);
-    if (id == nullptr) return;
+void UIDecoController::OnShowUIDeco(int id) {
     if (dataManager == nullptr) dataManager = DataManager::instance;
     if (dataManager == nullptr) return;
     const auto& rooms = dataManager->DataDeco.listItemDeco;
-    if (*id < 0 || static_cast<size_t>(*id) >= rooms.size()) {
-        engine::Debug::LogWarning("UIDecoController: no decor room " + IntKeyText(*id));
+    if (id < 0 || static_cast<size_t>(id) >= rooms.size()) {
+        engine::Debug::LogWarning("UIDecoController: no decor room " + IntKeyText(id));
         return;
     }
     if (tfContent != nullptr) {
@@ -116,7 +113,7 @@ void UIDecoController::OnShowUIDeco(const std::any& obj) {
         for (engine::Transform* card : cards)
             card->gameObject().SetActive(false);
     }
-    const ItemRoom& room = rooms[static_cast<size_t>(*id)];
+    const ItemRoom& room = rooms[static_cast<size_t>(id)];
     if (txtTitle != nullptr) txtTitle->text = room.name;
     if (ItemDeco == nullptr || tfContent == nullptr) return;
     for (size_t i = 0; i < room.listDeco.size(); ++i) {
@@ -128,7 +125,7 @@ void UIDecoController::OnShowUIDeco(const std::any& obj) {
         card.transform().SetAsLastSibling();
         PlaceCard(card, static_cast<int>(i));
         if (auto* item = card.GetComponent<ItemUIDeco>())
-            item->Init(*id, static_cast<int>(i), room.listDeco[i]);
+            item->Init(id, static_cast<int>(i), room.listDeco[i]);
     }
 }
 

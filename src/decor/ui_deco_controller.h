@@ -90,7 +90,7 @@ class UIDecoController : public engine::Component {
     void ClaimRewardIdle();
     void BackToFarm();
     // OnShowUIDeco: lists the cards of the room in the payload (int).
-    void OnShowUIDeco(const std::any& obj);
+    void OnShowUIDeco(int id);
     void OnStateChanged(GameState current, GameState last, const std::any& data);
     // The income timer's tick: recomputes `gem` and `Income` from the saved times.
     void CaculatorGemIdleDecor();

@@ -156,7 +156,7 @@ void AnimalController::SpawnProductObject() {
 }
 
 void AnimalController::PostAction(const MessageUIAction& m) {
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowUIAction, m);
+    Observer::Post<EventID::OnShowUIAction>(m);
 }
 
 void AnimalController::PostClose() {
@@ -239,7 +239,7 @@ void AnimalController::FeedAnimal() {
         m.idProduct = idFood;
         m.count = foodNeed;
         m.actionBuyComplete = engine::WhileAlive(gameObject(), [this] { FeedAnimal(); });
-        Observer::EventDispatcher::Instance().PostEvent(EventID::OnBuyMoreProduct, m);
+        Observer::Post<EventID::OnBuyMoreProduct>(m);
         return;
     }
     PostMission(kMissionFeed);
@@ -284,8 +284,7 @@ void AnimalController::HarvestAnimal() {
     if (UIController::instance != nullptr)
         UIController::instance->ChangeProduct(idProduct, Quantity);
     const ItemProduct* p = Product(idProduct);
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp,
-                                                    p != nullptr ? p->exp : 0.0f);
+    Observer::Post<EventID::OnChangeExp>(p != nullptr ? p->exp : 0.0f);
     ChangeStatusAnimal(StatusAnimal::hungry);
 
     // The models fly to the counters one after the other.

@@ -156,8 +156,7 @@ float BaseFarm::ResumedSeconds(float saved, int offline, float full) {
 }
 
 void BaseFarm::PostMission(int id) {
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnUpdateMission,
-                                                    MessageMission{id, 1});
+    Observer::Post<EventID::OnUpdateMission>(MessageMission{id, 1});
 }
 
 }  // namespace kestra

@@ -32,10 +32,6 @@ constexpr const char* kKeyTimeCooldown = "TimeCooldown";
 constexpr int kMissionSpeedUps = 2;
 constexpr float kTutorialGrowSeconds = 2.0f;
 
-void Post(EventID id, const std::any& payload) {
-    Observer::EventDispatcher::Instance().PostEvent(id, payload);
-}
-
 }  // namespace
 
 std::string_view StatusFieldName(StatusField s) {
@@ -245,7 +241,7 @@ void FieldController::OnTriggerExit(engine::Collider& other) {
 // --- offers --------------------------------------------------------------------------------------
 
 void FieldController::PostClose() const {
-    Post(EventID::OnShowUIAction, MessageUIAction{});
+    Observer::Post<EventID::OnShowUIAction>(MessageUIAction{});
 }
 
 void FieldController::PostSeedOffer() {
@@ -258,7 +254,7 @@ void FieldController::PostSeedOffer() {
         PostAnimPlayer(StatusPlayer::gieohat);
         CheckChangeStatusGrow();
     });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 void FieldController::PostGemOffer() {
@@ -268,7 +264,7 @@ void FieldController::PostGemOffer() {
     msg.actionPlayer = AllActionPlayer::Water;
     msg.count = gemReduce;
     msg.action = engine::WhileAlive(gameObject(), [this] { UseGemWater(); });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 void FieldController::PostAdsOffer() {
@@ -277,7 +273,7 @@ void FieldController::PostAdsOffer() {
     msg.isShowOne = false;
     msg.actionPlayer = AllActionPlayer::HarvestAds;
     msg.action = engine::WhileAlive(gameObject(), [this] { UseAdsHarvest(); });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 void FieldController::PostHarvestOffer() {
@@ -289,7 +285,7 @@ void FieldController::PostHarvestOffer() {
         PostAnimPlayer(StatusPlayer::thuhoach);
         CheckChangeStatusFree();
     });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 // --- shared with the plots -----------------------------------------------------------------------
@@ -315,7 +311,7 @@ const ItemProduct& FieldController::Product() const {
 }
 
 void FieldController::PostAnimPlayer(StatusPlayer s) const {
-    Post(EventID::OnChangeAnimPlayer, s);
+    Observer::Post<EventID::OnChangeAnimPlayer>(s);
 }
 
 void FieldController::PlayWorkSound() {

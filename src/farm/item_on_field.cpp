@@ -87,8 +87,7 @@ void ItemOnField::OnTriggerStay(engine::Collider& other) {
             engine::StoreBatch together(engine::Services::Store());
             if (UIController::instance != nullptr)
                 UIController::instance->ChangeProduct(field.idProduct, 1);
-            Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp,
-                                                            field.Product().exp);
+            Observer::Post<EventID::OnChangeExp>(field.Product().exp);
             onTree = false;
             SaveCropFlag();
             if (EffectManager::instance != nullptr)

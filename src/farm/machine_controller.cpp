@@ -73,7 +73,7 @@ void MachineController::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag(kPlayerTag)) return;
     MessageUIMachine m;
     m.machine = this;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowUIMachine, m);
+    Observer::Post<EventID::OnShowUIMachine>(m);
 }
 
 bool MachineController::ValidSlot(int idProduce) const {
@@ -111,7 +111,7 @@ void MachineController::GetMaterialAndProduce(int idProduce) {
             MessageBuyMoreProduct msg;
             msg.idProduct = idProductMissing;
             msg.count = totalProductMissing;
-            Observer::EventDispatcher::Instance().PostEvent(EventID::OnBuyMoreProduct, msg);
+            Observer::Post<EventID::OnBuyMoreProduct>(msg);
             return;
         }
     }
@@ -228,7 +228,7 @@ void MachineController::Harvest(int idProduce) {
     if (dm != nullptr && slot.idProduct >= 0 &&
         slot.idProduct < static_cast<int>(dm->dataProduct.listProduct.size()))
         exp = dm->dataProduct.listProduct[static_cast<size_t>(slot.idProduct)].exp;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp, exp);
+    Observer::Post<EventID::OnChangeExp>(exp);
     if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundHarvest);
     PostMission(kMissionHarvest);
 }

@@ -36,10 +36,6 @@ constexpr const char* kKeyTimeGrow = "timeGrow";
 constexpr int kSoundFruitDrop = 20;
 constexpr double kFruitEffectGap = 0.1;
 
-void Post(EventID id, const std::any& payload = {}) {
-    Observer::EventDispatcher::Instance().PostEvent(id, payload);
-}
-
 }  // namespace
 
 std::string_view StatusTreeName(StatusTree s) {
@@ -170,7 +166,7 @@ void TreeController::ActionHarvest() {
         return;
     idHarvest = 0;
     isActionHarvest = true;
-    Post(EventID::OnShowUITree, true);
+    Observer::Post<EventID::OnShowUITree>(true);
     if (CameraView != nullptr) CameraView->SetActive(true);
     fruitTemp.clear();
 }
@@ -224,7 +220,7 @@ void TreeController::EndHarvest() {
     isActionHarvest = false;
     if (CameraView != nullptr) CameraView->SetActive(false);
     PlayerPrefSave::ChangeTotalProduct(idProduct, static_cast<int>(fruitTemp.size()));
-    Post(EventID::OnChangeProduct);
+    Observer::Post<EventID::OnChangeProduct>();
 
     // The dropped fruit flies to the counters one after another; the pool takes each back as
     // it is hidden.
@@ -251,8 +247,8 @@ void TreeController::EndHarvest() {
     }
     engine::StartRoutine(gameObject(), std::move(routine));
 
-    Post(EventID::OnShowUITree, false);
-    Post(EventID::OnChangeExp, Product().exp);
+    Observer::Post<EventID::OnShowUITree>(false);
+    Observer::Post<EventID::OnChangeExp>(Product().exp);
     GrowTree(Product().timeProduce);
 }
 
@@ -265,7 +261,7 @@ void TreeController::ShowFruitOnTree(bool show) {
 // --- offers ----------------------------------------------------------------------------------
 
 void TreeController::PostClose() const {
-    Post(EventID::OnShowUIAction, MessageUIAction{});
+    Observer::Post<EventID::OnShowUIAction>(MessageUIAction{});
 }
 
 void TreeController::PostHarvestOffer() {
@@ -274,7 +270,7 @@ void TreeController::PostHarvestOffer() {
     msg.isShowOne = true;
     msg.actionPlayer = AllActionPlayer::HarvestTree;
     msg.action = engine::WhileAlive(gameObject(), [this] { ActionHarvest(); });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 void TreeController::PostGemOffer() {
@@ -284,7 +280,7 @@ void TreeController::PostGemOffer() {
     msg.actionPlayer = AllActionPlayer::ReduceTimeFruitGem;
     msg.count = gemReduce;
     msg.action = engine::WhileAlive(gameObject(), [this] { ReduceTimeByGem(); });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 void TreeController::PostAdsOffer() {
@@ -293,7 +289,7 @@ void TreeController::PostAdsOffer() {
     msg.isShowOne = false;
     msg.actionPlayer = AllActionPlayer::ReduceTimeFruitAds;
     msg.action = engine::WhileAlive(gameObject(), [this] { ReduceTimeByAds(); });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 const ItemProduct& TreeController::Product() const {

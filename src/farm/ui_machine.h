@@ -32,7 +32,7 @@ class UIMachine : public engine::Component {
     void OnDisable() override;
 
     // OnShowUIMachine: the payload is a MessageUIMachine.
-    void OnShowUIMachine(const std::any& obj);
+    void OnShowUIMachine(const MessageUIMachine& msg);
     // Ends the camera close-up; bound to the panel's close control.
     void Close();
 

@@ -92,8 +92,8 @@ class CustomerController : public engine::Component {
     void Refuse();
     void ClosePopup();
 
-    void OnChangeProduct(const std::any& obj);
-    void ViewCameraFollowName(const std::any& obj);
+    void OnChangeProduct();
+    void ViewCameraFollowName(const std::string& name);
 
   private:
     // Fills the bubble rows; `hideUnused` hides rows beyond the lines. Sets completeOder.

@@ -77,7 +77,7 @@ void ItemOder::btnClAIM() {
     }
     // The redraw below replaces the rewards; the flying text shows what was paid.
     const double goldPaid = order.gold;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp, order.exp);
+    Observer::Post<EventID::OnChangeExp>(order.exp);
 
     timeTemp = timeWait;
     if (objNextOder != nullptr) objNextOder->SetActive(true);
@@ -101,7 +101,7 @@ void ItemOder::btnClAIM() {
     trade::PlaySound(27);
     if (PlayerPrefSave::IdMissionCurrent() == 6 && UIOder != nullptr && UIOder->popup != nullptr)
         UIOder->popup->HidePopup(true);
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnUpdateMission, MessageMission{6, 1});
+    Observer::Post<EventID::OnUpdateMission>(MessageMission{6, 1});
 }
 
 }  // namespace kestra

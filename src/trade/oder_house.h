@@ -36,9 +36,9 @@ class OderHouse : public engine::Component {
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
-    void OnChangeProduct(const std::any& obj);
-    void OnLevelUp(const std::any& obj);
-    void ViewCameraFollowName(const std::any& obj);
+    void OnChangeProduct();
+    void OnLevelUp();
+    void ViewCameraFollowName(const std::string& name);
 
   private:
     Observer::Listening listening_;

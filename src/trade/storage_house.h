@@ -29,7 +29,7 @@ class StorageHouse : public engine::Component {
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
-    void OnLevelUp(const std::any& obj);
+    void OnLevelUp();
 
   private:
     Observer::Listening listening_;

@@ -61,8 +61,7 @@ void UIBuyMoreProduct::Awake() {
 }
 
 void UIBuyMoreProduct::OnEnable() {
-    listening_.On(EventID::OnBuyMoreProduct,
-                  Observer::Callback::Of(this, &UIBuyMoreProduct::OnBuyMoreProduct));
+    listening_.On<EventID::OnBuyMoreProduct>(this, &UIBuyMoreProduct::OnBuyMoreProduct);
 }
 
 void UIBuyMoreProduct::OnDisable() {
@@ -74,10 +73,8 @@ void UIBuyMoreProduct::Start() {
     if (btnAds != nullptr) btnAds->onClick.AddListener([this] { ButtonAds(); });
 }
 
-void UIBuyMoreProduct::OnBuyMoreProduct(const std::any& obj) {
-    const MessageBuyMoreProduct* msg = std::any_cast<MessageBuyMoreProduct>(&obj);
-    if (msg == nullptr) return;
-    messageBuyMore = *msg;
+void UIBuyMoreProduct::OnBuyMoreProduct(const MessageBuyMoreProduct& msg) {
+    messageBuyMore = msg;
     const ItemProduct* product = ProductOf(messageBuyMore.idProduct);
     if (product == nullptr) {
         engine::Debug::Log("UIBuyMoreProduct: no product " +

@@ -48,7 +48,7 @@ class UIBuyMoreProduct : public engine::Component {
     void Start() override;
 
     // OnBuyMoreProduct: the payload is a MessageBuyMoreProduct.
-    void OnBuyMoreProduct(const std::any& obj);
+    void OnBuyMoreProduct(const MessageBuyMoreProduct& msg);
     void ButtonGem();
     void ButtonAds();
 

@@ -44,7 +44,7 @@ class UICustomer : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    void OnShowUICustomer(const std::any& obj);
+    void OnShowUICustomer(CustomerController* shown);
     void Close();
 
   private:

@@ -50,9 +50,9 @@ class UIOder : public engine::Component {
     void SetFirstOder();
     void SetUIOder();
     void ShowOderOnUI();
-    void OnShowUIOder(const std::any& obj);
+    void OnShowUIOder(engine::Transform* target);
     void OncloseUIOder();
-    void OnLevelUp(const std::any& obj);
+    void OnLevelUp();
 
     // Board position of an order held by this board; -1 when it is not one of them.
     int PositionOf(const Oder& order) const;

@@ -45,8 +45,8 @@ class UIStorageHouse : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    void OnShowUIStorage(const std::any& obj);
-    void OnChangeLaguage(const std::any& obj);
+    void OnShowUIStorage(engine::Transform* target);
+    void OnChangeLaguage();
     void ShowStorageOnUI();
     void UpdateInfoProduct(int id);
     void OnCloseUIStorage();

@@ -57,7 +57,7 @@ void ChestOnMap::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag(kPlayerTag)) return;
     if (chestLid != nullptr) engine::DOLocalRotate(*chestLid, Vector3(-90, 0, 0), 0.5f);
     engine::Transform& body = Body();
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnRewardGem, &body);
+    Observer::Post<EventID::OnRewardGem>(&body);
     idleTimer_.Dispose();
     engine::KillTweens(body.gameObject());
     body.SetLocalEulerAngles(originAngle);

@@ -17,7 +17,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-    listening_.On(EventID::OnLevelUp, Observer::Callback::Of(this, &GameManager::OnLevelUp));
+    listening_.On<EventID::OnLevelUp>(this, &GameManager::OnLevelUp);
 }
 
 void GameManager::OnDisable() {
@@ -34,7 +34,7 @@ void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void GameManager::OnLevelUp(const std::any& /*obj*/) {
+void GameManager::OnLevelUp() {
     ApplyLevelGate();
 }
 

@@ -41,7 +41,7 @@ class GameManager : public engine::Component {
     void Start() override;
     void OnDestroy() override;
 
-    void OnLevelUp(const std::any& obj);
+    void OnLevelUp();
 
   private:
     // The sign stands while the saved level is below 4.

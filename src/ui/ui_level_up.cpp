@@ -44,14 +44,14 @@ void UILevelUp::Awake() {
 }
 
 void UILevelUp::OnEnable() {
-    listening_.On(EventID::OnLevelUp, Observer::Callback::Of(this, &UILevelUp::SetLevelUp));
+    listening_.On<EventID::OnLevelUp>(this, &UILevelUp::SetLevelUp);
 }
 
 void UILevelUp::OnDisable() {
     listening_.RemoveAll();
 }
 
-void UILevelUp::SetLevelUp(const std::any&) {
+void UILevelUp::SetLevelUp() {
     if (popup != nullptr) popup->ShowPopup(true);
     const int level = PlayerPrefSave::LevelCurrent();
     if (txtLevel != nullptr) txtLevel->text = std::to_string(level);
@@ -123,8 +123,7 @@ void UILevelUp::HidePopup() {
     listTemp.clear();
     const levelUp* row = CurrentRow();
     if (row != nullptr && !row->targetCameraView.empty()) {
-        Observer::EventDispatcher::Instance().PostEvent(EventID::ViewCameraFollowName,
-                                                        row->targetCameraView);
+        Observer::Post<EventID::ViewCameraFollowName>(row->targetCameraView);
     }
 }
 

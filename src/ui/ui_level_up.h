@@ -40,7 +40,7 @@ class UILevelUp : public engine::Component {
     void OnDisable() override;
 
     // OnLevelUp: the payload is not read.
-    void SetLevelUp(const std::any& obj);
+    void SetLevelUp();
     // The closing step: cards go back to the pool; the camera may show the level's place.
     void HidePopup();
 

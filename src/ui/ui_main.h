@@ -67,15 +67,15 @@ class UIMain : public engine::Component {
     void OnDisable() override;
     void Start() override;
 
-    void OnChangeGold(const std::any& obj);
-    void OnChangeGem(const std::any& obj);
+    void OnChangeGold();
+    void OnChangeGem();
     // Hands the gain to the experience rule, whose report draws the level display.
-    void OnChangeExp(const std::any& obj);
-    void OnChangeMainUI(const std::any& obj);
-    void OnChangeProduct(const std::any&) {}
-    void OnChangeTutorial(const std::any& obj);
-    void OnShowLoading(const std::any& obj);
-    void OnAnimationEndLoading(const std::any& obj);
+    void OnChangeExp(float gain);
+    void OnChangeMainUI(bool show);
+    void OnChangeProduct() {}
+    void OnChangeTutorial();
+    void OnShowLoading(const MessageUILoading& msg);
+    void OnAnimationEndLoading();
     void OnOffUIMachine(bool) {}
 
     // The level bar, "exp/need" and the level number.

@@ -47,8 +47,8 @@ class UIMission : public engine::Component {
     // Taken on the first frame.
     DataManager* dataManager = nullptr;
 
-    void OnUpdateMission(const std::any& obj);
-    void OnAnimationEndLoading(const std::any& obj);
+    void OnUpdateMission(const MessageMission& msg);
+    void OnAnimationEndLoading();
     void SetInfoMission(int id);
     void OnOpen();
     void OnClose() {}

@@ -35,7 +35,7 @@ class UIRewardGem : public engine::Component {
     void OnDisable() override;
 
     // OnRewardGem: the payload is the chest's transform.
-    void OnRewardGem(const std::any& obj);
+    void OnRewardGem();
     void OnOpenPopup();
     void OnClosePopup();
     void ButtonAds();

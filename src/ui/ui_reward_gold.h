@@ -32,7 +32,7 @@ class UIRewardGold : public engine::Component {
     void OnDisable() override;
 
     // OnRewardGold: no payload.
-    void OnRewardGold(const std::any& obj);
+    void OnRewardGold();
     void OnOpenPopup();
     void OnClosePopup();
     void ButtonAds();

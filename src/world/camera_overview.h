@@ -50,9 +50,9 @@ class CameraOverview : public engine::Component {
                                              std::function<void()> alsoOnHide);
     void ZoomCamera();
     void ViewTargetTutorial(engine::Transform& target);
-    // For the listeners of ViewCameraFollowName: when the payload names `target`'s object (a
-    // std::string or a const char*), the camera shows it.
-    static void ViewTargetIfNamed(const std::any& name, engine::Transform& target);
+    // For the listeners of ViewCameraFollowName: when `name` is `target`'s object's, the camera
+    // shows it.
+    static void ViewTargetIfNamed(const std::string& name, engine::Transform& target);
 
     void Awake() override;
     void Start() override;

@@ -31,10 +31,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::OnEnable() {
-    listening_.On(
-        EventID::OnChangeAnimPlayer,
-        Observer::Callback::Of(this, static_cast<void (PlayerController::*)(const std::any&)>(
-                                         &PlayerController::ChangeStatus)));
+    listening_.On<EventID::OnChangeAnimPlayer>(this, &PlayerController::ChangeStatus);
 }
 
 void PlayerController::OnDisable() {
@@ -101,10 +98,6 @@ void PlayerController::Update(float dt) {
     }
 
     if (testAnim != StatusPlayer::none) ChangeStatus(testAnim);
-}
-
-void PlayerController::ChangeStatus(const std::any& obj) {
-    if (const auto* s = std::any_cast<StatusPlayer>(&obj)) ChangeStatus(*s);
 }
 
 void PlayerController::ChangeStatus(StatusPlayer status) {

@@ -54,7 +54,6 @@ class PlayerController : public engine::Component {
     float timeTemp = 0.0f;
 
     // OnChangeAnimPlayer handler; the payload is a StatusPlayer.
-    void ChangeStatus(const std::any& obj);
     void ChangeStatus(StatusPlayer status);
     void DoubleSpeed(bool _x2);
     void SidePos();

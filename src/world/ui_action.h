@@ -33,7 +33,7 @@ class UIAction : public engine::Component {
     // Whether the panel closes before the action runs (so what the action offers stays up).
     static bool ClosesFirst(AllActionPlayer action);
 
-    void OnShowUIAction(const std::any& obj);
+    void OnShowUIAction(const MessageUIAction& msg);
 
     void Awake() override;
     void Start() override;

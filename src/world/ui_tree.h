@@ -18,7 +18,7 @@ class UITree : public engine::Component {
     BaseUI* Popup = nullptr;
 
     // The payload is a bool: true fades the panel in, false fades it out.
-    void OnShowUITree(const std::any& obj);
+    void OnShowUITree(bool show);
 
     void Awake() override;
     void Start() override;

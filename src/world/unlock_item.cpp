@@ -55,9 +55,8 @@ bool UnlockItem::IsUnlocked() const {
 }
 
 void UnlockItem::OnEnable() {
-    listening_.On(EventID::OnLevelUp, Observer::Callback::Of(this, &UnlockItem::OnLevelUp));
-    listening_.On(EventID::ViewCameraFollowName,
-                  Observer::Callback::Of(this, &UnlockItem::ViewCameraFollowName));
+    listening_.On<EventID::OnLevelUp>(this, &UnlockItem::OnLevelUp);
+    listening_.On<EventID::ViewCameraFollowName>(this, &UnlockItem::ViewCameraFollowName);
 }
 
 void UnlockItem::OnDisable() {
@@ -87,7 +86,7 @@ void UnlockItem::CheckUnlock() {
     }
 }
 
-void UnlockItem::OnLevelUp(const std::any& /*obj*/) {
+void UnlockItem::OnLevelUp() {
     RefreshSign();
 }
 
@@ -113,8 +112,8 @@ void UnlockItem::RefreshSign() {
     if (!IsUnlocked()) objLock->SetActive(level >= levelUnlock - 1);
 }
 
-void UnlockItem::ViewCameraFollowName(const std::any& obj) {
-    CameraOverview::ViewTargetIfNamed(obj, transform());
+void UnlockItem::ViewCameraFollowName(const std::string& name) {
+    CameraOverview::ViewTargetIfNamed(name, transform());
 }
 
 void UnlockItem::OnTriggerEnter(engine::Collider& other) {
@@ -150,7 +149,7 @@ void UnlockItem::Tick() {
         if (price < 1.0f && !IsUnlocked()) Unlock();
     } else if (!isShowReward) {
         isShowReward = true;
-        EventDispatcherExtension::PostEvent(this, EventID::OnRewardGold);
+        Observer::Post<EventID::OnRewardGold>();
     }
     WritePrice();
     PlayerPrefSave::SavePrice(gameObject().name(), price);
@@ -163,9 +162,9 @@ void UnlockItem::WritePrice() {
 void UnlockItem::Unlock() {
     const std::string& name = gameObject().name();
     if (name == "HenHouse") {
-        EventDispatcherExtension::PostEvent(this, EventID::OnUpdateMission, MessageMission{2, 1});
+        Observer::Post<EventID::OnUpdateMission>(MessageMission{2, 1});
     } else if (name == "Machine_Bakery") {
-        EventDispatcherExtension::PostEvent(this, EventID::OnUpdateMission, MessageMission{4, 1});
+        Observer::Post<EventID::OnUpdateMission>(MessageMission{4, 1});
     }
     PlayerPrefSave::UnlockItem(name);
     if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundOf(typeUnlock));

@@ -58,8 +58,8 @@ class UnlockItem : public engine::Component {
 
     // Puts the visuals and the zone in line with the saved unlocked flag.
     void CheckUnlock();
-    void OnLevelUp(const std::any& obj);
-    void ViewCameraFollowName(const std::any& obj);
+    void OnLevelUp();
+    void ViewCameraFollowName(const std::string& name);
 
     void Start() override;
     void OnEnable() override;
