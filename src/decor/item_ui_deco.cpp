@@ -18,6 +18,7 @@
 #include "host/constant.h"
 #include "presentation/audio_manager.h"
 #include "presentation/language_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/noti_manager.h"
 
 namespace kestra::Pelmore::DecoHouse {
@@ -28,7 +29,7 @@ void SetShown(engine::GameObject* obj, bool shown) {
     if (obj != nullptr) obj->SetActive(shown);
 }
 
-void PlaySound(int id) {
+void PlaySound(SoundId id) {
     if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(id);
 }
 
@@ -122,7 +123,7 @@ void ItemUIDeco::Init(int _id, int _number, const ItemDeco& _item) {
 
 void ItemUIDeco::SelectItem() {
     SetCurrentDeco(idDeco, number);
-    PlaySound(kSoundClick);
+    PlaySound(SoundId::Tap);
 }
 
 void ItemUIDeco::btnBuyItem() {
@@ -150,9 +151,9 @@ void ItemUIDeco::btnBuyItem() {
             PlayerPrefSave::UnlockDeco(id, num);
             if (bound) self->Init(id, num, item);
             SetCurrentDeco(id, num);
-            PlaySound(kSoundClick);
+            PlaySound(SoundId::Tap);
             PlayerPrefSave::SetTimeIdleDeco(id, num);
-            PlaySound(kSoundBuy);
+            PlaySound(SoundId::Purchase);
         });
         return;
     }
@@ -166,9 +167,9 @@ void ItemUIDeco::btnBuyItem() {
             Init(idDeco, number, itemDeco);
             SelectItem();
             PlayerPrefSave::SetTimeIdleDeco(idDeco, number);
-            PlaySound(kSoundBuy);
+            PlaySound(SoundId::Purchase);
         } else {
-            PlaySound(kSoundClick);
+            PlaySound(SoundId::Tap);
             if (NotiManager::instance != nullptr) {
                 const std::string text =
                     LanguageManager::instance != nullptr

@@ -23,8 +23,6 @@ class ItemUIDeco : public engine::Component {
                   txtUnlock, txtAds, txtIncome, idDeco, number, itemDeco)
   public:
     // Sounds and notice text (sound table and numbered texts).
-    static constexpr int kSoundClick = 2;
-    static constexpr int kSoundBuy = 5;
     static constexpr int kTextNotEnoughGem = 52;
 
     // Scene data.

@@ -22,6 +22,7 @@
 #include "presentation/audio_manager.h"
 #include "presentation/effect_manager.h"
 #include "presentation/scr_pool.h"
+#include "presentation/sound_id.h"
 
 namespace kestra::Pelmore::DecoHouse {
 
@@ -29,7 +30,7 @@ UIDecoController* UIDecoController::instance = nullptr;
 
 namespace {
 
-void PlaySound(int id) {
+void PlaySound(SoundId id) {
     if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(id);
 }
 
@@ -97,7 +98,7 @@ void UIDecoController::BtnSelectDeco(int idDeco) {
         if (index < btnUnSelect.size() && btnUnSelect[index] != nullptr)
             btnUnSelect[index]->SetLocalScale(engine::Vector3(1.0f - selected));
     }
-    PlaySound(kSoundClick);
+    PlaySound(SoundId::Tap);
 }
 
 void UIDecoController::OnShowUIDeco(int id) {
@@ -169,19 +170,19 @@ void UIDecoController::OpenPopup() {
         SlideY(tfGroupButtonDeco, kTabsOpenY, kSlideSeconds);
         isOpening = true;
         if (iconOpen != nullptr) iconOpen->SetLocalEulerAngles(engine::Vector3(0, 0, 180));
-        PlaySound(kSoundOpen);
+        PlaySound(SoundId::PanelOpen);
     } else {
         SlideY(tfPopupDeco, kPanelClosedY, kSlideSeconds);
         SlideY(tfGroupButtonDeco, kTabsClosedY, kSlideSeconds);
         isOpening = false;
         if (iconOpen != nullptr) iconOpen->SetLocalEulerAngles(engine::Vector3(0, 0, 0));
-        PlaySound(kSoundClose);
+        PlaySound(SoundId::PanelClose);
     }
 }
 
 void UIDecoController::BackToFarm() {
     GameStateManager::SceneFarm();
-    PlaySound(kSoundClose);
+    PlaySound(SoundId::PanelClose);
 }
 
 void UIDecoController::CaculatorGemIdleDecor() {
@@ -267,7 +268,7 @@ void UIDecoController::ClaimRewardIdle() {
             }
         }
     }
-    PlaySound(kSoundClick);
+    PlaySound(SoundId::Tap);
     if (EffectManager::instance != nullptr) {
         int count = 10;
         if (paid < 10.0f) {

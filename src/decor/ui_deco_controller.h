@@ -43,9 +43,6 @@ class UIDecoController : public engine::Component {
     static constexpr float kTabsOpenY = 1100.0f;
     static constexpr float kTabsClosedY = 600.0f;
     static constexpr float kSlideSeconds = 1.0f;
-    static constexpr int kSoundClick = 2;
-    static constexpr int kSoundClose = 3;
-    static constexpr int kSoundOpen = 4;
     static constexpr int kIncomeKindGem = 2;
 
     // Scene data.

@@ -24,6 +24,7 @@
 #include "presentation/audio_manager.h"
 #include "presentation/effect_manager.h"
 #include "presentation/scr_pool.h"
+#include "presentation/sound_id.h"
 
 namespace kestra {
 
@@ -37,8 +38,6 @@ constexpr int kMissionCollect = 3;
 // From this mission on the animals take their product's real time; before it a short wait.
 constexpr int kMissionFullTime = 4;
 constexpr float kTutorialGrowTime = 2.0f;
-constexpr int kSoundCollect = 20;
-constexpr int kSoundEgg = 19;
 constexpr float kSpread = 2.5f;
 constexpr float kFeedOfferDelay = 0.5f;
 constexpr float kCollectInterval = 0.1f;
@@ -60,9 +59,9 @@ float AnimalController::TimeProduce() const {
 void AnimalController::PlayProductSound() const {
     if (AudioManager::instance == nullptr) return;
     if (idProduct == kProductMilk) {
-        AudioManager::instance->PlayRandomSound({15, 16, 17});
+        AudioManager::instance->PlayRandomSound({SoundId::MooA, SoundId::MooB, SoundId::MooC});
     } else if (idProduct == kProductEgg) {
-        AudioManager::instance->PlaySound(kSoundEgg);
+        AudioManager::instance->PlaySound(SoundId::Cluck);
     }
 }
 
@@ -311,7 +310,7 @@ void AnimalController::HarvestAnimal() {
     feedOfferTimer_ = engine::Timers::After(gameObject(), kFeedOfferDelay, [this] {
         if (playerOnField) PostFeedOffer();
     });
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundCollect);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Pop);
 }
 
 void AnimalController::ReduceTimeAnimalByGem() {

@@ -17,6 +17,7 @@
 #include "host/constant.h"
 #include "presentation/audio_manager.h"
 #include "presentation/language_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/game_manager.h"
 #include "ui/noti_manager.h"
 #include "world/player_controller.h"
@@ -315,7 +316,9 @@ void FieldController::PostAnimPlayer(StatusPlayer s) const {
 }
 
 void FieldController::PlayWorkSound() {
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlayRandomSound({9, 10, 11});
+    if (AudioManager::instance != nullptr)
+        AudioManager::instance->PlayRandomSound(
+            {SoundId::RustleA, SoundId::RustleB, SoundId::RustleC});
 }
 
 }  // namespace kestra

@@ -16,6 +16,7 @@
 #include "farm/base_farm.h"
 #include "presentation/audio_manager.h"
 #include "presentation/language_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/base_ui.h"
 #include "ui/noti_manager.h"
 
@@ -24,7 +25,6 @@ namespace kestra {
 namespace {
 
 constexpr double kRefreshPeriod = 0.1;
-constexpr int kSoundClick = 2;
 // Before this mission productions take the short demonstration time.
 constexpr int kMissionFullTime = 5;
 constexpr float kTutorialProduceTime = 2.0f;
@@ -60,7 +60,7 @@ T* ChildComponent(engine::GameObject* parent, int index) {
 }
 
 void PlayClick() {
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundClick);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Tap);
 }
 
 }  // namespace

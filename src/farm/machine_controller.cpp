@@ -20,6 +20,7 @@
 #include "presentation/audio_manager.h"
 #include "presentation/effect_manager.h"
 #include "presentation/scr_pool.h"
+#include "presentation/sound_id.h"
 
 namespace kestra {
 
@@ -32,7 +33,6 @@ constexpr int kMissionHarvest = 5;
 // Before this mission every production is a short demonstration.
 constexpr int kMissionFullTime = 5;
 constexpr float kTutorialProduceTime = 2.0f;
-constexpr int kSoundHarvest = 8;
 
 std::string StatusKey(int slot) {
     return "statusProduct" + IntKeyText(slot);
@@ -229,7 +229,7 @@ void MachineController::Harvest(int idProduce) {
         slot.idProduct < static_cast<int>(dm->dataProduct.listProduct.size()))
         exp = dm->dataProduct.listProduct[static_cast<size_t>(slot.idProduct)].exp;
     Observer::Post<EventID::OnChangeExp>(exp);
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundHarvest);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Sparkle);
     PostMission(kMissionHarvest);
 }
 

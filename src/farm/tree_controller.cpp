@@ -24,6 +24,7 @@
 #include "presentation/effect_manager.h"
 #include "presentation/language_manager.h"
 #include "presentation/scr_pool.h"
+#include "presentation/sound_id.h"
 #include "ui/noti_manager.h"
 
 namespace kestra {
@@ -33,7 +34,6 @@ namespace {
 constexpr const char* kPlayerTag = "MainPlayer";
 constexpr const char* kKeyStatusTree = "statusTree";
 constexpr const char* kKeyTimeGrow = "timeGrow";
-constexpr int kSoundFruitDrop = 20;
 constexpr double kFruitEffectGap = 0.1;
 
 }  // namespace
@@ -213,7 +213,7 @@ void TreeController::DropFruit() {
     }
     if (fruit != nullptr) fruit->SetActive(false);
     ++idHarvest;
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundFruitDrop);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Pop);
 }
 
 void TreeController::EndHarvest() {

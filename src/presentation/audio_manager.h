@@ -5,6 +5,7 @@
 
 #include "engine/component.h"
 #include "engine/disposable.h"
+#include "presentation/sound_id.h"
 
 namespace kestra::engine {
 class AudioSource;
@@ -28,9 +29,9 @@ class AudioManager : public engine::Component {
     std::vector<const engine::AudioClip*> audioClips;
 
     // Plays clip `id` once on the effects source at the Sound setting.
-    void PlaySound(int id);
+    void PlaySound(SoundId id);
     // One id of the list, uniformly at random, played like PlaySound.
-    void PlayRandomSound(const std::vector<int>& listRdSound);
+    void PlayRandomSound(const std::vector<SoundId>& listRdSound);
     void StopSound();
     void OnChangeVolumeMusic();
     void OnChangeVolumeSound();

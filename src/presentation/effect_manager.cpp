@@ -20,6 +20,7 @@
 #include "presentation/particle_fly_ui.h"
 #include "presentation/particle_lock_at.h"
 #include "presentation/scr_pool.h"
+#include "presentation/sound_id.h"
 #include "ui/base_ui.h"
 #include "ui/ui_main.h"
 
@@ -30,7 +31,6 @@ EffectManager* EffectManager::instance = nullptr;
 namespace {
 
 constexpr int kMaxIncomeRate = 200;
-constexpr int kSoundProductStored = 20;
 
 UIMain* Hud() {
     return UIController::instance != nullptr ? UIController::instance->UIMain : nullptr;
@@ -165,7 +165,7 @@ void EffectManager::SpawnFxProductOnUI(engine::Vector3 pos, int idProduct) {
         }
         FlyIconTo(copy, pos, store);
     }
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundProductStored);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Pop);
 }
 
 void EffectManager::SpawnFxExpOnUI(engine::Vector3 pos) {

@@ -23,6 +23,7 @@
 #include "presentation/particle_fly_ui.h"
 #include "presentation/particle_lock_at.h"
 #include "presentation/sound_click.h"
+#include "presentation/sound_id.h"
 #include "presentation/sound_synth.h"
 #include "presentation/ui_setting.h"
 #include "scenes/builder_kit.h"
@@ -45,8 +46,6 @@ using namespace scenes::farmhouse;
 namespace {
 
 const Color kGold = Color::FromHex("#f5c542");
-
-constexpr int kSoundTap = 2;
 
 // A world-space burst effect that plays each time it is shown.
 ParticleSystem& Burst(GameObject& obj, int count, float lifetime, engine::FloatRange speed,
@@ -141,7 +140,7 @@ engine::Button& Switch(const std::string& name, engine::Transform* parent, float
     auto& button =
         UIButton(name, parent, Vector2(240, y), Vector2(200, 100), kCream, "button_round");
     GameObject& obj = button.gameObject();
-    obj.AddComponent<SoundClick>().idSound = kSoundTap;
+    obj.AddComponent<SoundClick>().idSound = SoundId::Tap;
     GameObject& off = UIElement("Off", &obj.transform(), Vector2(0, 0), Vector2(180, 84));
     AddImage(off, Color::FromHex("#b9aca0"), "button_round", kNoHit);
     KeyText(UILabel("Text", &off.transform(), Vector2(0, 0), Vector2(160, 70), "OFF", 40, kInk),
@@ -332,7 +331,7 @@ UISetting& BuildSettingsPanel(engine::Canvas& canvas) {
     ui.btnQuit =
         &UIButton("BtnQuit", p, Vector2(0, -270), Vector2(420, 120), kBerry, "button_round");
     GameObject& quit = ui.btnQuit->gameObject();
-    quit.AddComponent<SoundClick>().idSound = kSoundTap;
+    quit.AddComponent<SoundClick>().idSound = SoundId::Tap;
     KeyText(UILabel("Text", &quit.transform(), Vector2(0, 0), Vector2(380, 100), "Quit", 44,
                     Color::White()),
             "settings_quit");

@@ -278,9 +278,9 @@ void CustomerController::SellProduct() {
     FillBubble(false);
     if (currentStatusCustomer == StatusCustomer::WaitOder && completeOder) {
         ChangeStatusCustomer(StatusCustomer::Pay);
-        trade::PlaySound(29);
+        trade::PlaySound(SoundId::HappySale);
     } else {
-        trade::PlaySound(2);
+        trade::PlaySound(SoundId::Tap);
     }
     disposable.Dispose();
 }

@@ -64,7 +64,7 @@ void ItemOder::btnClAIM() {
     if (oder == nullptr) return;
     if (!CheckCompleteOder()) {
         trade::ShowNoti(trade::Text(kTextOrderNotReady));
-        trade::PlaySound(2);
+        trade::PlaySound(SoundId::Tap);
         return;
     }
     // The goods, the gold, the experience and what follows from them reach the save together.
@@ -98,7 +98,7 @@ void ItemOder::btnClAIM() {
         EffectManager::instance->SpawnIncomeUI(1, 5);
     }
     PlayerPrefSave::SetFirstOder(1);
-    trade::PlaySound(27);
+    trade::PlaySound(SoundId::CashRegister);
     if (PlayerPrefSave::IdMissionCurrent() == 6 && UIOder != nullptr && UIOder->popup != nullptr)
         UIOder->popup->HidePopup(true);
     Observer::Post<EventID::OnUpdateMission>(MessageMission{6, 1});

@@ -168,7 +168,7 @@ void UIStorageHouse::Sell() {
     }
     if (EffectManager::instance != nullptr) EffectManager::instance->SpawnIncomeTextUI(0, value);
     UpdateInfoProduct(idProductChoose);
-    trade::PlaySound(27);
+    trade::PlaySound(SoundId::CashRegister);
 }
 
 }  // namespace kestra

@@ -8,6 +8,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "host/constant.h"
 #include "presentation/audio_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/game_manager.h"
 
 namespace kestra {
@@ -106,7 +107,8 @@ void BaseUI::HidePopup(bool smooth) {
     for (const auto& cb : callbacks) {
         if (cb) cb();
     }
-    if (soundClose && AudioManager::instance != nullptr) AudioManager::instance->PlaySound(3);
+    if (soundClose && AudioManager::instance != nullptr)
+        AudioManager::instance->PlaySound(SoundId::PanelClose);
 }
 
 void BaseUI::addGem(int gemnum) {

@@ -13,6 +13,7 @@
 #include "presentation/audio_manager.h"
 #include "presentation/language_manager.h"
 #include "presentation/scr_pool.h"
+#include "presentation/sound_id.h"
 #include "ui/base_ui.h"
 
 namespace kestra {
@@ -22,7 +23,6 @@ namespace {
 constexpr int kEntryGold = 0;
 constexpr int kEntryGem = 1;
 constexpr int kEntryCard = 2;
-constexpr int kSoundLevelUp = 22;
 
 // A reward entry says how much it paid ("+50") when it carries a label.
 void ShowRewardEntry(engine::GameObject* entry, int amount) {
@@ -91,7 +91,7 @@ void UILevelUp::SetLevelUp() {
             if (product.levelUnlock == level) AddCard(product.icon.name, product.name);
         }
     }
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundLevelUp);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::LevelUp);
 }
 
 void UILevelUp::AddCard(const std::string& sprite, const std::string& caption) {

@@ -11,6 +11,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/runtime.h"
 #include "presentation/audio_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/game_manager.h"
 #include "world/joystick.h"
 
@@ -127,7 +128,8 @@ void PlayerController::ChangeStatus(StatusPlayer status) {
             _speed = full * 0.5f;
             break;
         case StatusPlayer::tuoinuoc:
-            if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(14);
+            if (AudioManager::instance != nullptr)
+                AudioManager::instance->PlaySound(SoundId::Watering);
             if (FarmTools[2] != nullptr) FarmTools[2]->SetActive(true);
             _speed = full * 0.5f;
             break;

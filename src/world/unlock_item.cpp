@@ -17,6 +17,7 @@
 #include "farm/tree_grow_up.h"
 #include "presentation/audio_manager.h"
 #include "presentation/effect_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/game_manager.h"
 #include "world/camera_overview.h"
 
@@ -35,17 +36,17 @@ void SetText(engine::GameObject* obj, const std::string& text) {
     if (auto* label = obj->GetComponentInChildren<engine::Text>(true)) label->text = text;
 }
 
-int SoundOf(TypeUnlock type) {
+SoundId SoundOf(TypeUnlock type) {
     switch (type) {
         case TypeUnlock::Factory:
-            return 7;
+            return SoundId::UnlockChimeRise;
         case TypeUnlock::Animal:
-            return 5;
+            return SoundId::Purchase;
         case TypeUnlock::Field:
         case TypeUnlock::Tree:
             break;
     }
-    return 6;
+    return SoundId::UnlockChime;
 }
 
 }  // namespace
@@ -145,7 +146,7 @@ void UnlockItem::Tick() {
                 player != nullptr ? player->position() : transform().position();
             EffectManager::instance->SpawnGold(from, transform().position(), 0.5f);
         }
-        if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(21);
+        if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Coin);
         if (price < 1.0f && !IsUnlocked()) Unlock();
     } else if (!isShowReward) {
         isShowReward = true;
