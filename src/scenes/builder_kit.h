@@ -9,6 +9,7 @@
 #include "engine/math.h"
 #include "engine/mesh_renderer.h"
 #include "engine/ui/text.h"
+#include "scenes/style.h"
 
 namespace kestra::engine {
 class BoxCollider;
@@ -56,42 +57,6 @@ LocalizationText& KeyText(engine::Text& label, const std::string& key);
 // The same for the caption child `child` of a button; none when it has no such label.
 LocalizationText* KeyCaption(engine::GameObject& button, const std::string& key,
                              const std::string& child = "Text");
-
-// --- palettes ---------------------------------------------------------------------------------
-
-// The farmhouse look of the HUD, the screens and their popups: cream panels, wood trim,
-// leaf-green actions, honey gold.
-namespace farmhouse {
-inline const engine::Color kCream = engine::Color::FromHex("#fff4dc");
-inline const engine::Color kWood = engine::Color::FromHex("#c98b52");
-inline const engine::Color kWoodDark = engine::Color::FromHex("#8a5a33");
-inline const engine::Color kLeaf = engine::Color::FromHex("#7cb45b");
-inline const engine::Color kHoney = engine::Color::FromHex("#f2b84b");
-inline const engine::Color kBerry = engine::Color::FromHex("#e0714f");
-inline const engine::Color kSky = engine::Color::FromHex("#8fc7e8");
-inline const engine::Color kInk = engine::Color::FromHex("#4a3426");
-inline constexpr engine::Color kShade{0, 0, 0, 0.35f};
-}  // namespace farmhouse
-
-// The work buildings (machines, pens, stalls, storage) and their panels: warm low-poly timber,
-// parchment windows with wooden edges.
-namespace workshop {
-inline constexpr engine::Color kWood{0.62f, 0.42f, 0.24f};
-inline constexpr engine::Color kWoodDark{0.45f, 0.29f, 0.16f};
-inline constexpr engine::Color kStraw{0.93f, 0.80f, 0.45f};
-inline constexpr engine::Color kDim{0, 0, 0, 0.45f};
-inline constexpr engine::Color kPanel{0.99f, 0.94f, 0.82f};
-inline constexpr engine::Color kPanelEdge{0.74f, 0.5f, 0.3f};
-inline constexpr engine::Color kCard{0.96f, 0.86f, 0.68f};
-inline constexpr engine::Color kGreen{0.42f, 0.75f, 0.3f};
-inline constexpr engine::Color kRed{0.86f, 0.2f, 0.16f};
-inline constexpr engine::Color kOrange{0.96f, 0.6f, 0.16f};
-inline constexpr engine::Color kBlue{0.3f, 0.62f, 0.9f};
-inline constexpr engine::Color kTextDark{0.3f, 0.2f, 0.12f};
-// Amounts the player has, and has not, enough of.
-inline constexpr engine::Color kEnough{0.25f, 0.55f, 0.2f};
-inline constexpr engine::Color kNotEnough{0.85f, 0.2f, 0.15f};
-}  // namespace workshop
 
 // --- interface elements -------------------------------------------------------------------------
 

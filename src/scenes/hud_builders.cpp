@@ -43,8 +43,7 @@ using namespace scenes::farmhouse;
 
 namespace {
 
-// The dim behind the HUD's popups, warmer than the workshop's.
-const Color kDim = Color(0.1f, 0.07f, 0.04f, 0.55f);
+using namespace scenes::palette::hud;
 
 // A counter of the top bar: pill, icon standing out at its left end, amount text.
 engine::Text& Counter(const std::string& name, engine::Transform* bar, Vector2 pos, float width,

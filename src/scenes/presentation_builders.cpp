@@ -45,7 +45,7 @@ using namespace scenes::farmhouse;
 
 namespace {
 
-const Color kGold = Color::FromHex("#f5c542");
+using namespace scenes::palette::effects;
 
 // A world-space burst effect that plays each time it is shown.
 ParticleSystem& Burst(GameObject& obj, int count, float lifetime, engine::FloatRange speed,
