@@ -21,8 +21,6 @@
 #include "presentation/particle_lock_at.h"
 #include "presentation/scr_pool.h"
 #include "presentation/sound_id.h"
-#include "ui/base_ui.h"
-#include "ui/ui_main.h"
 
 namespace kestra {
 
@@ -32,8 +30,17 @@ namespace {
 
 constexpr int kMaxIncomeRate = 200;
 
-UIMain* Hud() {
-    return UIController::instance != nullptr ? UIController::instance->UIMain : nullptr;
+HudTargets& Targets() {
+    static HudTargets targets;
+    return targets;
+}
+
+// The HUD's targets while the interface controller shows the HUD that gave them.
+const HudTargets* Hud() {
+    const HudTargets& t = Targets();
+    if (UIController::instance == nullptr || t.owner == nullptr) return nullptr;
+    if (static_cast<const void*>(UIController::instance->UIMain) != t.owner) return nullptr;
+    return &t;
 }
 
 engine::Canvas* HudCanvas() {
@@ -42,15 +49,15 @@ engine::Canvas* HudCanvas() {
 
 // The counter a kind of reward flies to: 0 gold, 1 experience, 2 gems; null for the others.
 engine::RectTransform* CounterOf(int type) {
-    UIMain* hud = Hud();
+    const HudTargets* hud = Hud();
     if (hud == nullptr) return nullptr;
     switch (type) {
         case 0:
-            return hud->iconGold;
+            return hud->gold;
         case 1:
-            return hud->iconExp;
+            return hud->exp;
         case 2:
-            return hud->iconGem;
+            return hud->gem;
         default:
             return nullptr;
     }
@@ -103,10 +110,16 @@ void EffectManager::HideLater(engine::GameObject& copy, double seconds) {
     });
 }
 
+void EffectManager::SetHudTargets(HudTargets targets) {
+    Targets() = std::move(targets);
+}
+
+void EffectManager::ClearHudTargets(const void* owner) {
+    if (Targets().owner == owner) Targets() = HudTargets{};
+}
+
 engine::Transform& EffectManager::UiParent() const {
-    if (UIMain* hud = Hud(); hud != nullptr && hud->transform().parent() != nullptr) {
-        return *hud->transform().parent();
-    }
+    if (const HudTargets* hud = Hud(); hud != nullptr && hud->layer != nullptr) return *hud->layer;
     if (engine::Canvas* canvas = HudCanvas()) return canvas->transform();
     return transform();
 }
@@ -145,11 +158,11 @@ void EffectManager::SpawnFxProduct(int idProduct, engine::Transform& target) {
 }
 
 void EffectManager::SpawnFxProductOnUI(engine::Vector3 pos, int idProduct) {
-    UIMain* hud = Hud();
+    const HudTargets* hud = Hud();
     engine::Transform* store = nullptr;
-    if (hud != nullptr && hud->storeHouse != nullptr) {
-        store = &hud->storeHouse->transform();
-        if (BaseUI* panel = hud->storeHouse->GetComponent<BaseUI>()) panel->ShowPopup(false);
+    if (hud != nullptr && hud->store != nullptr) {
+        store = &hud->store->transform();
+        if (hud->showStore) hud->showStore();
     }
     if (fxProductOnUi != nullptr) {
         engine::GameObject& copy = SCR_Pool::GetFreeObject(*fxProductOnUi);

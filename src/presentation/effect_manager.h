@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,10 +13,26 @@
 
 namespace kestra::engine {
 class GameObject;
+class RectTransform;
 class Transform;
 }  // namespace kestra::engine
 
 namespace kestra {
+
+// Where rewards fly on the HUD. The HUD is built on the effects, not the other way round, so it
+// hands these over when it wakes and takes them back when it goes.
+struct HudTargets {
+    // The HUD that gave them; they count while the interface controller shows that HUD.
+    const void* owner = nullptr;
+    engine::RectTransform* gold = nullptr;
+    engine::RectTransform* exp = nullptr;
+    engine::RectTransform* gem = nullptr;
+    // The storage button products fly to, and how to make it show itself.
+    engine::RectTransform* store = nullptr;
+    std::function<void()> showStore;
+    // What flying rewards are put under.
+    engine::Transform* layer = nullptr;
+};
 
 // Every effect is a pool copy of one of the templates below; an effect hides itself when it is
 // done, which hands it back to the pool.
@@ -25,6 +42,10 @@ class EffectManager : public engine::Component {
                   goldFxUI, expFxUI, gemFxUI, listFx, productParticleLooks)
   public:
     static EffectManager* instance;
+
+    static void SetHudTargets(HudTargets targets);
+    // Only the HUD that gave them takes them back.
+    static void ClearHudTargets(const void* owner);
 
     // Templates (scene data).
     engine::GameObject* fxProduct = nullptr;

@@ -1,6 +1,5 @@
 #include "scenes/game_scenes.h"
 
-#include "core/ui_loading.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
@@ -13,6 +12,7 @@
 #include "scenes/scene_names.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
+#include "ui/ui_loading.h"
 
 namespace kestra::scenes {
 

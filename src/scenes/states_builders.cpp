@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "core/game_state_manager.h"
-#include "core/scene_controller.h"
-#include "core/ui_loading.h"
 #include "decor/item_deco_on_room.h"
 #include "decor/item_ui_deco.h"
 #include "decor/manager_decor_room.h"
@@ -30,6 +28,8 @@
 #include "presentation/anim_scale_loop.h"
 #include "scenes/builder_kit.h"
 #include "ui/base_ui.h"
+#include "ui/scene_controller.h"
+#include "ui/ui_loading.h"
 #include "world/canvas_reference_scaler.h"
 
 namespace kestra::scenes {

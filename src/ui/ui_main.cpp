@@ -13,9 +13,10 @@
 #include "engine/services.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "presentation/effect_manager.h"
 #include "ui/base_ui.h"
-#include "world/camera_overview.h"
 
 namespace kestra {
 
@@ -24,6 +25,23 @@ using Observer::Callback;
 void UIMain::Awake() {
     if (UIController::instance != nullptr) UIController::instance->UIMain = this;
     ReferenceRule();
+    HudTargets targets;
+    targets.owner = this;
+    targets.gold = iconGold;
+    targets.exp = iconExp;
+    targets.gem = iconGem;
+    targets.store = storeHouse;
+    targets.layer = transform().parent();
+    engine::RectTransform* store = storeHouse;
+    targets.showStore = [store] {
+        if (store == nullptr) return;
+        if (BaseUI* panel = store->GetComponent<BaseUI>()) panel->ShowPopup(false);
+    };
+    EffectManager::SetHudTargets(std::move(targets));
+}
+
+void UIMain::OnDestroy() {
+    EffectManager::ClearHudTargets(this);
 }
 
 void UIMain::ReferenceRule() {
@@ -153,10 +171,6 @@ void UIMain::btnDeco() {
     close.isShow = false;
     Observer::Post<EventID::OnShowUIAction>(close);
     GameStateManager::SceneDecoRoom();
-}
-
-void UIMain::BtnZoom() {
-    if (CameraOverview::instance != nullptr) CameraOverview::instance->ZoomCamera();
 }
 
 void UIMain::BtnRemoveAds() {

@@ -63,6 +63,7 @@ class UIMain : public engine::Component {
     engine::GameObject* objTimeReady = nullptr;
 
     void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
@@ -83,7 +84,6 @@ class UIMain : public engine::Component {
 
     // Buttons.
     void btnDeco();
-    void BtnZoom();
     void BtnRemoveAds();
     void TestExp();
     void TestGold();

@@ -14,10 +14,10 @@
 #include "engine/store/key_value_store.h"
 #include "engine/timers.h"
 #include "engine/ui/text.h"
-#include "farm/tree_grow_up.h"
 #include "presentation/audio_manager.h"
 #include "presentation/effect_manager.h"
 #include "presentation/sound_id.h"
+#include "presentation/tree_grow_up.h"
 #include "ui/game_manager.h"
 #include "world/camera_overview.h"
 

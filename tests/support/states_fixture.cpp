@@ -8,7 +8,6 @@
 #include "core/messages.h"
 #include "core/remote_config_manager.h"
 #include "core/ui_controller.h"
-#include "core/ui_loading.h"
 #include "engine/mesh_renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
@@ -18,6 +17,7 @@
 #include "host/health.h"
 #include "scenes/scene_names.h"
 #include "scenes/states_builders.h"
+#include "ui/ui_loading.h"
 
 namespace kestra::testing {
 

@@ -1,4 +1,4 @@
-#include "core/ui_loading.h"
+#include "ui/ui_loading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 
 #include "core/event_dispatcher.h"
 #include "core/messages.h"
-#include "core/scene_controller.h"
 #include "engine/camera/camera.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "host/constant.h"
 #include "ui/base_ui.h"
+#include "ui/scene_controller.h"
 
 namespace kestra {
 
