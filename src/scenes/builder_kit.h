@@ -60,17 +60,6 @@ LocalizationText* KeyCaption(engine::GameObject& button, const std::string& key,
 
 // --- interface elements -------------------------------------------------------------------------
 
-// Anchor points in the parent's rectangle.
-inline const engine::Vector2 kCentre{0.5f, 0.5f};
-inline const engine::Vector2 kTop{0.5f, 1.0f};
-inline const engine::Vector2 kBottom{0.5f, 0.0f};
-inline const engine::Vector2 kLeft{0.0f, 0.5f};
-inline const engine::Vector2 kRight{1.0f, 0.5f};
-inline const engine::Vector2 kTopLeft{0.0f, 1.0f};
-inline const engine::Vector2 kTopRight{1.0f, 1.0f};
-inline const engine::Vector2 kBottomLeft{0.0f, 0.0f};
-inline const engine::Vector2 kBottomRight{1.0f, 0.0f};
-
 engine::RectTransform& RectOf(engine::GameObject& obj);
 
 // An element whose anchors both sit on `anchor` of its parent, its pivot `pos` away from it.
@@ -84,18 +73,6 @@ engine::GameObject& UIStretch(const std::string& name, engine::Transform* parent
                               engine::Vector2 anchorMin = {0, 0},
                               engine::Vector2 anchorMax = {1, 1}, engine::Vector2 size = {0, 0},
                               engine::Vector2 pivot = kCentre);
-
-// How an image meets the pointer and fits its sprite; the common case is a plain hit area.
-struct ImageStyle {
-    bool raycastTarget = true;
-    bool preserveAspect = false;
-};
-// Decoration the pointer passes through.
-inline constexpr ImageStyle kNoHit{false, false};
-// A sprite kept in its own proportions, the pointer passing through.
-inline constexpr ImageStyle kIcon{false, true};
-// A sprite kept in its own proportions that still takes the pointer.
-inline constexpr ImageStyle kHitIcon{true, true};
 
 engine::Image& AddImage(engine::GameObject& obj, const engine::Color& color,
                         const std::string& sprite = {}, const ImageStyle& style = {});
@@ -122,15 +99,6 @@ engine::GameObject& UIPanel(const std::string& name, engine::Transform* parent, 
                             engine::Vector2 anchor = kCentre, bool raycastTarget = true,
                             float drop = 10.0f);
 
-// How a label draws; the common case is a plain one shrinking its font to fit. Labels never
-// take the pointer.
-struct LabelStyle {
-    bool bold = false;
-    bool bestFit = true;
-    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter;
-};
-inline constexpr LabelStyle kBold{true, true};
-
 engine::Text& AddLabel(engine::GameObject& obj, const std::string& text, int fontSize,
                        const engine::Color& color, const LabelStyle& style = {});
 
@@ -151,24 +119,6 @@ engine::Button& UIButton(const std::string& name, engine::Transform* parent, eng
                          engine::Vector2 size, const engine::Color& color,
                          const std::string& sprite = {}, engine::Vector2 anchor = kCentre,
                          std::function<void()> onClick = nullptr);
-
-// How a rounded button with a caption and an icon looks.
-struct ButtonStyle {
-    // A "<name>Shadow" sibling drawn first, 8 units lower, shown and hidden with the button.
-    bool shadow = false;
-    engine::Color captionColor = farmhouse::kInk;
-    LabelStyle caption{};
-    // Of a caption alone; under an icon it is always 30.
-    int fontSize = 40;
-    // How much of the button a caption alone covers.
-    float captionFill = 1.0f;
-    // Squashes when tapped; off for buttons whose scale the game itself sets.
-    bool squash = true;
-};
-// The HUD's raised buttons: shadowed, with bold white captions.
-inline const ButtonStyle kRaisedButton{true, engine::Color::White(), kBold, 44, 0.9f};
-// The same for a button whose scale the game sets itself (it never squashes).
-inline const ButtonStyle kRaisedStill{true, engine::Color::White(), kBold, 44, 0.9f, false};
 
 // A round-cornered button: the icon ("Icon") above the caption ("Text") when it has both.
 engine::GameObject& MakeButton(const std::string& name, engine::Transform* parent,

@@ -1,10 +1,12 @@
-// The colours every scene is drawn in, in one place: the interface palettes (farmhouse for the
-// HUD and screens, workshop for the buildings' panels) and the palette of each part of the
-// world. Near twins are kept apart on purpose where they are drawn differently (three roofs:
-// the buildings', the farmhouse's and the trade stalls').
+// How every scene looks, in one place: the interface palettes (farmhouse for the HUD and
+// screens, workshop for the buildings' panels), the interface metrics (anchors, image, label and
+// button styles) and the palette of each part of the world. Near twins are kept apart on purpose
+// where they are drawn differently (three roofs: the buildings', the farmhouse's and the trade
+// stalls').
 #pragma once
 
 #include "engine/math.h"
+#include "engine/ui/text.h"
 
 namespace kestra::scenes {
 
@@ -43,6 +45,58 @@ inline constexpr engine::Color kTextDark{0.3f, 0.2f, 0.12f};
 inline constexpr engine::Color kEnough{0.25f, 0.55f, 0.2f};
 inline constexpr engine::Color kNotEnough{0.85f, 0.2f, 0.15f};
 }  // namespace workshop
+
+// --- interface metrics -------------------------------------------------------------------------
+
+// Anchor points in the parent's rectangle.
+inline const engine::Vector2 kCentre{0.5f, 0.5f};
+inline const engine::Vector2 kTop{0.5f, 1.0f};
+inline const engine::Vector2 kBottom{0.5f, 0.0f};
+inline const engine::Vector2 kLeft{0.0f, 0.5f};
+inline const engine::Vector2 kRight{1.0f, 0.5f};
+inline const engine::Vector2 kTopLeft{0.0f, 1.0f};
+inline const engine::Vector2 kTopRight{1.0f, 1.0f};
+inline const engine::Vector2 kBottomLeft{0.0f, 0.0f};
+inline const engine::Vector2 kBottomRight{1.0f, 0.0f};
+
+// How an image meets the pointer and fits its sprite; the common case is a plain hit area.
+struct ImageStyle {
+    bool raycastTarget = true;
+    bool preserveAspect = false;
+};
+// Decoration the pointer passes through.
+inline constexpr ImageStyle kNoHit{false, false};
+// A sprite kept in its own proportions, the pointer passing through.
+inline constexpr ImageStyle kIcon{false, true};
+// A sprite kept in its own proportions that still takes the pointer.
+inline constexpr ImageStyle kHitIcon{true, true};
+
+// How a label draws; the common case is a plain one shrinking its font to fit. Labels never
+// take the pointer.
+struct LabelStyle {
+    bool bold = false;
+    bool bestFit = true;
+    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter;
+};
+inline constexpr LabelStyle kBold{true, true};
+
+// How a rounded button with a caption and an icon looks.
+struct ButtonStyle {
+    // A "<name>Shadow" sibling drawn first, 8 units lower, shown and hidden with the button.
+    bool shadow = false;
+    engine::Color captionColor = farmhouse::kInk;
+    LabelStyle caption{};
+    // Of a caption alone; under an icon it is always 30.
+    int fontSize = 40;
+    // How much of the button a caption alone covers.
+    float captionFill = 1.0f;
+    // Squashes when tapped; off for buttons whose scale the game itself sets.
+    bool squash = true;
+};
+// The HUD's raised buttons: shadowed, with bold white captions.
+inline const ButtonStyle kRaisedButton{true, engine::Color::White(), kBold, 44, 0.9f};
+// The same for a button whose scale the game sets itself (it never squashes).
+inline const ButtonStyle kRaisedStill{true, engine::Color::White(), kBold, 44, 0.9f, false};
 
 // --- the world's palettes ------------------------------------------------------------------
 
