@@ -17,6 +17,7 @@ using namespace kestra::engine;
 // Counts trigger calls so the dispatch does real work on both sides.
 class Counter : public Component {
     KESTRA_COMPONENT(Counter)
+    KESTRA_FIELDS(calls)
   public:
     long calls = 0;
     void OnTriggerEnter(Collider&) override { ++calls; }

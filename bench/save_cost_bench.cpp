@@ -35,6 +35,7 @@ constexpr int kObjects = 30;
 
 class CountdownProbe : public BaseFarm {
     KESTRA_COMPONENT(CountdownProbe)
+    KESTRA_FIELDS_AFTER(BaseFarm)
 };
 
 // A fresh folder for one benchmark's save file, on the same file system as a real save would be

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/game_state_manager.h"
-#include "core/ui_loading.h"
 #include "engine/audio/audio_device.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
@@ -35,6 +34,7 @@
 #include "scenes/video_overlay_builder.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
+#include "ui/ui_loading.h"
 
 namespace kestra::app {
 

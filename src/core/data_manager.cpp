@@ -14,20 +14,6 @@ namespace kestra {
 DataManager* DataManager::instance = nullptr;
 std::function<void()> DataManager::onConfigured;
 
-DataManager::DataManager(const DataManager& other)
-    : Component(other),
-      dataProduct(other.dataProduct),
-      dataMission(other.dataMission),
-      DataDeco(other.DataDeco),
-      dataLevelUp(other.dataLevelUp),
-      dataOders(other.dataOders),
-      dataOders2(other.dataOders2),
-      listnameCustomer(other.listnameCustomer),
-      testDataa(other.testDataa),
-      productTemplates(other.productTemplates),
-      fruitTemplates(other.fruitTemplates),
-      decorTemplates(other.decorTemplates) {}
-
 DataManager::~DataManager() {
     if (instance == this) instance = nullptr;
 }

@@ -19,6 +19,8 @@ namespace kestra {
 // them at run time is the one-time scaling of production times by Config_Time.
 class DataManager : public engine::Component {
     KESTRA_COMPONENT(DataManager)
+    KESTRA_FIELDS(dataProduct, dataMission, DataDeco, dataLevelUp, dataOders, dataOders2,
+                  listnameCustomer, testDataa, productTemplates, fruitTemplates, decorTemplates)
   public:
     static DataManager* instance;
 
@@ -45,7 +47,6 @@ class DataManager : public engine::Component {
     std::vector<std::vector<engine::GameObject*>> decorTemplates;
 
     DataManager() = default;
-    DataManager(const DataManager& other);
     ~DataManager() override;
 
     // Takes the tables as loaded; the rest of GameData (looks, texts) belongs to others.

@@ -25,7 +25,8 @@ class Callback {
 
     Callback() = default;
 
-    // A member handler reading the payload: Callback::Of(this, &UIMain::OnChangeExp).
+    // A member handler reading the untyped payload (tests of the bus itself); game code uses
+    // the typed form below.
     template <class T, class C>
     static Callback Of(T* listener, void (C::*handler)(const std::any&)) {
         static_assert(std::is_base_of_v<C, T>, "the handler must belong to the listener");
@@ -44,6 +45,26 @@ class Callback {
         static_assert(std::is_base_of_v<C, T>, "the handler must belong to the listener");
         C* self = listener;
         return Callback(self, handler, [self, handler](const std::any&) { (self->*handler)(); });
+    }
+
+    // A member handler of event `id`, given the payload as the event declares it; posts that
+    // carry something else are not heard: Callback::Of<EventID::OnChangeExp>(this, &X::OnExp).
+    template <EventID id, class T, class C, class A>
+    static Callback Of(T* listener, void (C::*handler)(A)) {
+        static_assert(std::is_base_of_v<C, T>, "the handler must belong to the listener");
+        using Payload = EventPayloadOf<id>;
+        static_assert(!std::is_void_v<Payload>, "this event carries nothing: take no argument");
+        static_assert(std::is_same_v<std::remove_cvref_t<A>, Payload>,
+                      "the handler must take the payload its event declares");
+        C* self = listener;
+        return Callback(self, handler, [self, handler](const std::any& p) {
+            if (const Payload* payload = std::any_cast<Payload>(&p)) (self->*handler)(*payload);
+        });
+    }
+    // A member handler of event `id` that needs nothing of what it carries.
+    template <EventID id, class T, class C>
+    static Callback Of(T* listener, void (C::*handler)()) {
+        return Of(listener, handler);
     }
 
     // Any function, identified by its owner and a key the owner chooses (one per handler).
@@ -86,12 +107,11 @@ class Callback {
 // a handler registers or removes counts from the next post on.
 class EventDispatcher : public engine::Component {
     KESTRA_COMPONENT(EventDispatcher)
+    KESTRA_FIELDS()
   public:
     static constexpr const char* kObjectName = "Singleton - EventDispatcher";
 
     EventDispatcher() = default;
-    // A copy (Instantiate) carries no registrations.
-    EventDispatcher(const EventDispatcher& other) : Component(other) {}
     ~EventDispatcher() override;
 
     // The live dispatcher; creates "Singleton - EventDispatcher" in the active scene when none.
@@ -117,7 +137,7 @@ class EventDispatcher : public engine::Component {
 };
 
 // The registrations a component makes while shown, so hiding takes back exactly those:
-//   void OnEnable() override  { listening_.On(EventID::OnChangeGold, Callback::Of(this, &X::H)); }
+//   void OnEnable() override  { listening_.On<EventID::OnChangeGold>(this, &X::H); }
 //   void OnDisable() override { listening_.RemoveAll(); }
 // A copy (Instantiate) starts with nothing registered.
 class Listening {
@@ -128,6 +148,11 @@ class Listening {
     ~Listening() = default;
 
     void On(EventID eventID, Callback callback);
+    // A member handler of event `id`, checked against the payload the event declares.
+    template <EventID id, class T, class Handler>
+    void On(T* listener, Handler handler) {
+        On(id, Callback::Of<id>(listener, handler));
+    }
     // Removes each registration, the latest first. A dispatcher that is gone took its
     // registrations with it, so none is made just to remove from it.
     void RemoveAll();
@@ -167,6 +192,22 @@ inline void PostEvent(const engine::Component& component, EventID eventID) {
 }
 
 }  // namespace kestra::Observer::EventDispatcherExtension
+
+namespace kestra::Observer {
+
+// Posts event `id` with the payload it declares (checked by the compiler).
+template <EventID id>
+void Post(EventPayloadOf<id> payload) {
+    static_assert(!std::is_void_v<EventPayloadOf<id>>, "this event carries nothing");
+    EventDispatcher::Instance().PostEvent(id, std::any(std::move(payload)));
+}
+template <EventID id>
+void Post() {
+    static_assert(std::is_void_v<EventPayloadOf<id>>, "this event needs its payload");
+    EventDispatcher::Instance().PostEvent(id);
+}
+
+}  // namespace kestra::Observer
 
 namespace kestra {
 namespace EventDispatcherExtension = Observer::EventDispatcherExtension;

@@ -31,7 +31,7 @@ std::string PlainNumber(float value) {
 }  // namespace
 
 void ExperienceRule::OnEnable() {
-    listening_.On(EventID::OnChangeExp, Observer::Callback::Of(this, &ExperienceRule::OnChangeExp));
+    listening_.On<EventID::OnChangeExp>(this, &ExperienceRule::OnChangeExp);
 }
 
 void ExperienceRule::OnDisable() {
@@ -42,12 +42,8 @@ void ExperienceRule::Start() {
     AddExp(0.0f);
 }
 
-void ExperienceRule::OnChangeExp(const std::any& obj) {
-    if (const float* gain = std::any_cast<float>(&obj)) {
-        AddExp(*gain);
-        return;
-    }
-    engine::Debug::LogError("OnChangeExp: the payload is not a float; the gain is dropped");
+void ExperienceRule::OnChangeExp(float gain) {
+    AddExp(gain);
 }
 
 void ExperienceRule::AddExp(float gain) {
@@ -73,7 +69,7 @@ void ExperienceRule::AddExp(float gain) {
         PlayerPrefSave::SetLevelCurrent(level);
         need = NeedOf(level);
         // The level-up screen, its rewards and the refreshing buildings run inside this call.
-        Observer::EventDispatcher::Instance().PostEvent(EventID::OnLevelUp);
+        Observer::Post<EventID::OnLevelUp>();
     }
     // Read back: an OnLevelUp listener may have moved the values.
     if (onProgress) onProgress(PlayerPrefSave::ExpCurrent(), need, PlayerPrefSave::LevelCurrent());

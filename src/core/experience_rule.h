@@ -14,6 +14,7 @@ namespace kestra {
 // so the display starts right. The HUD sets onProgress to show the bar and texts.
 class ExperienceRule : public engine::Component {
     KESTRA_COMPONENT(ExperienceRule)
+    KESTRA_FIELDS()
   public:
     // Called after every gain with the saved experience, the current level's need and the level.
     std::function<void(float expCurrent, float need, int level)> onProgress;
@@ -22,8 +23,8 @@ class ExperienceRule : public engine::Component {
     void OnDisable() override;
     void Start() override;
 
-    // The OnChangeExp handler: the payload is the experience gained as a float.
-    void OnChangeExp(const std::any& obj);
+    // The OnChangeExp handler: the experience gained.
+    void OnChangeExp(float gain);
     // One gain: at most one level per call; OnLevelUp's listeners run before this returns.
     void AddExp(float gain);
 

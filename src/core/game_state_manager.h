@@ -58,6 +58,7 @@ class StateChangedEvent {
 // Nothing of it is saved: every start goes through LoadMain to SceneFarm.
 class GameStateManager : public engine::Component {
     KESTRA_COMPONENT(GameStateManager)
+    KESTRA_FIELDS()
   public:
     // The newest manager that came alive (Awake).
     static GameStateManager* Instance;
@@ -67,8 +68,6 @@ class GameStateManager : public engine::Component {
     GameState currentState = GameState::None;
 
     GameStateManager() = default;
-    // A copy (Instantiate) starts at None, as a fresh manager does.
-    GameStateManager(const GameStateManager& other) : Component(other) {}
     ~GameStateManager() override;
 
     void Awake() override;

@@ -7,11 +7,6 @@ namespace kestra {
 
 RemoteConfigManager* RemoteConfigManager::instance = nullptr;
 
-RemoteConfigManager::RemoteConfigManager(const RemoteConfigManager& other)
-    : Component(other),
-      default_Config_Time(other.default_Config_Time),
-      Config_Time(other.Config_Time) {}
-
 RemoteConfigManager::~RemoteConfigManager() {
     if (instance == this) instance = nullptr;
 }

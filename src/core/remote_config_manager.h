@@ -12,6 +12,7 @@ namespace kestra {
 // SetData or SetDataFail once, and the whole start-up sequence hangs on that call.
 class RemoteConfigManager : public engine::Component {
     KESTRA_COMPONENT(RemoteConfigManager)
+    KESTRA_FIELDS(default_Config_Time, Config_Time)
   public:
     static RemoteConfigManager* instance;
     static inline const std::string Key_Config_Time = "Config_Time";
@@ -22,7 +23,6 @@ class RemoteConfigManager : public engine::Component {
     float Config_Time = 1.0f;
 
     RemoteConfigManager() = default;
-    RemoteConfigManager(const RemoteConfigManager& other);
     ~RemoteConfigManager() override;
 
     void Awake() override;

@@ -43,9 +43,6 @@ double GameTimeNow() {
 
 }  // namespace
 
-UIController::UIController(const UIController& other)
-    : Component(other), canvas(other.canvas), UIMain(other.UIMain), UIOder(other.UIOder) {}
-
 UIController::~UIController() {
     if (instance == this) instance = nullptr;
 }
@@ -77,7 +74,7 @@ void UIController::ChangeGold(double _GoldChange) {
         return;
     }
     PlayerPrefSave::SetGold(WalletSum(PlayerPrefSave::Gold(), _GoldChange));
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeGold);
+    Observer::Post<EventID::OnChangeGold>();
 }
 
 void UIController::ChangeGem(double _GemChange) {
@@ -86,7 +83,7 @@ void UIController::ChangeGem(double _GemChange) {
         return;
     }
     PlayerPrefSave::SetGem(WalletSum(PlayerPrefSave::Gem(), _GemChange));
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeGem);
+    Observer::Post<EventID::OnChangeGem>();
 }
 
 double UIController::WalletSum(double amount, double change) {
@@ -97,7 +94,7 @@ double UIController::WalletSum(double amount, double change) {
 
 void UIController::ChangeProduct(int _idProduct, int _countChange) {
     PlayerPrefSave::ChangeTotalProduct(_idProduct, _countChange);
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeProduct);
+    Observer::Post<EventID::OnChangeProduct>();
 }
 
 void UIController::OnApplicationPause(bool) {

@@ -19,6 +19,7 @@ class UIOder;
 // at once and announced on the bus. Nothing is kept in memory.
 class UIController : public engine::Component {
     KESTRA_COMPONENT(UIController)
+    KESTRA_FIELDS(canvas, UIMain, UIOder)
   public:
     static UIController* instance;
 
@@ -28,14 +29,8 @@ class UIController : public engine::Component {
     ::kestra::UIOder* UIOder = nullptr;
 
     UIController() = default;
-    UIController(const UIController& other);
     ~UIController() override;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(canvas);
-        map(UIMain);
-        map(UIOder);
-    }
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -17,17 +17,15 @@ void ItemDecoOnRoom::Start() {
 }
 
 void ItemDecoOnRoom::OnEnable() {
-    listening_.On(EventID::OnChangeDeco,
-                  Observer::Callback::Of(this, &ItemDecoOnRoom::OnChangeDeco));
+    listening_.On<EventID::OnChangeDeco>(this, &ItemDecoOnRoom::OnChangeDeco);
 }
 
 void ItemDecoOnRoom::OnDisable() {
     listening_.RemoveAll();
 }
 
-void ItemDecoOnRoom::OnChangeDeco(const std::any& obj) {
-    const int* room = std::any_cast<int>(&obj);
-    if (room == nullptr || *room != idDeco) return;
+void ItemDecoOnRoom::OnChangeDeco(int room) {
+    if (room != idDeco) return;
     // Hidden copies are free again in the pool.
     const std::vector<engine::Transform*> children = transform().children();
     for (engine::Transform* child : children)

@@ -10,6 +10,7 @@ namespace kestra::Pelmore::DecoHouse {
 
 class ItemDecoOnRoom : public engine::Component {
     KESTRA_COMPONENT(ItemDecoOnRoom)
+    KESTRA_FIELDS(idDeco)
   public:
     // Scene data: the room this anchor shows.
     int idDeco = 0;
@@ -19,7 +20,7 @@ class ItemDecoOnRoom : public engine::Component {
     void OnDisable() override;
 
     // OnChangeDeco: the payload is the room whose current variant changed.
-    void OnChangeDeco(const std::any& obj);
+    void OnChangeDeco(int room);
 
   private:
     // A pooled copy of the current variant's template at the anchor's origin; none for -1.

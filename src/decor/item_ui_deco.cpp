@@ -19,6 +19,7 @@
 #include "presentation/audio_manager.h"
 #include "presentation/language_manager.h"
 #include "presentation/localization_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/noti_manager.h"
 
 namespace kestra::Pelmore::DecoHouse {
@@ -29,7 +30,7 @@ void SetShown(engine::GameObject* obj, bool shown) {
     if (obj != nullptr) obj->SetActive(shown);
 }
 
-void PlaySound(int id) {
+void PlaySound(SoundId id) {
     if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(id);
 }
 
@@ -37,7 +38,7 @@ void PlaySound(int id) {
 
 void SetCurrentDeco(int idDeco, int number) {
     PlayerPrefSave::SetDecoCurrent(idDeco, number);
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeDeco, idDeco);
+    Observer::Post<EventID::OnChangeDeco>(idDeco);
 }
 
 void ChangeGemWallet(double change) {
@@ -53,37 +54,6 @@ std::string ItemUIDeco::AdsText(int count, float price) {
     return IntKeyText(count) + "/" + FloatKeyText(price);
 }
 
-ItemUIDeco::ItemUIDeco(const ItemUIDeco& other)
-    : Component(other),
-      objLock(other.objLock),
-      objUnlock(other.objUnlock),
-      btnBuy(other.btnBuy),
-      btnBuybyAds(other.btnBuybyAds),
-      btnSelect(other.btnSelect),
-      btnUsing(other.btnUsing),
-      icon(other.icon),
-      txtPrice(other.txtPrice),
-      txtUnlock(other.txtUnlock),
-      txtAds(other.txtAds),
-      txtIncome(other.txtIncome),
-      idDeco(other.idDeco),
-      number(other.number),
-      itemDeco(other.itemDeco) {}
-
-void ItemUIDeco::RemapReferences(const engine::ReferenceMap& map) {
-    map(objLock);
-    map(objUnlock);
-    map(btnBuy);
-    map(btnBuybyAds);
-    map(btnSelect);
-    map(btnUsing);
-    map(icon);
-    map(txtPrice);
-    map(txtUnlock);
-    map(txtAds);
-    map(txtIncome);
-}
-
 void ItemUIDeco::Awake() {
     auto bind = [](engine::GameObject* control, std::function<void()> action) {
         if (control == nullptr) return;
@@ -96,7 +66,7 @@ void ItemUIDeco::Awake() {
 }
 
 void ItemUIDeco::OnEnable() {
-    listening_.On(EventID::OnChangeDeco, Observer::Callback::Of(this, &ItemUIDeco::OnChangeDeco));
+    listening_.On<EventID::OnChangeDeco>(this, &ItemUIDeco::OnChangeDeco);
 }
 
 void ItemUIDeco::OnDisable() {
@@ -155,7 +125,7 @@ void ItemUIDeco::Init(int _id, int _number, const ItemDeco& _item) {
 
 void ItemUIDeco::SelectItem() {
     SetCurrentDeco(idDeco, number);
-    PlaySound(kSoundClick);
+    PlaySound(SoundId::Tap);
 }
 
 void ItemUIDeco::btnBuyItem() {
@@ -183,9 +153,9 @@ void ItemUIDeco::btnBuyItem() {
             PlayerPrefSave::UnlockDeco(id, num);
             if (bound) self->Init(id, num, item);
             SetCurrentDeco(id, num);
-            PlaySound(kSoundClick);
+            PlaySound(SoundId::Tap);
             PlayerPrefSave::SetTimeIdleDeco(id, num);
-            PlaySound(kSoundBuy);
+            PlaySound(SoundId::Purchase);
         });
         return;
     }
@@ -199,9 +169,9 @@ void ItemUIDeco::btnBuyItem() {
             Init(idDeco, number, itemDeco);
             SelectItem();
             PlayerPrefSave::SetTimeIdleDeco(idDeco, number);
-            PlaySound(kSoundBuy);
+            PlaySound(SoundId::Purchase);
         } else {
-            PlaySound(kSoundClick);
+            PlaySound(SoundId::Tap);
             if (NotiManager::instance != nullptr) {
                 const std::string text =
                     LanguageManager::instance != nullptr
@@ -213,13 +183,11 @@ void ItemUIDeco::btnBuyItem() {
     }
 }
 
-void ItemUIDeco::OnChangeDeco(const std::any& obj) {
-    const int* room = std::any_cast<int>(&obj);
-    if (room == nullptr) return;
+void ItemUIDeco::OnChangeDeco(int room) {
     // Only this card's room: another room's current variant number says nothing about it.
-    if (*room != idDeco) return;
+    if (room != idDeco) return;
     if (!PlayerPrefSave::CheckOwnDeco(idDeco, number)) return;
-    const bool current = PlayerPrefSave::GetDecoCurrent(*room) == number;
+    const bool current = PlayerPrefSave::GetDecoCurrent(room) == number;
     SetShown(btnSelect, !current);
     SetShown(btnUsing, current);
 }

@@ -19,10 +19,10 @@ namespace kestra::Pelmore::DecoHouse {
 // sets every part that differs between variants.
 class ItemUIDeco : public engine::Component {
     KESTRA_COMPONENT(ItemUIDeco)
+    KESTRA_FIELDS(objLock, objUnlock, btnBuy, btnBuybyAds, btnSelect, btnUsing, icon, txtPrice,
+                  txtUnlock, txtAds, txtIncome, idDeco, number, itemDeco)
   public:
     // Sounds and notice text (sound table and numbered texts).
-    static constexpr int kSoundClick = 2;
-    static constexpr int kSoundBuy = 5;
     static constexpr int kTextNotEnoughGem = 52;
 
     // Scene data.
@@ -44,14 +44,12 @@ class ItemUIDeco : public engine::Component {
     ItemDeco itemDeco;
 
     ItemUIDeco() = default;
-    ItemUIDeco(const ItemUIDeco& other);
 
     // Every card is a pooled copy of one template, so each binds its own buy and select
     // controls when it comes alive (a wiring made on the template would reach the template).
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     void Init(int _id, int _number, const ItemDeco& _item);
     // Makes this variant the room's current one.
@@ -59,7 +57,7 @@ class ItemUIDeco : public engine::Component {
     // Both buy controls: gems, or one more video towards an Ads variant.
     void btnBuyItem();
     // OnChangeDeco: the payload is the room whose current variant changed.
-    void OnChangeDeco(const std::any& obj);
+    void OnChangeDeco(int room);
 
     // The video count of an Ads variant as the card shows it ("2/3").
     static std::string AdsText(int count, float price);

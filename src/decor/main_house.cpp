@@ -27,8 +27,7 @@ void MainHouse::Update(float) {
 }
 
 void MainHouse::OnEnable() {
-    listening_.On(EventID::ViewCameraFollowName,
-                  Observer::Callback::Of(this, &MainHouse::OnViewCameraFollowName));
+    listening_.On<EventID::ViewCameraFollowName>(this, &MainHouse::OnViewCameraFollowName);
 }
 
 void MainHouse::OnDisable() {
@@ -43,7 +42,7 @@ void MainHouse::OnTriggerEnter(engine::Collider& other) {
         MessageMission msg;
         msg.id = kMissionDecor;
         msg.count = 1;
-        Observer::EventDispatcher::Instance().PostEvent(EventID::OnUpdateMission, msg);
+        Observer::Post<EventID::OnUpdateMission>(msg);
         growDelay_.Dispose();
         growDelay_ = engine::Timers::After(gameObject(), kGrowDelay, [this] { GrowCircle(); });
     } else {
@@ -61,8 +60,8 @@ void MainHouse::GrowCircle() {
     engine::DOScale(objCircle->transform(), originScale * kGrowScale, kGrowSeconds);
 }
 
-void MainHouse::OnViewCameraFollowName(const std::any& obj) {
-    CameraOverview::ViewTargetIfNamed(obj, transform());
+void MainHouse::OnViewCameraFollowName(const std::string& name) {
+    CameraOverview::ViewTargetIfNamed(name, transform());
 }
 
 }  // namespace kestra

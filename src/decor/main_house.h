@@ -17,6 +17,7 @@ namespace kestra {
 
 class MainHouse : public engine::Component {
     KESTRA_COMPONENT(MainHouse)
+    KESTRA_FIELDS(objCircle, originScale)
   public:
     // The mission that sends the player to the house, and how the circle answers the farmer.
     static constexpr int kMissionDecor = 8;
@@ -30,9 +31,6 @@ class MainHouse : public engine::Component {
     engine::Vector3 originScale{1, 1, 1};
 
     MainHouse() = default;
-    MainHouse(const MainHouse& other)
-        : Component(other), objCircle(other.objCircle), originScale(other.originScale) {}
-    void RemapReferences(const engine::ReferenceMap& map) override { map(objCircle); }
 
     void Start() override;
     void Update(float dt) override;
@@ -42,7 +40,7 @@ class MainHouse : public engine::Component {
     void OnTriggerExit(engine::Collider& other) override;
 
     // ViewCameraFollowName: the payload is the name of the object the camera should show.
-    void OnViewCameraFollowName(const std::any& obj);
+    void OnViewCameraFollowName(const std::string& name);
 
   private:
     void GrowCircle();

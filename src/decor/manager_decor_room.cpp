@@ -6,11 +6,6 @@
 
 namespace kestra::Pelmore::DecoHouse {
 
-void ManagerDecorRoom::RemapReferences(const engine::ReferenceMap& map) {
-    map(camOpen);
-    map(camClose);
-}
-
 void ManagerDecorRoom::Start() {
     SCR_Pool::Flush();
 }

@@ -23,6 +23,7 @@
 #include "presentation/effect_manager.h"
 #include "presentation/localization_manager.h"
 #include "presentation/scr_pool.h"
+#include "presentation/sound_id.h"
 
 namespace kestra::Pelmore::DecoHouse {
 
@@ -30,7 +31,7 @@ UIDecoController* UIDecoController::instance = nullptr;
 
 namespace {
 
-void PlaySound(int id) {
+void PlaySound(SoundId id) {
     if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(id);
 }
 
@@ -56,46 +57,8 @@ void SlideY(engine::RectTransform* rect, float y, float seconds) {
 
 }  // namespace
 
-UIDecoController::UIDecoController(const UIDecoController& other)
-    : Component(other),
-      iconOpen(other.iconOpen),
-      canvasGroup(other.canvasGroup),
-      tfPopupDeco(other.tfPopupDeco),
-      tfGroupButtonDeco(other.tfGroupButtonDeco),
-      ItemDeco(other.ItemDeco),
-      tfContent(other.tfContent),
-      txtTitle(other.txtTitle),
-      btnSelect(other.btnSelect),
-      btnUnSelect(other.btnUnSelect),
-      txtRewardGem(other.txtRewardGem),
-      txtTimeIdle(other.txtTimeIdle),
-      txtIncome(other.txtIncome),
-      imgFillIdle(other.imgFillIdle),
-      cardsPerRow(other.cardsPerRow),
-      cardOrigin(other.cardOrigin),
-      cardStep(other.cardStep),
-      timeMax(other.timeMax) {}
-
 UIDecoController::~UIDecoController() {
     if (instance == this) instance = nullptr;
-}
-
-void UIDecoController::RemapReferences(const engine::ReferenceMap& map) {
-    map(iconOpen);
-    map(canvasGroup);
-    map(tfPopupDeco);
-    map(tfGroupButtonDeco);
-    map(ItemDeco);
-    map(tfContent);
-    map(txtTitle);
-    for (engine::Transform*& t : btnSelect)
-        map(t);
-    for (engine::Transform*& t : btnUnSelect)
-        map(t);
-    map(txtRewardGem);
-    map(txtTimeIdle);
-    map(txtIncome);
-    map(imgFillIdle);
 }
 
 void UIDecoController::Awake() {
@@ -109,8 +72,7 @@ void UIDecoController::Start() {
 }
 
 void UIDecoController::OnEnable() {
-    listening_.On(EventID::OnShowUIDeco,
-                  Observer::Callback::Of(this, &UIDecoController::OnShowUIDeco));
+    listening_.On<EventID::OnShowUIDeco>(this, &UIDecoController::OnShowUIDeco);
     GameStateManager::OnStateChanged.Add(
         this, [this](GameState current, GameState last, const std::any& data) {
             OnStateChanged(current, last, data);
@@ -137,17 +99,15 @@ void UIDecoController::BtnSelectDeco(int idDeco) {
         if (index < btnUnSelect.size() && btnUnSelect[index] != nullptr)
             btnUnSelect[index]->SetLocalScale(engine::Vector3(1.0f - selected));
     }
-    PlaySound(kSoundClick);
+    PlaySound(SoundId::Tap);
 }
 
-void UIDecoController::OnShowUIDeco(const std::any& obj) {
-    const int* id = std::any_cast<int>(&obj);
-    if (id == nullptr) return;
+void UIDecoController::OnShowUIDeco(int id) {
     if (dataManager == nullptr) dataManager = DataManager::instance;
     if (dataManager == nullptr) return;
     const auto& rooms = dataManager->DataDeco.listItemDeco;
-    if (*id < 0 || static_cast<size_t>(*id) >= rooms.size()) {
-        engine::Debug::LogWarning("UIDecoController: no decor room " + IntKeyText(*id));
+    if (id < 0 || static_cast<size_t>(id) >= rooms.size()) {
+        engine::Debug::LogWarning("UIDecoController: no decor room " + IntKeyText(id));
         return;
     }
     if (tfContent != nullptr) {
@@ -155,8 +115,8 @@ void UIDecoController::OnShowUIDeco(const std::any& obj) {
         for (engine::Transform* card : cards)
             card->gameObject().SetActive(false);
     }
-    roomShown_ = *id;
-    const ItemRoom& room = rooms[static_cast<size_t>(*id)];
+    roomShown_ = id;
+    const ItemRoom& room = rooms[static_cast<size_t>(id)];
     if (txtTitle != nullptr) txtTitle->text = LocalizationManager::Name(room.name);
     if (ItemDeco == nullptr || tfContent == nullptr) return;
     for (size_t i = 0; i < room.listDeco.size(); ++i) {
@@ -168,7 +128,7 @@ void UIDecoController::OnShowUIDeco(const std::any& obj) {
         card.transform().SetAsLastSibling();
         PlaceCard(card, static_cast<int>(i));
         if (auto* item = card.GetComponent<ItemUIDeco>())
-            item->Init(*id, static_cast<int>(i), room.listDeco[i]);
+            item->Init(id, static_cast<int>(i), room.listDeco[i]);
     }
 }
 
@@ -213,19 +173,19 @@ void UIDecoController::OpenPopup() {
         SlideY(tfGroupButtonDeco, kTabsOpenY, kSlideSeconds);
         isOpening = true;
         if (iconOpen != nullptr) iconOpen->SetLocalEulerAngles(engine::Vector3(0, 0, 180));
-        PlaySound(kSoundOpen);
+        PlaySound(SoundId::PanelOpen);
     } else {
         SlideY(tfPopupDeco, kPanelClosedY, kSlideSeconds);
         SlideY(tfGroupButtonDeco, kTabsClosedY, kSlideSeconds);
         isOpening = false;
         if (iconOpen != nullptr) iconOpen->SetLocalEulerAngles(engine::Vector3(0, 0, 0));
-        PlaySound(kSoundClose);
+        PlaySound(SoundId::PanelClose);
     }
 }
 
 void UIDecoController::BackToFarm() {
     GameStateManager::SceneFarm();
-    PlaySound(kSoundClose);
+    PlaySound(SoundId::PanelClose);
 }
 
 void UIDecoController::CaculatorGemIdleDecor() {
@@ -312,7 +272,7 @@ void UIDecoController::ClaimRewardIdle() {
             }
         }
     }
-    PlaySound(kSoundClick);
+    PlaySound(SoundId::Tap);
     if (EffectManager::instance != nullptr) {
         int count = 10;
         if (paid < 10.0f) {

@@ -30,6 +30,9 @@ namespace kestra::Pelmore::DecoHouse {
 // is closed, and only a claim restarts the clocks.
 class UIDecoController : public engine::Component {
     KESTRA_COMPONENT(UIDecoController)
+    KESTRA_FIELDS(iconOpen, canvasGroup, tfPopupDeco, tfGroupButtonDeco, ItemDeco, tfContent,
+                  txtTitle, btnSelect, btnUnSelect, txtRewardGem, txtTimeIdle, txtIncome,
+                  imgFillIdle, cardsPerRow, cardOrigin, cardStep, timeMax)
   public:
     static UIDecoController* instance;
 
@@ -40,9 +43,6 @@ class UIDecoController : public engine::Component {
     static constexpr float kTabsOpenY = 1100.0f;
     static constexpr float kTabsClosedY = 600.0f;
     static constexpr float kSlideSeconds = 1.0f;
-    static constexpr int kSoundClick = 2;
-    static constexpr int kSoundClose = 3;
-    static constexpr int kSoundOpen = 4;
     static constexpr int kIncomeKindGem = 2;
 
     // Scene data.
@@ -72,7 +72,6 @@ class UIDecoController : public engine::Component {
     DataManager* dataManager = nullptr;
 
     UIDecoController() = default;
-    UIDecoController(const UIDecoController& other);
     ~UIDecoController() override;
 
     void Awake() override;
@@ -80,7 +79,6 @@ class UIDecoController : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     // Room tab: lists the room and marks its tab.
     void BtnSelectDeco(int idDeco);
@@ -89,7 +87,7 @@ class UIDecoController : public engine::Component {
     void ClaimRewardIdle();
     void BackToFarm();
     // OnShowUIDeco: lists the cards of the room in the payload (int).
-    void OnShowUIDeco(const std::any& obj);
+    void OnShowUIDeco(int id);
     void OnStateChanged(GameState current, GameState last, const std::any& data);
     // The income timer's tick: recomputes `gem` and `Income` from the saved times.
     void CaculatorGemIdleDecor();

@@ -2,12 +2,16 @@
 // Method).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/fields.h"
 
 namespace kestra::engine {
 
@@ -15,6 +19,12 @@ class GameObject;
 class Transform;
 class Collider;
 class Component;
+
+// The empty list every component's field list starts from.
+struct NoFields {
+    template <class Visit, class... Self>
+    static void VisitFields(Visit&&, Self&...) {}
+};
 
 // Old-to-new pointers of one Instantiate call; components that point inside their own
 // template remap those pointers to the copy.
@@ -35,6 +45,8 @@ class ReferenceMap {
         const void* pointer;
         // The reference's type, as the compiler names it (typeid).
         const char* referenceType;
+        // The field's name in the component's list ("ListPosWait[1].posWait").
+        std::string name;
     };
 
     static ReferenceMap Collecting() {
@@ -51,9 +63,20 @@ class ReferenceMap {
             Record(&ptr, ptr, typeid(T*).name());
             return;
         }
+        Remap(ptr);
+    }
+    template <class T>
+    void Remap(T*& ptr) const {
         if (ptr == nullptr) return;
         auto it = map_.find(static_cast<const void*>(ptr));
         if (it != map_.end()) ptr = static_cast<T*>(it->second);
+    }
+
+    bool collecting() const { return collecting_; }
+    // Collecting, from a field list: records `ptr` under its field's name.
+    template <class T>
+    void Named(const std::string& name, T*& ptr) const {
+        Record(&ptr, ptr, typeid(T*).name(), name);
     }
 
     void* Lookup(const void* from) const {
@@ -66,7 +89,8 @@ class ReferenceMap {
     const std::vector<Seen>& seen() const { return seen_; }
 
   private:
-    void Record(const void* field, const void* ptr, const char* referenceType) const;
+    void Record(const void* field, const void* ptr, const char* referenceType,
+                std::string name = {}) const;
 
     std::unordered_map<const void*, void*> map_;
     bool collecting_ = false;
@@ -122,15 +146,35 @@ class Component {
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-    // Instantiate support: a copy of this component for a copied object (KESTRA_COMPONENT
-    // writes it), and the chance to point references inside the template at the copy.
+    // Instantiate support: a copy of this component for a copied object, and the references
+    // inside the template pointed at the copy; both come from the component's field list
+    // (KESTRA_COMPONENT and KESTRA_FIELDS write them).
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void RemapReferences(const ReferenceMap& /*map*/) {}
+    // After a copy's references point into the copy: for what a component derives from them.
+    virtual void OnReferencesRemapped() {}
     virtual const char* TypeName() const = 0;
+    // sizeof the concrete type, so a check can look through a component's own bytes.
+    virtual std::size_t TypeSize() const = 0;
+    // Every listed field with its value, for pictures of a scene and for checks.
+    virtual void DescribeFields(FieldWriter& /*out*/) const {}
 
   protected:
-    // Copies keep the designer's settings (enabled flag) but none of the runtime state.
+    // Copies keep the designer's settings (enabled flag, listed fields) but none of the runtime
+    // state.
     Component(const Component& other) : enabled_(other.enabled_), callbacks_(other.callbacks_) {}
+
+    template <class T>
+    static std::unique_ptr<Component> CloneAs(const T& from) {
+        static_assert(std::is_same_v<decltype(std::declval<const T&>().KestraFieldsOwner()), T*>,
+                      "a component lists its own scene fields with KESTRA_FIELDS");
+        std::unique_ptr<T> copy(new T());
+        Component& base = *copy;
+        base.enabled_ = from.Component::enabled_;
+        base.callbacks_ = from.Component::callbacks_;
+        T::VisitFields(fields::Copy{}, *copy, from);
+        return copy;
+    }
 
   private:
     friend class GameObject;
@@ -153,10 +197,10 @@ inline void ReferenceMap::Collect(Component& component) {
     visiting_ = nullptr;
 }
 
-inline void ReferenceMap::Record(const void* field, const void* ptr,
-                                 const char* referenceType) const {
+inline void ReferenceMap::Record(const void* field, const void* ptr, const char* referenceType,
+                                 std::string name) const {
     seen_.push_back(Seen{visiting_, visiting_ != nullptr ? visiting_->TypeName() : "", nextIndex_++,
-                         field, ptr, referenceType});
+                         field, ptr, referenceType, std::move(name)});
 }
 
 // Which per-frame and trigger callbacks a component type overrides, so the loop and the
@@ -182,14 +226,18 @@ constexpr uint32_t CallbacksOf() {
 
 }  // namespace kestra::engine
 
-// Put in the body of every concrete component class: gives it a copy for Instantiate and a name.
-#define KESTRA_COMPONENT(Type)                                                \
-  public:                                                                     \
-    std::unique_ptr<::kestra::engine::Component> Clone() const override {     \
-        return std::unique_ptr<::kestra::engine::Component>(new Type(*this)); \
-    }                                                                         \
-    const char* TypeName() const override {                                   \
-        return #Type;                                                         \
-    }                                                                         \
-                                                                              \
+// Put in the body of every concrete component class, with KESTRA_FIELDS after it: gives it a
+// copy for Instantiate, made from its field list, and a name.
+#define KESTRA_COMPONENT(Type)                                            \
+  public:                                                                 \
+    std::unique_ptr<::kestra::engine::Component> Clone() const override { \
+        return ::kestra::engine::Component::CloneAs<Type>(*this);         \
+    }                                                                     \
+    const char* TypeName() const override {                               \
+        return #Type;                                                     \
+    }                                                                     \
+    std::size_t TypeSize() const override {                               \
+        return sizeof(Type);                                              \
+    }                                                                     \
+                                                                          \
   private:

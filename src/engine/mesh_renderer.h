@@ -18,11 +18,14 @@ struct MeshPart {
     Vector3 offset{0, 0, 0};
     Vector3 scale{1, 1, 1};
     Vector3 rotationEuler{0, 0, 0};
+
+    KESTRA_RECORD_FIELDS(shape, color, offset, scale, rotationEuler)
 };
 
 class MeshRenderer : public Component {
     KESTRA_COMPONENT(MeshRenderer)
-public:
+    KESTRA_FIELDS(parts, tint, castShadow, isStatic)
+  public:
     std::vector<MeshPart> parts;
     // Multiplied into every part's colour (hover highlights, fades of dropped fruit).
     Color tint = Color::White();

@@ -11,13 +11,12 @@ namespace kestra {
 
 class accelerationFruit : public engine::Component {
     KESTRA_COMPONENT(accelerationFruit)
+    KESTRA_FIELDS()
   public:
     // The object's own body, taken on the first frame.
     engine::Rigidbody* rigi = nullptr;
 
     accelerationFruit() = default;
-    // A copy finds its own body on its first frame.
-    accelerationFruit(const accelerationFruit& other) : Component(other) {}
 
     void Start() override;
     void Update(float dt) override;

@@ -16,19 +16,6 @@ namespace {
 constexpr float kSteerDistance = 0.5f;
 }  // namespace
 
-AnimalAutoMove::AnimalAutoMove(const AnimalAutoMove& other)
-    : Component(other),
-      _radius(other._radius),
-      isPauseMove(other.isPauseMove),
-      fxSleep(other.fxSleep),
-      keepInArea(other.keepInArea),
-      areaCentre(other.areaCentre),
-      areaHalfSize(other.areaHalfSize) {}
-
-void AnimalAutoMove::RemapReferences(const engine::ReferenceMap& map) {
-    map(fxSleep);
-}
-
 void AnimalAutoMove::Start() {
     agent = GetComponent<engine::NavMeshAgent>();
     wander_ = engine::StartRoutine(

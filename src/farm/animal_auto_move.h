@@ -14,6 +14,7 @@ namespace kestra {
 
 class AnimalAutoMove : public engine::Component {
     KESTRA_COMPONENT(AnimalAutoMove)
+    KESTRA_FIELDS(_radius, isPauseMove, fxSleep, keepInArea, areaCentre, areaHalfSize)
   public:
     float _radius = 2.0f;
     engine::NavMeshAgent* agent = nullptr;  // taken on the first frame
@@ -26,12 +27,9 @@ class AnimalAutoMove : public engine::Component {
     engine::Vector2 areaHalfSize{0, 0};
 
     AnimalAutoMove() = default;
-    // A copy keeps its settings; its agent and wandering are its own, from its first frame.
-    AnimalAutoMove(const AnimalAutoMove& other);
 
     void Start() override;
     void Update(float dt) override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     // Sleep: stop wandering and show the sleep effect.
     void ChangeStatusIdle();

@@ -24,6 +24,7 @@
 #include "presentation/audio_manager.h"
 #include "presentation/effect_manager.h"
 #include "presentation/scr_pool.h"
+#include "presentation/sound_id.h"
 
 namespace kestra {
 
@@ -37,38 +38,11 @@ constexpr int kMissionCollect = 3;
 // From this mission on the animals take their product's real time; before it a short wait.
 constexpr int kMissionFullTime = 4;
 constexpr float kTutorialGrowTime = 2.0f;
-constexpr int kSoundCollect = 20;
-constexpr int kSoundEgg = 19;
 constexpr float kSpread = 2.5f;
 constexpr float kFeedOfferDelay = 0.5f;
 constexpr float kCollectInterval = 0.1f;
 
 }  // namespace
-
-AnimalController::AnimalController(const AnimalController& other)
-    : BaseFarm(other),
-      nameTarget(other.nameTarget),
-      idFood(other.idFood),
-      foodNeed(other.foodNeed),
-      idProduct(other.idProduct),
-      Quantity(other.Quantity),
-      status(other.status),
-      iconHarvest(other.iconHarvest),
-      objTimer(other.objTimer),
-      imgTime(other.imgTime),
-      posProduct(other.posProduct),
-      listAnimal(other.listAnimal),
-      dataManager(other.dataManager),
-      collider(other.collider) {}
-
-void AnimalController::RemapReferences(const engine::ReferenceMap& map) {
-    map(objTimer);
-    map(imgTime);
-    map(posProduct);
-    map(collider);
-    for (engine::GameObject*& animal : listAnimal)
-        map(animal);
-}
 
 const ItemProduct* AnimalController::Product(int id) const {
     const DataManager* dm = dataManager != nullptr ? dataManager : DataManager::instance;
@@ -85,9 +59,9 @@ float AnimalController::TimeProduce() const {
 void AnimalController::PlayProductSound() const {
     if (AudioManager::instance == nullptr) return;
     if (idProduct == kProductMilk) {
-        AudioManager::instance->PlayRandomSound({15, 16, 17});
+        AudioManager::instance->PlayRandomSound({SoundId::MooA, SoundId::MooB, SoundId::MooC});
     } else if (idProduct == kProductEgg) {
-        AudioManager::instance->PlaySound(kSoundEgg);
+        AudioManager::instance->PlaySound(SoundId::Cluck);
     }
 }
 
@@ -181,7 +155,7 @@ void AnimalController::SpawnProductObject() {
 }
 
 void AnimalController::PostAction(const MessageUIAction& m) {
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowUIAction, m);
+    Observer::Post<EventID::OnShowUIAction>(m);
 }
 
 void AnimalController::PostClose() {
@@ -264,7 +238,7 @@ void AnimalController::FeedAnimal() {
         m.idProduct = idFood;
         m.count = foodNeed;
         m.actionBuyComplete = engine::WhileAlive(gameObject(), [this] { FeedAnimal(); });
-        Observer::EventDispatcher::Instance().PostEvent(EventID::OnBuyMoreProduct, m);
+        Observer::Post<EventID::OnBuyMoreProduct>(m);
         return;
     }
     PostMission(kMissionFeed);
@@ -309,8 +283,7 @@ void AnimalController::HarvestAnimal() {
     if (UIController::instance != nullptr)
         UIController::instance->ChangeProduct(idProduct, Quantity);
     const ItemProduct* p = Product(idProduct);
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp,
-                                                    p != nullptr ? p->exp : 0.0f);
+    Observer::Post<EventID::OnChangeExp>(p != nullptr ? p->exp : 0.0f);
     ChangeStatusAnimal(StatusAnimal::hungry);
 
     // The models fly to the counters one after the other.
@@ -337,7 +310,7 @@ void AnimalController::HarvestAnimal() {
     feedOfferTimer_ = engine::Timers::After(gameObject(), kFeedOfferDelay, [this] {
         if (playerOnField) PostFeedOffer();
     });
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundCollect);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Pop);
 }
 
 void AnimalController::ReduceTimeAnimalByGem() {

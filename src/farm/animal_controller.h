@@ -41,6 +41,9 @@ inline constexpr EnumName<StatusAnimal> kStatusAnimalNames[] = {
 // under "TimeCooldown"+position; the wait goes on while the game is closed.
 class AnimalController : public BaseFarm {
     KESTRA_COMPONENT(AnimalController)
+    KESTRA_FIELDS_AFTER(BaseFarm, nameTarget, idFood, foodNeed, idProduct, Quantity, status,
+                        iconHarvest, objTimer, imgTime, posProduct, listAnimal, dataManager,
+                        collider)
   public:
     std::string nameTarget;
     int idFood = 0;
@@ -60,13 +63,10 @@ class AnimalController : public BaseFarm {
     engine::Collider* collider = nullptr;
 
     AnimalController() = default;
-    // A copy keeps the scene data; its product models and offers are its own.
-    AnimalController(const AnimalController& other);
 
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     void ChangeStatusAnimal(StatusAnimal s);
     void SpawnProductObject();

@@ -27,9 +27,6 @@ constexpr double kMostSecondsAway = 2147483647.0;
 
 }  // namespace
 
-BaseFarm::BaseFarm(const BaseFarm& other)
-    : Component(other), time(other.time), timeMax(other.timeMax) {}
-
 BaseFarm::~BaseFarm() {
     // A component removed on its own leaves its object (and the timer's owner) alive: the tick
     // must not reach a deleted component.
@@ -174,8 +171,7 @@ float BaseFarm::ResumedSeconds(float saved, int offline, float full) {
 }
 
 void BaseFarm::PostMission(int id) {
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnUpdateMission,
-                                                    MessageMission{id, 1});
+    Observer::Post<EventID::OnUpdateMission>(MessageMission{id, 1});
 }
 
 }  // namespace kestra

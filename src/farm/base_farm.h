@@ -17,6 +17,7 @@ namespace kestra {
 // made of a key name and the object's world x and z, read afresh at every call, so an object
 // that moved saves under its new place.
 class BaseFarm : public engine::Component {
+    KESTRA_FIELDS(time, timeMax)
   public:
     // Seconds left on the running countdown (0 after completion). Speed-ups write it directly.
     float time = 0.0f;
@@ -26,9 +27,6 @@ class BaseFarm : public engine::Component {
     engine::Disposable CountDownTime;
 
     BaseFarm() = default;
-    // A copy (a template instantiated) keeps the scene data only: no countdown runs on it and
-    // it has not taken any time away yet.
-    BaseFarm(const BaseFarm& other);
     ~BaseFarm() override;
 
     // Counts `_timeMax` down by exactly one per second of game time, the first tick one second

@@ -19,6 +19,7 @@
 #include "host/constant.h"
 #include "presentation/audio_manager.h"
 #include "presentation/language_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/game_manager.h"
 #include "ui/noti_manager.h"
 #include "world/player_controller.h"
@@ -34,22 +35,10 @@ constexpr const char* kKeyTimeCooldown = "TimeCooldown";
 constexpr int kMissionSpeedUps = 2;
 constexpr float kTutorialGrowSeconds = 2.0f;
 
-void Post(EventID id, const std::any& payload) {
-    Observer::EventDispatcher::Instance().PostEvent(id, payload);
-}
-
 }  // namespace
 
 std::string_view StatusFieldName(StatusField s) {
     return EnumToName(kStatusFieldNames, s);
-}
-
-void FieldController::RemapReferences(const engine::ReferenceMap& map) {
-    for (ItemOnField*& item : ListItemOnField)
-        map(item);
-    map(imgTime);
-    map(objTimer);
-    map(objStaff);
 }
 
 // --- first frame ---------------------------------------------------------------------------------
@@ -279,7 +268,7 @@ void FieldController::OnTriggerExit(engine::Collider& other) {
 // --- offers --------------------------------------------------------------------------------------
 
 void FieldController::PostClose() const {
-    Post(EventID::OnShowUIAction, MessageUIAction{});
+    Observer::Post<EventID::OnShowUIAction>(MessageUIAction{});
 }
 
 void FieldController::PostSeedOffer() {
@@ -292,7 +281,7 @@ void FieldController::PostSeedOffer() {
         PostAnimPlayer(StatusPlayer::gieohat);
         CheckChangeStatusGrow();
     });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 void FieldController::PostGemOffer() {
@@ -302,7 +291,7 @@ void FieldController::PostGemOffer() {
     msg.actionPlayer = AllActionPlayer::Water;
     msg.count = gemReduce;
     msg.action = engine::WhileAlive(gameObject(), [this] { UseGemWater(); });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 void FieldController::PostAdsOffer() {
@@ -311,7 +300,7 @@ void FieldController::PostAdsOffer() {
     msg.isShowOne = false;
     msg.actionPlayer = AllActionPlayer::HarvestAds;
     msg.action = engine::WhileAlive(gameObject(), [this] { UseAdsHarvest(); });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 void FieldController::PostHarvestOffer() {
@@ -323,7 +312,7 @@ void FieldController::PostHarvestOffer() {
         PostAnimPlayer(StatusPlayer::thuhoach);
         CheckChangeStatusFree();
     });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 // --- shared with the plots -----------------------------------------------------------------------
@@ -349,11 +338,13 @@ const ItemProduct& FieldController::Product() const {
 }
 
 void FieldController::PostAnimPlayer(StatusPlayer s) const {
-    Post(EventID::OnChangeAnimPlayer, s);
+    Observer::Post<EventID::OnChangeAnimPlayer>(s);
 }
 
 void FieldController::PlayWorkSound() {
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlayRandomSound({9, 10, 11});
+    if (AudioManager::instance != nullptr)
+        AudioManager::instance->PlayRandomSound(
+            {SoundId::RustleA, SoundId::RustleB, SoundId::RustleC});
 }
 
 }  // namespace kestra

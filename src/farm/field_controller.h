@@ -38,6 +38,8 @@ std::string_view StatusFieldName(StatusField s);
 // what the field offers now. The plots do the per-plot work and report back here.
 class FieldController : public BaseFarm {
     KESTRA_COMPONENT(FieldController)
+    KESTRA_FIELDS_AFTER(BaseFarm, ListItemOnField, currentStatus, playerOnField, isAuto, imgTime,
+                        objTimer, objStaff, watering, idProduct, dataManager, isTut, gemReduce)
   public:
     // Scene data: the plots.
     std::vector<ItemOnField*> ListItemOnField;
@@ -61,9 +63,6 @@ class FieldController : public BaseFarm {
     int gemReduce = 0;
 
     FieldController() = default;
-    FieldController(const FieldController& other) = default;
-
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;

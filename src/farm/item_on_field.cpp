@@ -24,12 +24,6 @@ constexpr int kMissionHarvest = 1;
 
 }  // namespace
 
-void ItemOnField::RemapReferences(const engine::ReferenceMap& map) {
-    map(objStatus[0]);
-    map(objStatus[1]);
-    map(fieldController);
-}
-
 void ItemOnField::LoadSaveGame() {
     const std::string_view fallback = isTut ? "true" : "false";
     const std::string saved = GetValueStringFollowPosition(kKeyStatusItem, fallback);
@@ -93,8 +87,7 @@ void ItemOnField::OnTriggerStay(engine::Collider& other) {
             engine::StoreBatch together(engine::Services::Store());
             if (UIController::instance != nullptr)
                 UIController::instance->ChangeProduct(field.idProduct, 1);
-            Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp,
-                                                            field.Product().exp);
+            Observer::Post<EventID::OnChangeExp>(field.Product().exp);
             onTree = false;
             SaveCropFlag();
             if (EffectManager::instance != nullptr)

@@ -17,6 +17,7 @@ namespace kestra {
 // plots may be worked and what a worked plot means for the whole field.
 class ItemOnField : public BaseFarm {
     KESTRA_COMPONENT(ItemOnField)
+    KESTRA_FIELDS_AFTER(BaseFarm, objStatus, fieldController, onTree, isWater, isTut)
   public:
     // [0] the young crop, [1] the grown crop.
     std::array<engine::GameObject*, 2> objStatus{};
@@ -30,9 +31,6 @@ class ItemOnField : public BaseFarm {
     bool isTut = false;
 
     ItemOnField() = default;
-    ItemOnField(const ItemOnField& other) = default;
-
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     // Shows the crop model of the field's new state; a field set free empties its plots.
     void StatusItemOnField(StatusField s);

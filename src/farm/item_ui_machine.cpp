@@ -16,6 +16,7 @@
 #include "presentation/audio_manager.h"
 #include "presentation/language_manager.h"
 #include "presentation/localization_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/base_ui.h"
 #include "ui/noti_manager.h"
 
@@ -24,7 +25,6 @@ namespace kestra {
 namespace {
 
 constexpr double kRefreshPeriod = 0.1;
-constexpr int kSoundClick = 2;
 // Before this mission productions take the short demonstration time.
 constexpr int kMissionFullTime = 5;
 constexpr float kTutorialProduceTime = 2.0f;
@@ -60,47 +60,10 @@ T* ChildComponent(engine::GameObject* parent, int index) {
 }
 
 void PlayClick() {
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundClick);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Tap);
 }
 
 }  // namespace
-
-ItemUIMachine::ItemUIMachine(const ItemUIMachine& other)
-    : Component(other),
-      objLock(other.objLock),
-      objUnlock(other.objUnlock),
-      iconProduct(other.iconProduct),
-      iconProductLock(other.iconProductLock),
-      iconComplete(other.iconComplete),
-      txtProduct(other.txtProduct),
-      txtInfoUnlock(other.txtInfoUnlock),
-      listItemMaterial(other.listItemMaterial),
-      btnProduce(other.btnProduce),
-      btnInProduce(other.btnInProduce),
-      btnWait(other.btnWait),
-      btnHarvest(other.btnHarvest),
-      btnUseGem(other.btnUseGem),
-      colorEnough(other.colorEnough),
-      colorNotEnough(other.colorNotEnough),
-      popupMachine(other.popupMachine) {}
-
-void ItemUIMachine::RemapReferences(const engine::ReferenceMap& map) {
-    map(objLock);
-    map(objUnlock);
-    map(iconProduct);
-    map(iconProductLock);
-    map(iconComplete);
-    map(txtProduct);
-    map(txtInfoUnlock);
-    for (engine::GameObject*& cell : listItemMaterial)
-        map(cell);
-    map(btnProduce);
-    map(btnInProduce);
-    map(btnWait);
-    map(btnHarvest);
-    map(btnUseGem);
-    map(popupMachine);
-}
 
 void ItemUIMachine::OnDisable() {
     refresh_.Dispose();

@@ -23,6 +23,9 @@ class BaseUI;
 // changes appear without events. The level check is made only when the row is set up.
 class ItemUIMachine : public engine::Component {
     KESTRA_COMPONENT(ItemUIMachine)
+    KESTRA_FIELDS(objLock, objUnlock, iconProduct, iconProductLock, iconComplete, txtProduct,
+                  txtInfoUnlock, listItemMaterial, btnProduce, btnInProduce, btnWait, btnHarvest,
+                  btnUseGem, colorEnough, colorNotEnough, popupMachine)
   public:
     // Scene data.
     engine::GameObject* objLock = nullptr;
@@ -53,11 +56,8 @@ class ItemUIMachine : public engine::Component {
     BaseUI* popupMachine = nullptr;
 
     ItemUIMachine() = default;
-    // A copy keeps the scene data and shows no slot until it is set up.
-    ItemUIMachine(const ItemUIMachine& other);
 
     void OnDisable() override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     void SetInfo(ListProduce* item, int idNumber, MachineController* machine);
     void ResetInfo();

@@ -20,6 +20,7 @@
 #include "presentation/audio_manager.h"
 #include "presentation/effect_manager.h"
 #include "presentation/scr_pool.h"
+#include "presentation/sound_id.h"
 
 namespace kestra {
 
@@ -32,39 +33,12 @@ constexpr int kMissionHarvest = 5;
 // Before this mission every production is a short demonstration.
 constexpr int kMissionFullTime = 5;
 constexpr float kTutorialProduceTime = 2.0f;
-constexpr int kSoundHarvest = 8;
 
 std::string StatusKey(int slot) {
     return "statusProduct" + IntKeyText(slot);
 }
 
 }  // namespace
-
-MachineController::MachineController(const MachineController& other)
-    : BaseFarm(other),
-      anim(other.anim),
-      objFx(other.objFx),
-      listProduce(other.listProduce),
-      objTimer(other.objTimer),
-      imgTime(other.imgTime),
-      listPosProduct(other.listPosProduct),
-      dataManager(other.dataManager),
-      collider(other.collider) {
-    for (ListProduce& slot : listProduce) {
-        slot.objProduct = nullptr;
-        slot.timeCD = 0.0f;
-    }
-}
-
-void MachineController::RemapReferences(const engine::ReferenceMap& map) {
-    map(anim);
-    map(objFx);
-    map(objTimer);
-    map(imgTime);
-    map(collider);
-    for (engine::Transform*& anchor : listPosProduct)
-        map(anchor);
-}
 
 const char* MachineController::SavedTimeKey() const {
     return kTimeCooldown;
@@ -99,7 +73,7 @@ void MachineController::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag(kPlayerTag)) return;
     MessageUIMachine m;
     m.machine = this;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowUIMachine, m);
+    Observer::Post<EventID::OnShowUIMachine>(m);
 }
 
 bool MachineController::ValidSlot(int idProduce) const {
@@ -137,7 +111,7 @@ void MachineController::GetMaterialAndProduce(int idProduce) {
             MessageBuyMoreProduct msg;
             msg.idProduct = idProductMissing;
             msg.count = totalProductMissing;
-            Observer::EventDispatcher::Instance().PostEvent(EventID::OnBuyMoreProduct, msg);
+            Observer::Post<EventID::OnBuyMoreProduct>(msg);
             return;
         }
     }
@@ -254,8 +228,8 @@ void MachineController::Harvest(int idProduce) {
     if (dm != nullptr && slot.idProduct >= 0 &&
         slot.idProduct < static_cast<int>(dm->dataProduct.listProduct.size()))
         exp = dm->dataProduct.listProduct[static_cast<size_t>(slot.idProduct)].exp;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp, exp);
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundHarvest);
+    Observer::Post<EventID::OnChangeExp>(exp);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Sparkle);
     PostMission(kMissionHarvest);
 }
 

@@ -48,6 +48,9 @@ struct ListProduce {
     float timeCD = 0.0f;  // for display only; not saved
     std::vector<ItemMaterial> itemMaterials;
     engine::GameObject* objProduct = nullptr;  // the finished model while in harvest
+
+    // A copied machine's slots start free, with no model and nothing running.
+    KESTRA_RECORD_FIELDS(idProduct, status, itemMaterials)
 };
 
 // One slot runs on the machine's single countdown; slots paid for meanwhile wait in slot order.
@@ -55,6 +58,8 @@ struct ListProduce {
 // "TimeCooldown"; on load the time away is spent on the running slot and then down the queue.
 class MachineController : public BaseFarm {
     KESTRA_COMPONENT(MachineController)
+    KESTRA_FIELDS_AFTER(BaseFarm, anim, objFx, listProduce, objTimer, imgTime, listPosProduct,
+                        dataManager, collider)
   public:
     // Scene data.
     engine::Animator* anim = nullptr;
@@ -70,8 +75,6 @@ class MachineController : public BaseFarm {
     engine::Collider* collider = nullptr;
 
     MachineController() = default;
-    // A copy keeps the scene data; its slots start free, with no model and nothing running.
-    MachineController(const MachineController& other);
 
     void Start() override;
     // A load still waiting for its moment runs at once when the app goes away, so what is
@@ -79,7 +82,6 @@ class MachineController : public BaseFarm {
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     // The produce button of slot idProduce.
     void GetMaterialAndProduce(int idProduce);

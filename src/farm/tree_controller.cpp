@@ -23,6 +23,7 @@
 #include "presentation/effect_manager.h"
 #include "presentation/language_manager.h"
 #include "presentation/scr_pool.h"
+#include "presentation/sound_id.h"
 #include "ui/noti_manager.h"
 
 namespace kestra {
@@ -32,27 +33,12 @@ namespace {
 constexpr const char* kPlayerTag = "MainPlayer";
 constexpr const char* kKeyStatusTree = "statusTree";
 constexpr const char* kKeyTimeGrow = "timeGrow";
-constexpr int kSoundFruitDrop = 20;
 constexpr double kFruitEffectGap = 0.1;
-
-void Post(EventID id, const std::any& payload = {}) {
-    Observer::EventDispatcher::Instance().PostEvent(id, payload);
-}
 
 }  // namespace
 
 std::string_view StatusTreeName(StatusTree s) {
     return EnumToName(kStatusTreeNames, s);
-}
-
-void TreeController::RemapReferences(const engine::ReferenceMap& map) {
-    map(objShake);
-    map(objTimer);
-    map(imgTimer);
-    map(prefFruit);
-    map(CameraView);
-    for (engine::GameObject*& fruit : listFruitOnTree)
-        map(fruit);
 }
 
 // --- first frame and growth ------------------------------------------------------------------
@@ -178,7 +164,7 @@ void TreeController::ActionHarvest() {
         return;
     idHarvest = 0;
     isActionHarvest = true;
-    Post(EventID::OnShowUITree, true);
+    Observer::Post<EventID::OnShowUITree>(true);
     if (CameraView != nullptr) CameraView->SetActive(true);
     fruitTemp.clear();
 }
@@ -225,14 +211,14 @@ void TreeController::DropFruit() {
     }
     if (fruit != nullptr) fruit->SetActive(false);
     ++idHarvest;
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundFruitDrop);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Pop);
 }
 
 void TreeController::EndHarvest() {
     isActionHarvest = false;
     if (CameraView != nullptr) CameraView->SetActive(false);
     PlayerPrefSave::ChangeTotalProduct(idProduct, static_cast<int>(fruitTemp.size()));
-    Post(EventID::OnChangeProduct);
+    Observer::Post<EventID::OnChangeProduct>();
 
     // The dropped fruit flies to the counters one after another; the pool takes each back as
     // it is hidden.
@@ -259,8 +245,8 @@ void TreeController::EndHarvest() {
     }
     engine::StartRoutine(gameObject(), std::move(routine));
 
-    Post(EventID::OnShowUITree, false);
-    Post(EventID::OnChangeExp, Product().exp);
+    Observer::Post<EventID::OnShowUITree>(false);
+    Observer::Post<EventID::OnChangeExp>(Product().exp);
     GrowTree(Product().timeProduce);
 }
 
@@ -273,7 +259,7 @@ void TreeController::ShowFruitOnTree(bool show) {
 // --- offers ----------------------------------------------------------------------------------
 
 void TreeController::PostClose() const {
-    Post(EventID::OnShowUIAction, MessageUIAction{});
+    Observer::Post<EventID::OnShowUIAction>(MessageUIAction{});
 }
 
 void TreeController::PostHarvestOffer() {
@@ -282,7 +268,7 @@ void TreeController::PostHarvestOffer() {
     msg.isShowOne = true;
     msg.actionPlayer = AllActionPlayer::HarvestTree;
     msg.action = engine::WhileAlive(gameObject(), [this] { ActionHarvest(); });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 void TreeController::PostGemOffer() {
@@ -292,7 +278,7 @@ void TreeController::PostGemOffer() {
     msg.actionPlayer = AllActionPlayer::ReduceTimeFruitGem;
     msg.count = gemReduce;
     msg.action = engine::WhileAlive(gameObject(), [this] { ReduceTimeByGem(); });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 void TreeController::PostAdsOffer() {
@@ -301,7 +287,7 @@ void TreeController::PostAdsOffer() {
     msg.isShowOne = false;
     msg.actionPlayer = AllActionPlayer::ReduceTimeFruitAds;
     msg.action = engine::WhileAlive(gameObject(), [this] { ReduceTimeByAds(); });
-    Post(EventID::OnShowUIAction, msg);
+    Observer::Post<EventID::OnShowUIAction>(msg);
 }
 
 const ItemProduct& TreeController::Product() const {

@@ -35,6 +35,9 @@ std::string_view StatusTreeName(StatusTree s);
 // saved. A harvest is not saved either: a tree left mid-harvest loads ripe with its fruit back.
 class TreeController : public BaseFarm {
     KESTRA_COMPONENT(TreeController)
+    KESTRA_FIELDS_AFTER(BaseFarm, statusTree, idProduct, objShake, objTimer, imgTimer, prefFruit,
+                        CameraView, listFruitOnTree, fruitTemp, dataManager, isActionHarvest,
+                        timeTap, timeTemp, idHarvest, gemReduce, playerOnField, isLeft, rd)
   public:
     StatusTree statusTree = StatusTree::growing;
     int idProduct = 0;
@@ -65,9 +68,6 @@ class TreeController : public BaseFarm {
     float rd = 0.0f;
 
     TreeController() = default;
-    TreeController(const TreeController& other) = default;
-
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     void Start() override;
     void Update(float dt) override;

@@ -11,32 +11,21 @@
 
 namespace kestra {
 
-UIMachine::UIMachine(const UIMachine& other)
-    : Component(other), txtTitle(other.txtTitle), ListProduce(other.ListProduce) {}
-
-void UIMachine::RemapReferences(const engine::ReferenceMap& map) {
-    map(txtTitle);
-    for (ItemUIMachine*& row : ListProduce)
-        map(row);
-}
-
 void UIMachine::Awake() {
     popup = GetComponent<BaseUI>();
 }
 
 void UIMachine::OnEnable() {
-    listening_.On(EventID::OnShowUIMachine,
-                  Observer::Callback::Of(this, &UIMachine::OnShowUIMachine));
+    listening_.On<EventID::OnShowUIMachine>(this, &UIMachine::OnShowUIMachine);
 }
 
 void UIMachine::OnDisable() {
     listening_.RemoveAll();
 }
 
-void UIMachine::OnShowUIMachine(const std::any& obj) {
-    const MessageUIMachine* msg = std::any_cast<MessageUIMachine>(&obj);
-    if (msg == nullptr || msg->machine == nullptr) return;
-    MachineController* machine = msg->machine;
+void UIMachine::OnShowUIMachine(const MessageUIMachine& msg) {
+    if (msg.machine == nullptr) return;
+    MachineController* machine = msg.machine;
     if (popup != nullptr) popup->ShowPopup(true);
     if (txtTitle != nullptr) txtTitle->text = LocalizationManager::Phrase("machine_title");
     for (size_t i = 0; i < ListProduce.size(); ++i) {

@@ -18,6 +18,7 @@ class ItemUIMachine;
 
 class UIMachine : public engine::Component {
     KESTRA_COMPONENT(UIMachine)
+    KESTRA_FIELDS(txtTitle, ListProduce)
   public:
     BaseUI* popup = nullptr;  // the frame on the same object, taken when created
     // Scene data.
@@ -25,15 +26,13 @@ class UIMachine : public engine::Component {
     std::vector<ItemUIMachine*> ListProduce;  // the rows, in slot order
 
     UIMachine() = default;
-    UIMachine(const UIMachine& other);
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     // OnShowUIMachine: the payload is a MessageUIMachine.
-    void OnShowUIMachine(const std::any& obj);
+    void OnShowUIMachine(const MessageUIMachine& msg);
     // Ends the camera close-up; bound to the panel's close control.
     void Close();
 

@@ -37,6 +37,7 @@ std::string AgeImageName(int age);
 // button's first frame.
 class ButtonMgr : public engine::Component {
     KESTRA_COMPONENT(ButtonMgr)
+    KESTRA_FIELDS(name, kefuText, privacyText)
   public:
     // Scene data.
     BTN name = BTN::EXIT;
@@ -44,8 +45,6 @@ class ButtonMgr : public engine::Component {
     std::string kefuText = "客服邮箱：support@kestrafarm.com";
     // YINSI: the game's own privacy text, shown when no host SDK has a policy to show.
     BaseUI* privacyText = nullptr;
-
-    void RemapReferences(const engine::ReferenceMap& map) override { map(privacyText); }
 
     void Start() override;
 

@@ -15,6 +15,8 @@ namespace kestra {
 // same everywhere; on a device the host answers and the getters keep its last answer.
 class Constant : public engine::Component {
     KESTRA_COMPONENT(Constant)
+    KESTRA_FIELDS(isTest, nStatus, bAdProj, bReward, bOrder, nPlan, sChannel, nAge, rewardEvent,
+                  orderEvent)
   public:
     static Constant* instance;
 

@@ -14,6 +14,7 @@ namespace kestra {
 
 class Health : public engine::Component {
     KESTRA_COMPONENT(Health)
+    KESTRA_FIELDS(health)
   public:
     static constexpr const char* kHealthScene = "health";
     static constexpr const char* kMainUIScene = "MainUI";
@@ -23,8 +24,6 @@ class Health : public engine::Component {
     engine::GameObject* health = nullptr;
 
     Health() = default;
-    Health(const Health& other) : Component(other), health(other.health) {}
-    void RemapReferences(const engine::ReferenceMap& map) override { map(health); }
 
     // Run by the app when the game loads, before the first scene's objects start: loads the
     // advice scene unless it already is the active one.

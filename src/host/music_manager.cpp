@@ -7,11 +7,6 @@
 
 namespace kestra {
 
-void MusicManager::RemapReferences(const engine::ReferenceMap& map) {
-    map(music_on);
-    map(music_off);
-}
-
 void MusicManager::Awake() {
     engine::KeyValueStore& store = engine::Services::Store();
     if (!store.HasKey(kMusicKey)) store.SetInt(kMusicKey, 1);

@@ -11,6 +11,7 @@ namespace kestra {
 
 class MusicManager : public engine::Component {
     KESTRA_COMPONENT(MusicManager)
+    KESTRA_FIELDS(music_on, music_off)
   public:
     static constexpr const char* kMusicKey = "music";
 
@@ -19,9 +20,6 @@ class MusicManager : public engine::Component {
     engine::GameObject* music_off = nullptr;
 
     MusicManager() = default;
-    MusicManager(const MusicManager& other)
-        : Component(other), music_on(other.music_on), music_off(other.music_off) {}
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     // A new install starts with music on.
     void Awake() override;

@@ -18,6 +18,7 @@ class RewardPanel;
 // The panels of one orientation, found among the children of its "RewardPanel" object.
 class RewardCanvas : public engine::Component {
     KESTRA_COMPONENT(RewardCanvas)
+    KESTRA_FIELDS(closedState)
   public:
     static constexpr const char* kPanelsName = "RewardPanel";
 
@@ -26,7 +27,6 @@ class RewardCanvas : public engine::Component {
     std::vector<RewardPanel*> panels;
 
     RewardCanvas() = default;
-    RewardCanvas(const RewardCanvas& other) : Component(other), closedState(other.closedState) {}
 
     void Awake() override;
 
@@ -43,6 +43,7 @@ class RewardCanvas : public engine::Component {
 // One reward panel; its close button appears only after delayTime seconds.
 class RewardPanel : public engine::Component {
     KESTRA_COMPONENT(RewardPanel)
+    KESTRA_FIELDS(delayTime)
   public:
     static constexpr const char* kCloseName = "CloseBtn";
 
@@ -50,7 +51,6 @@ class RewardPanel : public engine::Component {
     engine::GameObject* closeBtn = nullptr;
 
     RewardPanel() = default;
-    RewardPanel(const RewardPanel& other) : Component(other), delayTime(other.delayTime) {}
 
     void OnEnable() override;
     void OnDisable() override;
@@ -62,6 +62,7 @@ class RewardPanel : public engine::Component {
 // Picks the canvas of the screen's orientation; one per game, kept across scene loads.
 class RewardController : public engine::Component {
     KESTRA_COMPONENT(RewardController)
+    KESTRA_FIELDS(isPortrait)
   public:
     static RewardController* Instance;
     static constexpr const char* kPortraitName = "RewardCanvas_Portrait";
@@ -72,8 +73,6 @@ class RewardController : public engine::Component {
     RewardCanvas* currentCanvas = nullptr;
 
     RewardController() = default;
-    RewardController(const RewardController& other)
-        : Component(other), isPortrait(other.isPortrait) {}
     ~RewardController() override;
 
     void Awake() override;

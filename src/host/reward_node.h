@@ -10,6 +10,7 @@ namespace kestra {
 // One per game. It outlives scene loads so the host always has someone to call back.
 class RewardNode : public engine::Component {
     KESTRA_COMPONENT(RewardNode)
+    KESTRA_FIELDS()
   public:
     void Awake() override;
     void Start() override;

@@ -21,28 +21,8 @@
 
 namespace kestra {
 
-VideoOverlay::VideoOverlay(const VideoOverlay& other)
-    : engine::Component(other),
-      canvasGroup(other.canvasGroup),
-      screen(other.screen),
-      txtCountdown(other.txtCountdown),
-      imgProgress(other.imgProgress),
-      btnClose(other.btnClose),
-      adArt(other.adArt),
-      bobHeight(other.bobHeight),
-      bobSpeed(other.bobSpeed) {}
-
 VideoOverlay::~VideoOverlay() {
     Detach();
-}
-
-void VideoOverlay::RemapReferences(const engine::ReferenceMap& map) {
-    map(canvasGroup);
-    map(screen);
-    map(txtCountdown);
-    map(imgProgress);
-    map(btnClose);
-    map(adArt);
 }
 
 void VideoOverlay::Attach(engine::SimulatedHost& host) {

@@ -24,6 +24,8 @@ namespace kestra {
 // every input below is blocked, the farmer's controls are held and the game's sounds pause.
 class VideoOverlay : public engine::Component {
     KESTRA_COMPONENT(VideoOverlay)
+    KESTRA_FIELDS(canvasGroup, screen, txtCountdown, imgProgress, btnClose, adArt, bobHeight,
+                  bobSpeed)
   public:
     // Scene data.
     engine::CanvasGroup* canvasGroup = nullptr;
@@ -39,8 +41,6 @@ class VideoOverlay : public engine::Component {
     float bobSpeed = 3.2f;
 
     VideoOverlay() = default;
-    // A copy keeps the scene data but is not attached to any host and starts hidden.
-    VideoOverlay(const VideoOverlay& other);
     ~VideoOverlay() override;
 
     // Takes over the host's video hooks; the overlay lets go of them when it is destroyed.
@@ -57,7 +57,6 @@ class VideoOverlay : public engine::Component {
     // The close button: the video ends unwatched.
     void Close();
 
-    void RemapReferences(const engine::ReferenceMap& map) override;
     void Awake() override;
     void Update(float dt) override;
     void OnDestroy() override;

@@ -9,6 +9,7 @@ namespace kestra {
 
 class AnimAppearDeco : public engine::Component {
     KESTRA_COMPONENT(AnimAppearDeco)
+    KESTRA_FIELDS(posOrigin)
   public:
     engine::Vector3 posOrigin{0, 0, 0};
 

@@ -9,6 +9,7 @@ namespace kestra {
 
 class AnimButton : public engine::Component, public engine::IPointerClickHandler {
     KESTRA_COMPONENT(AnimButton)
+    KESTRA_FIELDS(originScale)
   public:
     engine::Vector3 originScale{1, 1, 1};
 

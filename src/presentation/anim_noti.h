@@ -9,6 +9,7 @@ namespace kestra {
 
 class AnimNoti : public engine::Component {
     KESTRA_COMPONENT(AnimNoti)
+    KESTRA_FIELDS(posOrigin, isSetPos)
   public:
     engine::Vector3 posOrigin{0, 0, 0};
     bool isSetPos = false;

@@ -9,6 +9,7 @@ namespace kestra {
 
 class AnimScaleLoop : public engine::Component {
     KESTRA_COMPONENT(AnimScaleLoop)
+    KESTRA_FIELDS(originScale)
   public:
     engine::Vector3 originScale{1, 1, 1};
 

@@ -13,6 +13,7 @@ namespace kestra {
 
 class AnimUIMove : public engine::Component {
     KESTRA_COMPONENT(AnimUIMove)
+    KESTRA_FIELDS(posFrom, posTo, timeMove, ease, rect)
   public:
     engine::Vector2 posFrom{0, 0};
     engine::Vector2 posTo{0, 0};
@@ -21,7 +22,6 @@ class AnimUIMove : public engine::Component {
     // Its own rectangle, looked up when created.
     engine::RectTransform* rect = nullptr;
 
-    void RemapReferences(const engine::ReferenceMap& map) override { map(rect); }
     void Awake() override;
     void OnEnable() override;
 };

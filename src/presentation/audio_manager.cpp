@@ -43,19 +43,20 @@ const engine::AudioClip* AudioManager::Clip(int id) const {
 }
 
 double AudioManager::PlayNature() {
-    const engine::AudioClip* clip = Clip(engine::Random::Range(0, 2));
+    const engine::AudioClip* clip = Clip(engine::Random::Range(
+        static_cast<int>(SoundId::AmbienceBirds), static_cast<int>(SoundId::AmbienceBreeze) + 1));
     if (clip == nullptr || sourceNature == nullptr) return kMinNatureWait;
     sourceNature->PlayOneShot(clip, PlayerPrefSave::Sound());
     return clip->length() > 0 ? static_cast<double>(clip->length()) : kMinNatureWait;
 }
 
-void AudioManager::PlaySound(int id) {
-    const engine::AudioClip* clip = Clip(id);
+void AudioManager::PlaySound(SoundId id) {
+    const engine::AudioClip* clip = Clip(static_cast<int>(id));
     if (clip == nullptr || sourceSound == nullptr) return;
     sourceSound->PlayOneShot(clip, PlayerPrefSave::Sound());
 }
 
-void AudioManager::PlayRandomSound(const std::vector<int>& listRdSound) {
+void AudioManager::PlayRandomSound(const std::vector<SoundId>& listRdSound) {
     if (listRdSound.empty()) return;
     PlaySound(listRdSound[static_cast<size_t>(
         engine::Random::Range(0, static_cast<int>(listRdSound.size())))]);

@@ -5,6 +5,7 @@
 
 #include "engine/component.h"
 #include "engine/disposable.h"
+#include "presentation/sound_id.h"
 
 namespace kestra::engine {
 class AudioSource;
@@ -15,6 +16,7 @@ namespace kestra {
 
 class AudioManager : public engine::Component {
     KESTRA_COMPONENT(AudioManager)
+    KESTRA_FIELDS(sourceMusic, sourceSound, sourceNature, audioClips)
   public:
     static AudioManager* instance;
     // The first seconds after start are silent while the game settles.
@@ -27,20 +29,15 @@ class AudioManager : public engine::Component {
     std::vector<const engine::AudioClip*> audioClips;
 
     // Plays clip `id` once on the effects source at the Sound setting.
-    void PlaySound(int id);
+    void PlaySound(SoundId id);
     // One id of the list, uniformly at random, played like PlaySound.
-    void PlayRandomSound(const std::vector<int>& listRdSound);
+    void PlayRandomSound(const std::vector<SoundId>& listRdSound);
     void StopSound();
     void OnChangeVolumeMusic();
     void OnChangeVolumeSound();
     void PauseAllSound();
     void ContinueAllSound();
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(sourceMusic);
-        map(sourceSound);
-        map(sourceNature);
-    }
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -11,13 +11,13 @@ namespace kestra {
 
 class CircleArea : public engine::Component {
     KESTRA_COMPONENT(CircleArea)
+    KESTRA_FIELDS(objCircle)
   public:
     static constexpr float kFadeTime = 0.5f;
 
     // Its own ring, looked up when created (on this object or a child).
     engine::MeshRenderer* objCircle = nullptr;
 
-    void RemapReferences(const engine::ReferenceMap& map) override { map(objCircle); }
     void Awake() override;
     void OnEnable() override;
     void OnTriggerEnter(engine::Collider& other) override;

@@ -12,6 +12,7 @@ class DetectLongPress : public engine::Component,
                         public engine::IPointerUpHandler,
                         public engine::IPointerExitHandler {
     KESTRA_COMPONENT(DetectLongPress)
+    KESTRA_FIELDS(onPressedOverSeconds, seconds)
   public:
     engine::UIEvent onPressedOverSeconds;
     // Carried for the scene data; the press fires at once.

@@ -20,8 +20,7 @@
 #include "presentation/particle_fly_ui.h"
 #include "presentation/particle_lock_at.h"
 #include "presentation/scr_pool.h"
-#include "ui/base_ui.h"
-#include "ui/ui_main.h"
+#include "presentation/sound_id.h"
 
 namespace kestra {
 
@@ -30,7 +29,6 @@ EffectManager* EffectManager::instance = nullptr;
 namespace {
 
 constexpr int kMaxIncomeRate = 200;
-constexpr int kSoundProductStored = 20;
 // An amount label rises in place for this long before it flies to its counter.
 constexpr double kLabelRise = 0.5;
 // One row of stacked labels: a label's height and a gap.
@@ -63,8 +61,17 @@ engine::Vector3 InsideParent(engine::Transform& label, const engine::Vector3& ta
     return parent->TransformPoint(local);
 }
 
-UIMain* Hud() {
-    return UIController::instance != nullptr ? UIController::instance->UIMain : nullptr;
+HudTargets& Targets() {
+    static HudTargets targets;
+    return targets;
+}
+
+// The HUD's targets while the interface controller shows the HUD that gave them.
+const HudTargets* Hud() {
+    const HudTargets& t = Targets();
+    if (UIController::instance == nullptr || t.owner == nullptr) return nullptr;
+    if (static_cast<const void*>(UIController::instance->UIMain) != t.owner) return nullptr;
+    return &t;
 }
 
 engine::Canvas* HudCanvas() {
@@ -73,15 +80,15 @@ engine::Canvas* HudCanvas() {
 
 // The counter a kind of reward flies to: 0 gold, 1 experience, 2 gems; null for the others.
 engine::RectTransform* CounterOf(int type) {
-    UIMain* hud = Hud();
+    const HudTargets* hud = Hud();
     if (hud == nullptr) return nullptr;
     switch (type) {
         case 0:
-            return hud->iconGold;
+            return hud->gold;
         case 1:
-            return hud->iconExp;
+            return hud->exp;
         case 2:
-            return hud->iconGem;
+            return hud->gem;
         default:
             return nullptr;
     }
@@ -134,11 +141,17 @@ void EffectManager::HideLater(engine::GameObject& copy, double seconds) {
     });
 }
 
+void EffectManager::SetHudTargets(HudTargets targets) {
+    Targets() = std::move(targets);
+}
+
+void EffectManager::ClearHudTargets(const void* owner) {
+    if (Targets().owner == owner) Targets() = HudTargets{};
+}
+
 engine::Transform& EffectManager::UiParent() const {
     if (uiLayer != nullptr) return *uiLayer;
-    if (UIMain* hud = Hud(); hud != nullptr && hud->transform().parent() != nullptr) {
-        return *hud->transform().parent();
-    }
+    if (const HudTargets* hud = Hud(); hud != nullptr && hud->layer != nullptr) return *hud->layer;
     if (engine::Canvas* canvas = HudCanvas()) return canvas->transform();
     return transform();
 }
@@ -177,11 +190,11 @@ void EffectManager::SpawnFxProduct(int idProduct, engine::Transform& target) {
 }
 
 void EffectManager::SpawnFxProductOnUI(engine::Vector3 pos, int idProduct) {
-    UIMain* hud = Hud();
+    const HudTargets* hud = Hud();
     engine::Transform* store = nullptr;
-    if (hud != nullptr && hud->storeHouse != nullptr) {
-        store = &hud->storeHouse->transform();
-        if (BaseUI* panel = hud->storeHouse->GetComponent<BaseUI>()) panel->ShowPopup(false);
+    if (hud != nullptr && hud->store != nullptr) {
+        store = &hud->store->transform();
+        if (hud->showStore) hud->showStore();
     }
     if (fxProductOnUi != nullptr) {
         engine::GameObject& copy = SCR_Pool::GetFreeObject(*fxProductOnUi);
@@ -197,7 +210,7 @@ void EffectManager::SpawnFxProductOnUI(engine::Vector3 pos, int idProduct) {
         }
         FlyIconTo(copy, pos, store);
     }
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundProductStored);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Pop);
 }
 
 void EffectManager::SpawnFxExpOnUI(engine::Vector3 pos) {

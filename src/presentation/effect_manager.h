@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,17 +14,39 @@
 
 namespace kestra::engine {
 class GameObject;
+class RectTransform;
 class Transform;
 }  // namespace kestra::engine
 
 namespace kestra {
 
+// Where rewards fly on the HUD. The HUD is built on the effects, not the other way round, so it
+// hands these over when it wakes and takes them back when it goes.
+struct HudTargets {
+    // The HUD that gave them; they count while the interface controller shows that HUD.
+    const void* owner = nullptr;
+    engine::RectTransform* gold = nullptr;
+    engine::RectTransform* exp = nullptr;
+    engine::RectTransform* gem = nullptr;
+    // The storage button products fly to, and how to make it show itself.
+    engine::RectTransform* store = nullptr;
+    std::function<void()> showStore;
+    // What flying rewards are put under.
+    engine::Transform* layer = nullptr;
+};
+
 // Every effect is a pool copy of one of the templates below; an effect hides itself when it is
 // done, which hands it back to the pool.
 class EffectManager : public engine::Component {
     KESTRA_COMPONENT(EffectManager)
+    KESTRA_FIELDS(fxProduct, fxProductOnUi, fxExpOnUi, fxtxtCount, fxRewardUI, icon, fxGold,
+                  goldFxUI, expFxUI, gemFxUI, listFx, productParticleLooks, uiLayer)
   public:
     static EffectManager* instance;
+
+    static void SetHudTargets(HudTargets targets);
+    // Only the HUD that gave them takes them back.
+    static void ClearHudTargets(const void* owner);
 
     // Templates (scene data).
     engine::GameObject* fxProduct = nullptr;
@@ -59,20 +82,6 @@ class EffectManager : public engine::Component {
     // The particle look of a product, or null when the scene gave none.
     const std::vector<engine::MeshPart>* ProductParticleLook(int idProduct) const;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(fxProduct);
-        map(fxProductOnUi);
-        map(fxExpOnUi);
-        map(fxtxtCount);
-        map(fxRewardUI);
-        map(fxGold);
-        map(goldFxUI);
-        map(expFxUI);
-        map(gemFxUI);
-        for (engine::GameObject*& fx : listFx)
-            map(fx);
-        map(uiLayer);
-    }
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

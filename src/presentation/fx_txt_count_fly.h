@@ -11,6 +11,7 @@ namespace kestra {
 
 class FxTxtCountFly : public engine::Component {
     KESTRA_COMPONENT(FxTxtCountFly)
+    KESTRA_FIELDS(posY, txt)
   public:
     // Local height the text rises to (scene data).
     float posY = 50;
@@ -19,7 +20,6 @@ class FxTxtCountFly : public engine::Component {
 
     void SetTotal(int i);
 
-    void RemapReferences(const engine::ReferenceMap& map) override { map(txt); }
     void Awake() override;
     void OnEnable() override;
 };

@@ -8,6 +8,7 @@ namespace kestra {
 
 class IconScale : public engine::Component {
     KESTRA_COMPONENT(IconScale)
+    KESTRA_FIELDS(originScale)
   public:
     engine::Vector3 originScale{1, 1, 1};
     void Start() override;

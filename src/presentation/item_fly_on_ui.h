@@ -15,6 +15,7 @@ namespace kestra {
 
 class ItemFlyOnUI : public engine::Component {
     KESTRA_COMPONENT(ItemFlyOnUI)
+    KESTRA_FIELDS(animationCurve)
   public:
     static constexpr float kFlyTime = 0.6f;
 

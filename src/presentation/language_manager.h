@@ -13,6 +13,7 @@ struct ExcelLanguage;
 
 class LanguageManager : public engine::Component {
     KESTRA_COMPONENT(LanguageManager)
+    KESTRA_FIELDS(Language, listFontTmp, listFontTmpOutline)
   public:
     static LanguageManager* instance;
 

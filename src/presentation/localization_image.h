@@ -13,6 +13,7 @@ namespace kestra {
 
 class LocalizationImage : public engine::Component {
     KESTRA_COMPONENT(LocalizationImage)
+    KESTRA_FIELDS(key, zh, en, vi, image)
   public:
     // The language last applied (scene data may preset it; it is overwritten on the first frame).
     std::string key;
@@ -23,7 +24,6 @@ class LocalizationImage : public engine::Component {
     // Its image, looked up when created.
     engine::Image* image = nullptr;
 
-    void RemapReferences(const engine::ReferenceMap& map) override { map(image); }
     void Awake() override;
     void Start() override;
     void Update(float dt) override;

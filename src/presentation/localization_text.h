@@ -15,6 +15,7 @@ namespace kestra {
 
 class LocalizationText : public engine::Component {
     KESTRA_COMPONENT(LocalizationText)
+    KESTRA_FIELDS(key, label)
   public:
     std::string key;
     // Its label, looked up when created.
@@ -23,7 +24,6 @@ class LocalizationText : public engine::Component {
     // The text for `key` with every "@@" turned into a line break; none for an unknown key.
     static std::optional<std::string> TextFor(const std::string& key);
 
-    void RemapReferences(const engine::ReferenceMap& map) override { map(label); }
     void Awake() override;
     void Start() override;
     // Picks up a language switch on the next frame.

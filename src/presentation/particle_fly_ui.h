@@ -13,6 +13,7 @@ namespace kestra {
 
 class ParticleFlyUI : public engine::Component {
     KESTRA_COMPONENT(ParticleFlyUI)
+    KESTRA_FIELDS(idProduct, particle)
   public:
     // A particle this close to the end of its life counts as landed.
     static constexpr float kLandLifetime = 0.1f;
@@ -28,7 +29,6 @@ class ParticleFlyUI : public engine::Component {
     // Whether this showing has sent its icon already.
     bool isSpawned() const { return spawned_; }
 
-    void RemapReferences(const engine::ReferenceMap& map) override { map(particle); }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -15,6 +15,7 @@ namespace kestra {
 
 class ParticleLockAt : public engine::Component {
     KESTRA_COMPONENT(ParticleLockAt)
+    KESTRA_FIELDS(target, lockAtTime, drift, deltaAngle, distanceToKill, isRotation, posZ, particle)
   public:
     // Scene data.
     engine::Transform* target = nullptr;
@@ -40,10 +41,6 @@ class ParticleLockAt : public engine::Component {
     // The target's bump: 1.1 over 0.1 s, then back to 1 over 0.1 s.
     void Bump();
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(target);
-        map(particle);
-    }
     void Awake() override;
     void OnEnable() override;
     void LateUpdate(float dt) override;

@@ -3,6 +3,7 @@
 
 #include "engine/component.h"
 #include "engine/ui/pointer_handlers.h"
+#include "presentation/sound_id.h"
 
 namespace kestra {
 
@@ -10,8 +11,9 @@ namespace kestra {
 // sits on a parent element.
 class SoundClick : public engine::Component, public engine::IPointerUpHandler {
     KESTRA_COMPONENT(SoundClick)
+    KESTRA_FIELDS(idSound)
   public:
-    int idSound = 2;
+    SoundId idSound = SoundId::Tap;
 
     void OnPointerUp(const engine::PointerEventData& data) override;
 };

@@ -218,31 +218,31 @@ Buffer Moo(float base, float length, float rise) {
     return Normalized(b, 0.7f);
 }
 
-Buffer Synthesize(int id) {
+Buffer Synthesize(SoundId id) {
     switch (id) {
-        case 0:
+        case SoundId::AmbienceBirds:
             return Ambience(0);
-        case 1:
+        case SoundId::AmbienceBreeze:
             return Ambience(1);
-        case 2: {  // tap
+        case SoundId::Tap: {  // tap
             Buffer b = Silence(0.08f);
             AddTone(b, 0, 0.08f, 1250, 1100, 1.0f, 0.002f, 0.018f);
             AddNoise(b, 0, 0.01f, 2000, 6000, 0.3f, 0.001f, 0.003f, 3);
             return Normalized(b, 0.6f);
         }
-        case 3: {  // panel closes: a soft downward whoosh
+        case SoundId::PanelClose: {  // panel closes: a soft downward whoosh
             Buffer b = Silence(0.16f);
             AddTone(b, 0, 0.16f, 720, 340, 1.0f, 0.005f, 0.07f, {0.2f});
             AddNoise(b, 0, 0.14f, 300, 1800, 0.25f, 0.01f, 0.05f, 4);
             return Normalized(b, 0.6f);
         }
-        case 4: {  // panel opens: the same upwards
+        case SoundId::PanelOpen: {  // panel opens: the same upwards
             Buffer b = Silence(0.16f);
             AddTone(b, 0, 0.16f, 340, 780, 1.0f, 0.02f, 0.08f, {0.2f});
             AddNoise(b, 0, 0.14f, 400, 2400, 0.25f, 0.03f, 0.05f, 5);
             return Normalized(b, 0.6f);
         }
-        case 5: {  // purchase fanfare
+        case SoundId::Purchase: {  // purchase fanfare
             Buffer b = Silence(0.8f);
             const int notes[] = {C5, E5, G5};
             for (int i = 0; i < 3; ++i) {
@@ -254,18 +254,18 @@ Buffer Synthesize(int id) {
             AddTone(b, 0.27f, 0.5f, Note(E5), Note(E5), 0.5f, 0.005f, 0.22f, {0.2f});
             return Normalized(b);
         }
-        case 6: {  // unlock chime, one bell
+        case SoundId::UnlockChime: {  // unlock chime, one bell
             Buffer b = Silence(1.0f);
             AddBell(b, 0, Note(E6), 1.0f, 0.25f);
             return Normalized(b, 0.7f);
         }
-        case 7: {  // unlock chime, two bells rising
+        case SoundId::UnlockChimeRise: {  // unlock chime, two bells rising
             Buffer b = Silence(1.1f);
             AddBell(b, 0, Note(G5), 0.9f, 0.2f);
             AddBell(b, 0.14f, Note(D6), 1.0f, 0.25f);
             return Normalized(b, 0.7f);
         }
-        case 8: {  // gem sparkle: a cascade of tiny high pings
+        case SoundId::Sparkle: {  // gem sparkle: a cascade of tiny high pings
             Buffer b = Silence(0.5f);
             Noise pick(8);
             for (int i = 0; i < 7; ++i) {
@@ -275,13 +275,13 @@ Buffer Synthesize(int id) {
             }
             return Normalized(b, 0.6f);
         }
-        case 9:
+        case SoundId::RustleA:
             return Rustle(0.28f, 600, 3000, 91);
-        case 10:
+        case SoundId::RustleB:
             return Rustle(0.34f, 400, 2200, 101);
-        case 11:
+        case SoundId::RustleC:
             return Rustle(0.24f, 900, 4200, 111);
-        case 14: {  // watering: a splash and a few droplets
+        case SoundId::Watering: {  // watering: a splash and a few droplets
             Buffer b = Silence(0.7f);
             AddNoise(b, 0, 0.5f, 500, 5000, 1.0f, 0.01f, 0.12f, 14);
             AddNoise(b, 0.05f, 0.6f, 200, 1200, 0.6f, 0.02f, 0.2f, 15);
@@ -292,13 +292,13 @@ Buffer Synthesize(int id) {
             }
             return Normalized(b, 0.6f);
         }
-        case 15:
+        case SoundId::MooA:
             return Moo(115, 1.1f, 0.18f);
-        case 16:
+        case SoundId::MooB:
             return Moo(98, 1.3f, 0.12f);
-        case 17:
+        case SoundId::MooC:
             return Moo(132, 0.9f, 0.22f);
-        case 19: {  // cluck: three quick clucks
+        case SoundId::Cluck: {  // cluck: three quick clucks
             Buffer b = Silence(0.45f);
             for (int i = 0; i < 3; ++i) {
                 const float at = 0.13f * static_cast<float>(i);
@@ -308,18 +308,18 @@ Buffer Synthesize(int id) {
             }
             return Normalized(b, 0.6f);
         }
-        case 20: {  // pop
+        case SoundId::Pop: {  // pop
             Buffer b = Silence(0.09f);
             AddTone(b, 0, 0.09f, 950, 220, 1.0f, 0.002f, 0.03f);
             return Normalized(b, 0.7f);
         }
-        case 21: {  // coin: two quick bright notes
+        case SoundId::Coin: {  // coin: two quick bright notes
             Buffer b = Silence(0.32f);
             AddTone(b, 0, 0.08f, Note(B5), Note(B5), 0.8f, 0.002f, 0.05f, {0.3f, 0.15f});
             AddTone(b, 0.07f, 0.25f, Note(E6), Note(E6), 1.0f, 0.002f, 0.1f, {0.3f, 0.15f});
             return Normalized(b, 0.6f);
         }
-        case 22: {  // level up: a bright rising arpeggio and a held chord
+        case SoundId::LevelUp: {  // level up: a bright rising arpeggio and a held chord
             Buffer b = Silence(1.2f);
             const int notes[] = {C5, E5, G5, C6, E6};
             for (int i = 0; i < 5; ++i) {
@@ -332,7 +332,7 @@ Buffer Synthesize(int id) {
             }
             return Normalized(b);
         }
-        case 27: {  // cash register: the drawer's clack and the bell
+        case SoundId::CashRegister: {  // cash register: the drawer's clack and the bell
             Buffer b = Silence(0.9f);
             AddNoise(b, 0, 0.08f, 1500, 7000, 1.0f, 0.001f, 0.02f, 27);
             AddNoise(b, 0.09f, 0.06f, 800, 4000, 0.7f, 0.001f, 0.015f, 28);
@@ -340,7 +340,7 @@ Buffer Synthesize(int id) {
             AddBell(b, 0.12f, 3300, 0.5f, 0.12f);
             return Normalized(b, 0.7f);
         }
-        case 29: {  // happy sale: a bouncy rising pair
+        case SoundId::HappySale: {  // happy sale: a bouncy rising pair
             Buffer b = Silence(0.5f);
             AddTone(b, 0, 0.16f, Note(G5), Note(G5), 0.9f, 0.004f, 0.07f, {0.3f}, 7.0f, 0.01f);
             AddTone(b, 0.13f, 0.35f, Note(C6), Note(C6) * 1.01f, 1.0f, 0.004f, 0.14f, {0.3f}, 7.0f,
@@ -384,66 +384,21 @@ Buffer Music() {
     return Normalized(b, 0.6f);
 }
 
-const char* NameOf(int id) {
-    switch (id) {
-        case 0:
-            return "ambience_birds";
-        case 1:
-            return "ambience_breeze";
-        case 2:
-            return "tap";
-        case 3:
-            return "panel_close";
-        case 4:
-            return "panel_open";
-        case 5:
-            return "purchase";
-        case 6:
-            return "unlock_chime";
-        case 7:
-            return "unlock_chime_rise";
-        case 8:
-            return "sparkle";
-        case 9:
-            return "rustle_a";
-        case 10:
-            return "rustle_b";
-        case 11:
-            return "rustle_c";
-        case 14:
-            return "watering";
-        case 15:
-            return "moo_a";
-        case 16:
-            return "moo_b";
-        case 17:
-            return "moo_c";
-        case 19:
-            return "cluck";
-        case 20:
-            return "pop";
-        case 21:
-            return "coin";
-        case 22:
-            return "level_up";
-        case 27:
-            return "cash_register";
-        case 29:
-            return "happy_sale";
-        default:
-            return "silence";
-    }
+std::string_view NameOf(int id) {
+    const std::string_view name = EnumToName(kSoundIdNames, static_cast<SoundId>(id));
+    return name.empty() ? "silence" : name;
 }
 
 }  // namespace
 
 bool SoundSynth::IsUsed(int id) {
-    return std::string(NameOf(id)) != "silence";
+    return !EnumToName(kSoundIdNames, static_cast<SoundId>(id)).empty();
 }
 
 engine::AudioClipRef SoundSynth::Make(int id) {
-    std::string name = std::to_string(id) + "_" + NameOf(id);
-    return engine::AudioClip::Create(std::move(name), Synthesize(id), kSampleRate);
+    std::string name = std::to_string(id) + "_" + std::string(NameOf(id));
+    return engine::AudioClip::Create(std::move(name), Synthesize(static_cast<SoundId>(id)),
+                                     kSampleRate);
 }
 
 engine::AudioClipRef SoundSynth::MakeMusic() {

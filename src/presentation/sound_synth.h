@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "presentation/sound_id.h"
 
 namespace kestra {
 
@@ -12,7 +13,7 @@ class SoundSynth {
   public:
     static constexpr int kSampleRate = 22050;
     // Sound ids run 0..kClipCount-1; ids the game never plays are short silences.
-    static constexpr int kClipCount = 30;
+    static constexpr int kClipCount = kSoundIdCount;
 
     SoundSynth() = delete;
 

@@ -24,19 +24,6 @@ void Bind(engine::Button* button, std::function<void()> fn) {
 
 }  // namespace
 
-void UISetting::RemapReferences(const engine::ReferenceMap& map) {
-    map(btnMusic);
-    map(btnSound);
-    map(btnVibration);
-    map(btnQuit);
-    for (engine::Button*& button : btnLanguage)
-        map(button);
-    for (auto* list : {&objMusic, &objSound, &objVibration, &objLanguage}) {
-        for (engine::GameObject*& obj : *list)
-            map(obj);
-    }
-}
-
 void UISetting::Start() {
     Bind(btnMusic, [this] { ChangeMusic(); });
     Bind(btnSound, [this] { ChangeSound(); });

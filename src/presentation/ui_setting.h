@@ -17,6 +17,8 @@ namespace kestra {
 
 class UISetting : public engine::Component {
     KESTRA_COMPONENT(UISetting)
+    KESTRA_FIELDS(btnMusic, btnSound, btnVibration, btnQuit, btnLanguage, objMusic, objSound,
+                  objVibration, objLanguage)
   public:
     // The values a switch holds when on (music also uses it as its volume).
     static constexpr float kMusicOn = 0.3f;
@@ -45,7 +47,6 @@ class UISetting : public engine::Component {
     // Leaves the game after a short pause (the button's sound plays out).
     void QuitGame();
 
-    void RemapReferences(const engine::ReferenceMap& map) override;
     void Start() override;
 
   private:

@@ -35,6 +35,7 @@ namespace {
 // It also keeps under the button as the button slides in, squashes or shrinks away.
 class ButtonShadow : public engine::Component {
     KESTRA_COMPONENT(ButtonShadow)
+    KESTRA_FIELDS(shadow_)
   public:
     void Follow(GameObject& shadow) {
         shadow_ = &shadow;
@@ -51,8 +52,7 @@ class ButtonShadow : public engine::Component {
         if (shadow_->transform().localScale() != scale) shadow_->transform().SetLocalScale(scale);
     }
     static constexpr float kShadowDrop = 8.0f;
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(shadow_);
+    void OnReferencesRemapped() override {
         life_ = shadow_ != nullptr ? shadow_->lifeToken() : std::weak_ptr<void>();
     }
     void OnEnable() override { Show(true); }

@@ -9,6 +9,7 @@
 #include "engine/math.h"
 #include "engine/mesh_renderer.h"
 #include "engine/ui/text.h"
+#include "scenes/style.h"
 
 namespace kestra::engine {
 class BoxCollider;
@@ -57,54 +58,7 @@ LocalizationText& KeyText(engine::Text& label, const std::string& key);
 LocalizationText* KeyCaption(engine::GameObject& button, const std::string& key,
                              const std::string& child = "Text");
 
-// --- palettes ---------------------------------------------------------------------------------
-
-// The farmhouse look of the HUD, the screens and their popups: cream panels, wood trim,
-// leaf-green actions, honey gold.
-namespace farmhouse {
-inline const engine::Color kCream = engine::Color::FromHex("#fff4dc");
-inline const engine::Color kWood = engine::Color::FromHex("#c98b52");
-inline const engine::Color kWoodDark = engine::Color::FromHex("#8a5a33");
-inline const engine::Color kLeaf = engine::Color::FromHex("#7cb45b");
-inline const engine::Color kHoney = engine::Color::FromHex("#f2b84b");
-inline const engine::Color kBerry = engine::Color::FromHex("#e0714f");
-inline const engine::Color kSky = engine::Color::FromHex("#8fc7e8");
-inline const engine::Color kInk = engine::Color::FromHex("#4a3426");
-inline constexpr engine::Color kShade{0, 0, 0, 0.35f};
-}  // namespace farmhouse
-
-// The work buildings (machines, pens, stalls, storage) and their panels: warm low-poly timber,
-// parchment windows with wooden edges.
-namespace workshop {
-inline constexpr engine::Color kWood{0.62f, 0.42f, 0.24f};
-inline constexpr engine::Color kWoodDark{0.45f, 0.29f, 0.16f};
-inline constexpr engine::Color kStraw{0.93f, 0.80f, 0.45f};
-inline constexpr engine::Color kDim{0, 0, 0, 0.45f};
-inline constexpr engine::Color kPanel{0.99f, 0.94f, 0.82f};
-inline constexpr engine::Color kPanelEdge{0.74f, 0.5f, 0.3f};
-inline constexpr engine::Color kCard{0.96f, 0.86f, 0.68f};
-inline constexpr engine::Color kGreen{0.42f, 0.75f, 0.3f};
-inline constexpr engine::Color kRed{0.86f, 0.2f, 0.16f};
-inline constexpr engine::Color kOrange{0.96f, 0.6f, 0.16f};
-inline constexpr engine::Color kBlue{0.3f, 0.62f, 0.9f};
-inline constexpr engine::Color kTextDark{0.3f, 0.2f, 0.12f};
-// Amounts the player has, and has not, enough of.
-inline constexpr engine::Color kEnough{0.25f, 0.55f, 0.2f};
-inline constexpr engine::Color kNotEnough{0.85f, 0.2f, 0.15f};
-}  // namespace workshop
-
 // --- interface elements -------------------------------------------------------------------------
-
-// Anchor points in the parent's rectangle.
-inline const engine::Vector2 kCentre{0.5f, 0.5f};
-inline const engine::Vector2 kTop{0.5f, 1.0f};
-inline const engine::Vector2 kBottom{0.5f, 0.0f};
-inline const engine::Vector2 kLeft{0.0f, 0.5f};
-inline const engine::Vector2 kRight{1.0f, 0.5f};
-inline const engine::Vector2 kTopLeft{0.0f, 1.0f};
-inline const engine::Vector2 kTopRight{1.0f, 1.0f};
-inline const engine::Vector2 kBottomLeft{0.0f, 0.0f};
-inline const engine::Vector2 kBottomRight{1.0f, 0.0f};
 
 engine::RectTransform& RectOf(engine::GameObject& obj);
 
@@ -119,18 +73,6 @@ engine::GameObject& UIStretch(const std::string& name, engine::Transform* parent
                               engine::Vector2 anchorMin = {0, 0},
                               engine::Vector2 anchorMax = {1, 1}, engine::Vector2 size = {0, 0},
                               engine::Vector2 pivot = kCentre);
-
-// How an image meets the pointer and fits its sprite; the common case is a plain hit area.
-struct ImageStyle {
-    bool raycastTarget = true;
-    bool preserveAspect = false;
-};
-// Decoration the pointer passes through.
-inline constexpr ImageStyle kNoHit{false, false};
-// A sprite kept in its own proportions, the pointer passing through.
-inline constexpr ImageStyle kIcon{false, true};
-// A sprite kept in its own proportions that still takes the pointer.
-inline constexpr ImageStyle kHitIcon{true, true};
 
 engine::Image& AddImage(engine::GameObject& obj, const engine::Color& color,
                         const std::string& sprite = {}, const ImageStyle& style = {});
@@ -157,15 +99,6 @@ engine::GameObject& UIPanel(const std::string& name, engine::Transform* parent, 
                             engine::Vector2 anchor = kCentre, bool raycastTarget = true,
                             float drop = 10.0f);
 
-// How a label draws; the common case is a plain one shrinking its font to fit. Labels never
-// take the pointer.
-struct LabelStyle {
-    bool bold = false;
-    bool bestFit = true;
-    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter;
-};
-inline constexpr LabelStyle kBold{true, true};
-
 engine::Text& AddLabel(engine::GameObject& obj, const std::string& text, int fontSize,
                        const engine::Color& color, const LabelStyle& style = {});
 
@@ -186,24 +119,6 @@ engine::Button& UIButton(const std::string& name, engine::Transform* parent, eng
                          engine::Vector2 size, const engine::Color& color,
                          const std::string& sprite = {}, engine::Vector2 anchor = kCentre,
                          std::function<void()> onClick = nullptr);
-
-// How a rounded button with a caption and an icon looks.
-struct ButtonStyle {
-    // A "<name>Shadow" sibling drawn first, 8 units lower, shown and hidden with the button.
-    bool shadow = false;
-    engine::Color captionColor = farmhouse::kInk;
-    LabelStyle caption{};
-    // Of a caption alone; under an icon it is always 30.
-    int fontSize = 40;
-    // How much of the button a caption alone covers.
-    float captionFill = 1.0f;
-    // Squashes when tapped; off for buttons whose scale the game itself sets.
-    bool squash = true;
-};
-// The HUD's raised buttons: shadowed, with bold white captions.
-inline const ButtonStyle kRaisedButton{true, engine::Color::White(), kBold, 44, 0.9f};
-// The same for a button whose scale the game sets itself (it never squashes).
-inline const ButtonStyle kRaisedStill{true, engine::Color::White(), kBold, 44, 0.9f, false};
 
 // A round-cornered button: the icon ("Icon") above the caption ("Text") when it has both.
 engine::GameObject& MakeButton(const std::string& name, engine::Transform* parent,

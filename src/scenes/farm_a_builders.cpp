@@ -34,17 +34,7 @@ using engine::PrimitiveShape;
 using engine::Vector2;
 using engine::Vector3;
 
-// Warm farm palette.
-const Color kSoil = Color::FromHex("#8d6e4a");
-const Color kSoilFurrow = Color::FromHex("#6d4c33");
-const Color kSprout = Color::FromHex("#7cb342");
-const Color kLeaf = Color::FromHex("#6aa84f");
-const Color kLeafDark = Color::FromHex("#4f8a3c");
-const Color kTrunk = Color::FromHex("#8b5a2b");
-const Color kGrain = Color::FromHex("#e8c547");
-const Color kFruitRed = Color::FromHex("#c0392b");
-const Color kBarBack = Color::FromHex("#4a3728");
-const Color kBarFill = Color::FromHex("#f4c430");
+using namespace scenes::palette::crops;
 
 // A timer bar floating above an object: the back plate, and the fill whose Image the game sets.
 GameObject& BuildTimerBar(engine::Transform& parent, const Vector3& localPosition, float length,

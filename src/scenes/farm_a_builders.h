@@ -28,15 +28,14 @@ class TreeController;
 // countdown shows on the farm without a world-space canvas.
 class TimerBarFill : public engine::Component {
     KESTRA_COMPONENT(TimerBarFill)
+    KESTRA_FIELDS(image, fullLength)
   public:
     engine::Image* image = nullptr;
     // Length of the full bar along x, world units; the bar grows from its left end.
     float fullLength = 1.0f;
 
     TimerBarFill() = default;
-    TimerBarFill(const TimerBarFill& other) = default;
 
-    void RemapReferences(const engine::ReferenceMap& map) override { map(image); }
     void LateUpdate(float dt) override;
     // Puts the bar in line with the fill now.
     void Apply();
@@ -46,18 +45,14 @@ class TimerBarFill : public engine::Component {
 // bar ("1m 20s"), so a player reads how long to wait and not only how far it has come.
 class TimerLabel : public engine::Component {
     KESTRA_COMPONENT(TimerLabel)
+    KESTRA_FIELDS(farm, text)
   public:
     // The countdown read; the nearest one up the hierarchy on the first frame when not given.
     BaseFarm* farm = nullptr;
     engine::Text* text = nullptr;
 
     TimerLabel() = default;
-    TimerLabel(const TimerLabel& other) = default;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(farm);
-        map(text);
-    }
     void Start() override;
     void LateUpdate(float dt) override;
     // Takes the nearest countdown up the hierarchy, unless one is given.

@@ -38,24 +38,7 @@ using namespace scenes::workshop;
 
 namespace {
 
-// Warm low-poly palette.
-constexpr Color kBrick{0.78f, 0.36f, 0.26f};
-constexpr Color kRoof{0.55f, 0.22f, 0.18f};
-constexpr Color kStone{0.72f, 0.68f, 0.62f};
-constexpr Color kSoot{0.25f, 0.22f, 0.2f};
-constexpr Color kSmoke{0.88f, 0.88f, 0.9f};
-constexpr Color kWhite{0.97f, 0.95f, 0.9f};
-constexpr Color kBlack{0.15f, 0.13f, 0.12f};
-constexpr Color kPink{0.95f, 0.68f, 0.66f};
-constexpr Color kSleep{0.55f, 0.72f, 0.95f};
-constexpr Color kBarBack{0.25f, 0.2f, 0.16f};
-constexpr Color kBarFill{0.55f, 0.85f, 0.35f};
-// Interface.
-constexpr Color kRowLocked{0.8f, 0.76f, 0.7f};
-constexpr Color kTileLocked{0.9f, 0.87f, 0.82f};
-constexpr Color kGemPurple{0.62f, 0.42f, 0.9f};
-constexpr Color kGrey{0.6f, 0.58f, 0.55f};
-constexpr Color kPure = Color::White();
+using namespace scenes::palette::buildings;
 
 // The timer above a pen or machine: a dark back and a fill bar following the Image's fill.
 GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
@@ -289,16 +272,12 @@ float MachineWindowHeight(int rows) {
 // may have, and most machines have fewer.
 class FitMachineWindow : public engine::Component {
     KESTRA_COMPONENT(FitMachineWindow)
+    KESTRA_FIELDS(panel, window, edge)
   public:
     UIMachine* panel = nullptr;
     engine::RectTransform* window = nullptr;
     engine::RectTransform* edge = nullptr;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(panel);
-        map(window);
-        map(edge);
-    }
     void LateUpdate(float) override {
         if (panel == nullptr || window == nullptr) return;
         int shown = 0;

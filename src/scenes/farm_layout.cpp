@@ -38,24 +38,7 @@ using engine::Vector3;
 
 namespace {
 
-// Warm low-poly palette of the open ground.
-constexpr Color kGrass{0.55f, 0.74f, 0.36f};
-constexpr Color kGrassDark{0.45f, 0.65f, 0.3f};
-constexpr Color kDirt{0.82f, 0.66f, 0.44f};
-constexpr Color kFenceWood{0.66f, 0.45f, 0.27f};
-constexpr Color kFencePost{0.5f, 0.33f, 0.2f};
-constexpr Color kTrunk{0.48f, 0.32f, 0.2f};
-constexpr Color kLeaf{0.33f, 0.6f, 0.3f};
-constexpr Color kLeafLight{0.5f, 0.72f, 0.32f};
-constexpr Color kRock{0.68f, 0.66f, 0.62f};
-constexpr Color kWater{0.4f, 0.68f, 0.88f};
-constexpr Color kFlowerRed{0.92f, 0.38f, 0.36f};
-constexpr Color kFlowerYellow{0.98f, 0.84f, 0.35f};
-constexpr Color kWall{0.96f, 0.88f, 0.72f};
-constexpr Color kRoof{0.76f, 0.33f, 0.25f};
-constexpr Color kDoor{0.5f, 0.32f, 0.2f};
-constexpr Color kWindow{0.62f, 0.82f, 0.95f};
-constexpr Color kCircle{1.0f, 0.95f, 0.6f, 0.7f};
+using namespace scenes::palette::ground;
 
 // The rows of the farm, bottom (near the start) to top; the first levels' objects sit lowest.
 constexpr float kRowStart = -31.0f;

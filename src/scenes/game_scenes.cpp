@@ -1,7 +1,6 @@
 #include "scenes/game_scenes.h"
 
 #include "core/data_tables.h"
-#include "core/ui_loading.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
@@ -15,6 +14,7 @@
 #include "scenes/scene_names.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
+#include "ui/ui_loading.h"
 
 namespace kestra::scenes {
 

@@ -31,6 +31,7 @@ namespace {
 // call scales the production times and starts the way to the farm.
 class DataStep : public engine::Component {
     KESTRA_COMPONENT(DataStep)
+    KESTRA_FIELDS()
   public:
     void Start() override {
         if (done_) return;

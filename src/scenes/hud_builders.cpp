@@ -31,6 +31,7 @@
 #include "ui/ui_mission.h"
 #include "ui/ui_reward_gem.h"
 #include "ui/ui_reward_gold.h"
+#include "world/camera_overview.h"
 #include "world/canvas_reference_scaler.h"
 
 namespace kestra {
@@ -44,8 +45,7 @@ using namespace scenes::farmhouse;
 
 namespace {
 
-// The dim behind the HUD's popups, warmer than the workshop's.
-const Color kDim = Color(0.1f, 0.07f, 0.04f, 0.55f);
+using namespace scenes::palette::hud;
 
 // A counter of the top bar: pill, icon standing out at its left end, amount text.
 engine::Text& Counter(const std::string& name, engine::Transform* bar, Vector2 pos, float width,
@@ -138,7 +138,11 @@ UIMain& BuildMainHud(engine::Canvas& canvas, const MainHudSettings& settings) {
     hud.storeHouse = &RectOf(storage);
     MakeButton(
         "BtnZoom", &farm.transform(), Vector2(-95, -300), Vector2(140, 140), kSky, "",
-        [self] { self->BtnZoom(); }, "icon_zoom", kTopRight, kRaisedButton);
+        // The camera is the world's: the HUD only carries its button.
+        [] {
+            if (CameraOverview::instance != nullptr) CameraOverview::instance->ZoomCamera();
+        },
+        "icon_zoom", kTopRight, kRaisedButton);
     GameObject& deco = MakeButton(
         "BtnDeco", &farm.transform(), Vector2(-95, -460), Vector2(140, 140), kHoney, "",
         [self] { self->btnDeco(); }, "icon_decor", kTopRight, kRaisedButton);

@@ -19,13 +19,7 @@ constexpr PrimitiveShape kCyl = PrimitiveShape::Cylinder;
 constexpr PrimitiveShape kCone = PrimitiveShape::Cone;
 constexpr PrimitiveShape kBall = PrimitiveShape::Sphere;
 
-// Symbols sit on coloured buttons: a warm white with a brown edge reads on all of them.
-const Color kIvory = Color::FromHex("#fffaf0");
-const Color kEdge = Color::FromHex("#7a4e2d");
-const Color kRed = Color::FromHex("#e0483e");
-const Color kGreen = Color::FromHex("#5dbb4a");
-const Color kGlass = Color::FromHex("#9fd8f5");
-const Color kSkin = Color::FromHex("#f6cfa6");
+using namespace scenes::palette::symbols;
 
 // A disc facing the viewer (a cylinder turned onto its side).
 MeshPart Disc(const Color& c, float x, float y, float diameter, float z = 0, float depth = 0.12f) {

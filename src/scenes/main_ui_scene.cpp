@@ -7,7 +7,6 @@
 #include "core/data_tables.h"
 #include "core/event_dispatcher.h"
 #include "core/remote_config_manager.h"
-#include "core/ui_loading.h"
 #include "engine/game_object.h"
 #include "engine/mesh_renderer.h"
 #include "engine/runtime.h"
@@ -18,6 +17,7 @@
 #include "scenes/presentation_builders.h"
 #include "scenes/save_builders.h"
 #include "scenes/states_builders.h"
+#include "ui/ui_loading.h"
 
 namespace kestra::scenes {
 

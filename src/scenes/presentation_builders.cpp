@@ -23,6 +23,7 @@
 #include "presentation/particle_fly_ui.h"
 #include "presentation/particle_lock_at.h"
 #include "presentation/sound_click.h"
+#include "presentation/sound_id.h"
 #include "presentation/sound_synth.h"
 #include "presentation/ui_setting.h"
 #include "scenes/builder_kit.h"
@@ -44,11 +45,9 @@ using namespace scenes::farmhouse;
 
 namespace {
 
-const Color kGold = Color::FromHex("#f5c542");
+using namespace scenes::palette::effects;
 // Under the white amounts that rise and fly to the HUD.
 constexpr Color kRewardPlate{0.22f, 0.14f, 0.08f, 0.78f};
-
-constexpr int kSoundTap = 2;
 
 // A world-space burst effect that plays each time it is shown.
 ParticleSystem& Burst(GameObject& obj, int count, float lifetime, engine::FloatRange speed,
@@ -143,7 +142,7 @@ engine::Button& Switch(const std::string& name, engine::Transform* parent, float
     auto& button =
         UIButton(name, parent, Vector2(240, y), Vector2(200, 100), kCream, "button_round");
     GameObject& obj = button.gameObject();
-    obj.AddComponent<SoundClick>().idSound = kSoundTap;
+    obj.AddComponent<SoundClick>().idSound = SoundId::Tap;
     GameObject& off = UIElement("Off", &obj.transform(), Vector2(0, 0), Vector2(180, 84));
     AddImage(off, Color::FromHex("#b9aca0"), "button_round", kNoHit);
     KeyText(UILabel("Text", &off.transform(), Vector2(0, 0), Vector2(160, 70), "OFF", 40, kInk),
@@ -343,7 +342,7 @@ UISetting& BuildSettingsPanel(engine::Canvas& canvas) {
         auto& button = UIButton(name, p, Vector2(-260.0f + 260.0f * static_cast<float>(i), -190),
                                 Vector2(240, 100), kCream, "button_round");
         GameObject& obj = button.gameObject();
-        obj.AddComponent<SoundClick>().idSound = kSoundTap;
+        obj.AddComponent<SoundClick>().idSound = SoundId::Tap;
         GameObject& chosen = UIElement("Chosen", &obj.transform(), Vector2(0, 0), Vector2(228, 88));
         AddImage(chosen, kLeaf, "button_round", kNoHit);
         chosen.SetActive(false);
@@ -356,7 +355,7 @@ UISetting& BuildSettingsPanel(engine::Canvas& canvas) {
     ui.btnQuit =
         &UIButton("BtnQuit", p, Vector2(0, -330), Vector2(420, 110), kBerry, "button_round");
     GameObject& quit = ui.btnQuit->gameObject();
-    quit.AddComponent<SoundClick>().idSound = kSoundTap;
+    quit.AddComponent<SoundClick>().idSound = SoundId::Tap;
     KeyText(UILabel("Text", &quit.transform(), Vector2(0, 0), Vector2(380, 96), "Quit", 44,
                     Color::White()),
             "settings_quit");

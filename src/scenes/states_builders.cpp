@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "core/game_state_manager.h"
-#include "core/scene_controller.h"
-#include "core/ui_loading.h"
 #include "decor/item_deco_on_room.h"
 #include "decor/item_ui_deco.h"
 #include "decor/manager_decor_room.h"
@@ -31,6 +29,8 @@
 #include "presentation/localization_text.h"
 #include "scenes/builder_kit.h"
 #include "ui/base_ui.h"
+#include "ui/scene_controller.h"
+#include "ui/ui_loading.h"
 #include "world/canvas_reference_scaler.h"
 
 namespace kestra::scenes {
@@ -58,9 +58,9 @@ std::string RoomTabIcon(int room) {
 // the HUD out of sight and takes every touch until the farm's load covers the screen again.
 class LoadMainCurtain : public engine::Component {
     KESTRA_COMPONENT(LoadMainCurtain)
+    KESTRA_FIELDS(curtain)
   public:
     GameObject* curtain = nullptr;
-    void RemapReferences(const engine::ReferenceMap& map) override { map(curtain); }
     void Start() override { Apply(); }
     void LateUpdate(float) override { Apply(); }
 
@@ -452,25 +452,7 @@ namespace {
 using engine::MeshPart;
 using engine::PrimitiveShape;
 
-// The decor room's own colours: honey floor boards, sage wainscot under striped cream paper.
-const Color kBoardLight = Color::FromHex("#d8a068");
-const Color kBoardDark = Color::FromHex("#cb9059");
-const Color kWallpaper = Color::FromHex("#f7e8cc");
-const Color kWallStripe = Color::FromHex("#efdbb7");
-const Color kWainscot = Color::FromHex("#a9bf91");
-const Color kWainscotGroove = Color::FromHex("#93ab7c");
-const Color kTrim = Color::FromHex("#fff6e4");
-const Color kCurtainFold = Color::FromHex("#c95e40");
-const Color kDoorPanel = Color::FromHex("#b57a47");
-const Color kPane = Color::FromHex("#a3d6f2");
-const Color kGlare = Color::FromHex("#e2f3fb");
-const Color kPot = Color::FromHex("#d9774e");
-const Color kPotRim = Color::FromHex("#bf6140");
-const Color kLeafDark = Color::FromHex("#5f9945");
-const Color kRugEdge = Color::FromHex("#c8644a");
-const Color kRugField = Color::FromHex("#f3dcb2");
-const Color kRugBand = Color::FromHex("#d98a5f");
-const Color kRugMiddle = Color::FromHex("#f0c987");
+using namespace scenes::palette::decor_room;
 
 // The room's inner shell: floor boards run from the open front (z = -7) to the back wall's
 // face (z = 4.9); the side walls' faces stand at x = -5.9 and 5.9.

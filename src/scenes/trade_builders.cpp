@@ -43,20 +43,7 @@ using namespace scenes::workshop;
 
 namespace {
 
-// Warm low-poly palette.
-constexpr Color kBarnRed{0.72f, 0.24f, 0.18f};
-constexpr Color kRoof{0.5f, 0.2f, 0.16f};
-constexpr Color kCream{0.97f, 0.93f, 0.82f};
-constexpr Color kAwningRed{0.88f, 0.3f, 0.24f};
-constexpr Color kSkin{0.96f, 0.78f, 0.62f};
-constexpr Color kHair{0.35f, 0.22f, 0.12f};
-constexpr Color kTrousers{0.28f, 0.32f, 0.45f};
-constexpr Color kCircle{1.0f, 0.95f, 0.6f, 0.7f};
-constexpr Color kReady{0.35f, 0.8f, 0.3f};
-constexpr Color kMarker{0.98f, 0.92f, 0.75f};
-// Interface.
-constexpr Color kWhite{1, 1, 1};
-constexpr Color kCover{0.25f, 0.2f, 0.16f, 0.85f};
+using namespace scenes::palette::trade;
 
 const char* const kGoldIcon = "gold_coin";
 const char* const kExpIcon = "exp_star";

@@ -29,9 +29,7 @@ namespace {
 // Above every panel, popup and the loading screen.
 constexpr int kSortingOrder = 1000;
 
-const Color kBackdrop = Color(0.04f, 0.03f, 0.06f, 0.92f);
-const Color kSun = Color::FromHex("#ffd45e");
-const Color kTrack = Color(1, 1, 1, 0.25f);
+using namespace scenes::palette::video;
 
 // The advert itself: a seed packet with a sunny meadow, a pumpkin bouncing over it and the
 // sponsor's line. Returns the bouncing picture.

@@ -45,25 +45,7 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-const Color kSkin = Color::FromHex("#f1c27d");
-const Color kOveralls = Color::FromHex("#3f6fb5");
-const Color kShirt = Color::FromHex("#d9534f");
-const Color kStraw = Color::FromHex("#e9c46a");
-const Color kStrawBand = Color::FromHex("#b5651d");
-const Color kBoots = Color::FromHex("#5d4037");
-const Color kBurlap = Color::FromHex("#c8a165");
-const Color kSeed = Color::FromHex("#8d6e4a");
-const Color kWood = Color::FromHex("#a47148");
-const Color kWoodDark = Color::FromHex("#7a5230");
-const Color kSteel = Color::FromHex("#b0bec5");
-const Color kCan = Color::FromHex("#4caf50");
-const Color kSleep = Color::FromHex("#fafafa");
-const Color kSignBoard = Color::FromHex("#fff4dc");
-const Color kSignInk = Color::FromHex("#4a3426");
-const Color kSignLevel = Color::FromHex("#a23b2a");
-const Color kButtonMain = Color::FromHex("#7cb342");
-const Color kButtonGem = Color::FromHex("#8e6bbf");
-const Color kButtonAds = Color::FromHex("#f39c12");
+using namespace scenes::palette::farmer;
 
 // Counts and world labels keep the font size they are given.
 constexpr LabelStyle kFixedBold{true, false};
@@ -118,6 +100,7 @@ Vector3 OffsetFor(float pitchDegrees, float distance) {
 // and neither hides the other.
 class SideOnView : public engine::Component {
     KESTRA_COMPONENT(SideOnView)
+    KESTRA_FIELDS(cam, look, pitch, distance, lead)
   public:
     engine::VirtualCamera* cam = nullptr;
     Transform* look = nullptr;
@@ -126,10 +109,6 @@ class SideOnView : public engine::Component {
     // How far short of the customer the view aims, towards the camera.
     float lead = 2.4f;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(cam);
-        map(look);
-    }
     void OnEnable() override {
         if (cam == nullptr || cam->follow == nullptr) return;
         Vector3 toward(0, 0, -1);

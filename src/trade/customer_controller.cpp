@@ -60,22 +60,12 @@ void CustomerController::Awake() {
 }
 
 void CustomerController::OnEnable() {
-    listening_.On(EventID::OnChangeProduct,
-                  Observer::Callback::Of(this, &CustomerController::OnChangeProduct));
-    listening_.On(EventID::ViewCameraFollowName,
-                  Observer::Callback::Of(this, &CustomerController::ViewCameraFollowName));
+    listening_.On<EventID::OnChangeProduct>(this, &CustomerController::OnChangeProduct);
+    listening_.On<EventID::ViewCameraFollowName>(this, &CustomerController::ViewCameraFollowName);
 }
 
 void CustomerController::OnDisable() {
     listening_.RemoveAll();
-}
-
-void CustomerController::RemapReferences(const engine::ReferenceMap& map) {
-    map(meshChar);
-    map(agent);
-    map(anim);
-    map(objNotiComplete);
-    map(objListMaterial);
 }
 
 void CustomerController::InitCustomer(engine::Transform* spawn, engine::Transform* wait, int temp) {
@@ -147,11 +137,10 @@ void CustomerController::ChangeStatusCustomer(StatusCustomer status) {
                     UIController::instance->ChangeProduct(line.idProduct, -line.countNeed);
                 UIController::instance->ChangeGold(oder.gold);
             }
-            auto& bus = Observer::EventDispatcher::Instance();
-            bus.PostEvent(EventID::OnChangeExp, oder.exp);
+            Observer::Post<EventID::OnChangeExp>(oder.exp);
             if (EffectManager::instance != nullptr)
                 EffectManager::instance->SpawnIncomeTextUI(0, oder.gold);
-            bus.PostEvent(EventID::OnUpdateMission, MessageMission{7, 1});
+            Observer::Post<EventID::OnUpdateMission>(MessageMission{7, 1});
             SetTrigger(anim, "movehappy");
             ChangeStatusCustomer(StatusCustomer::GoHome);
             SpawnFx(2);
@@ -228,15 +217,15 @@ void CustomerController::FillBubble(bool hideUnused) {
     completeOder = OderCovered(oder);
 }
 
-void CustomerController::OnChangeProduct(const std::any& /*obj*/) {
+void CustomerController::OnChangeProduct() {
     FillBubble(false);
     if (currentStatusCustomer != StatusCustomer::WaitOder) return;
     if (objNotiComplete != nullptr) objNotiComplete->SetActive(completeOder);
     if (objListMaterial != nullptr) objListMaterial->SetActive(!completeOder);
 }
 
-void CustomerController::ViewCameraFollowName(const std::any& obj) {
-    CameraOverview::ViewTargetIfNamed(obj, transform());
+void CustomerController::ViewCameraFollowName(const std::string& name) {
+    CameraOverview::ViewTargetIfNamed(name, transform());
 }
 
 void CustomerController::Update(float /*dt*/) {
@@ -273,7 +262,7 @@ void CustomerController::Update(float /*dt*/) {
 void CustomerController::OnTriggerEnter(engine::Collider& other) {
     if (!trade::IsPlayer(other)) return;
     if (currentStatusCustomer != StatusCustomer::WaitOder) return;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowUICustomer, this);
+    Observer::Post<EventID::OnShowUICustomer>(this);
     if (objNotiComplete != nullptr) objNotiComplete->transform().SetLocalScale(engine::Vector3(0));
     if (objListMaterial != nullptr) objListMaterial->transform().SetLocalScale(engine::Vector3(0));
 }
@@ -289,9 +278,9 @@ void CustomerController::SellProduct() {
     FillBubble(false);
     if (currentStatusCustomer == StatusCustomer::WaitOder && completeOder) {
         ChangeStatusCustomer(StatusCustomer::Pay);
-        trade::PlaySound(29);
+        trade::PlaySound(SoundId::HappySale);
     } else {
-        trade::PlaySound(2);
+        trade::PlaySound(SoundId::Tap);
     }
     disposable.Dispose();
 }

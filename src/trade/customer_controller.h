@@ -42,6 +42,10 @@ inline constexpr EnumName<StatusCustomer> kStatusCustomerNames[] = {
 
 class CustomerController : public engine::Component {
     KESTRA_COMPONENT(CustomerController)
+    KESTRA_FIELDS(Mat_Random, meshChar, materials, partSlots, agent, anim, currentStatusCustomer,
+                  oder, dataManager, productUnlocked, targetSpawn, targetWait, TimeWait, nameChar,
+                  objNotiComplete, objListMaterial, completeOder, tempX, colorNotEnough,
+                  colorEnough, timeTemp, timeDelay)
   public:
     // Looks to choose from for the body's second material slot (scene data). A material is a
     // colour: the body's parts are drawn in the colour of the slot they belong to.
@@ -79,7 +83,6 @@ class CustomerController : public engine::Component {
     void OnDisable() override;
     void Update(float dt) override;
     void OnTriggerEnter(engine::Collider& other) override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     void InitCustomer(engine::Transform* targetSpawn, engine::Transform* targetWait, int temp);
     void ChangeStatusCustomer(StatusCustomer status);
@@ -89,8 +92,8 @@ class CustomerController : public engine::Component {
     void Refuse();
     void ClosePopup();
 
-    void OnChangeProduct(const std::any& obj);
-    void ViewCameraFollowName(const std::any& obj);
+    void OnChangeProduct();
+    void ViewCameraFollowName(const std::string& name);
 
   private:
     // Fills the bubble rows; `hideUnused` hides rows beyond the lines. Sets completeOder.

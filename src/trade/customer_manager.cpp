@@ -48,16 +48,6 @@ void CustomerManager::Start() {
     DelaySpawnCustomer();
 }
 
-void CustomerManager::RemapReferences(const engine::ReferenceMap& map) {
-    map(prefCustomer);
-    for (engine::Transform*& t : posSpawn)
-        map(t);
-    for (PosWait& spot : ListPosWait) {
-        map(spot.posWait);
-        map(spot.customerWait);
-    }
-}
-
 void CustomerManager::DelaySpawnCustomer() {
     auto tutorial = std::make_shared<bool>(true);
     engine::Routine routine;

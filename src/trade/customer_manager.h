@@ -17,10 +17,13 @@ namespace kestra {
 struct PosWait {
     engine::Transform* posWait = nullptr;
     engine::GameObject* customerWait = nullptr;
+
+    KESTRA_RECORD_FIELDS(posWait, customerWait)
 };
 
 class CustomerManager : public engine::Component {
     KESTRA_COMPONENT(CustomerManager)
+    KESTRA_FIELDS(prefCustomer, posSpawn, ListPosWait, customerControllers, MaxCustomer, tempX)
   public:
     static CustomerManager* instance;
 
@@ -38,7 +41,6 @@ class CustomerManager : public engine::Component {
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     void SpawnCustomer();
     void RemoveCustomer(engine::GameObject& customer);

@@ -25,16 +25,6 @@ void ItemOder::Start() {
     if (btnClaim != nullptr) btnClaim->onClick.AddListener([this] { btnClAIM(); });
 }
 
-void ItemOder::RemapReferences(const engine::ReferenceMap& map) {
-    map(btnClaim);
-    map(txtGold);
-    map(txtExp);
-    map(objNextOder);
-    for (engine::GameObject*& row : listItemProducts)
-        map(row);
-    map(UIOder);
-}
-
 void ItemOder::SetInfo(Oder& order) {
     oder = &order;
     for (engine::GameObject* row : listItemProducts) {
@@ -74,7 +64,7 @@ void ItemOder::btnClAIM() {
     if (oder == nullptr) return;
     if (!CheckCompleteOder()) {
         trade::ShowNoti(trade::Text(kTextOrderNotReady));
-        trade::PlaySound(2);
+        trade::PlaySound(SoundId::Tap);
         return;
     }
     // The goods, the gold, the experience and what follows from them reach the save together.
@@ -87,7 +77,7 @@ void ItemOder::btnClAIM() {
     }
     // The redraw below replaces the rewards; the flying text shows what was paid.
     const double goldPaid = order.gold;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp, order.exp);
+    Observer::Post<EventID::OnChangeExp>(order.exp);
 
     timeTemp = timeWait;
     if (objNextOder != nullptr) objNextOder->SetActive(true);
@@ -108,10 +98,10 @@ void ItemOder::btnClAIM() {
         EffectManager::instance->SpawnIncomeUI(1, 5);
     }
     PlayerPrefSave::SetFirstOder(1);
-    trade::PlaySound(27);
+    trade::PlaySound(SoundId::CashRegister);
     if (PlayerPrefSave::IdMissionCurrent() == 6 && UIOder != nullptr && UIOder->popup != nullptr)
         UIOder->popup->HidePopup(true);
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnUpdateMission, MessageMission{6, 1});
+    Observer::Post<EventID::OnUpdateMission>(MessageMission{6, 1});
 }
 
 }  // namespace kestra

@@ -22,6 +22,8 @@ class UIOder;
 
 class ItemOder : public engine::Component {
     KESTRA_COMPONENT(ItemOder)
+    KESTRA_FIELDS(spr_enough, spr_notEnough, btnClaim, oder, txtGold, txtExp, objNextOder,
+                  listItemProducts, UIOder, timeWait, timeTemp, colorNotEnough, colorEnough)
   public:
     // Sprite names of the claim button's two looks.
     std::string spr_enough;
@@ -43,7 +45,6 @@ class ItemOder : public engine::Component {
     engine::Color colorEnough{0.25f, 0.55f, 0.2f, 1.0f};
 
     void Start() override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     void SetInfo(Oder& order);
     bool CheckCompleteOder() const;

@@ -16,31 +16,22 @@ namespace kestra {
 void OderHouse::Start() {
     if (UIController::instance != nullptr) UIOder = UIController::instance->UIOder;
     if (posZoom == nullptr) posZoom = &transform();
-    OnChangeProduct({});
+    OnChangeProduct();
     if (objCircle != nullptr) originScale = objCircle->localScale();
-    OnLevelUp({});
+    OnLevelUp();
 }
 
 void OderHouse::OnEnable() {
-    listening_.On(EventID::OnChangeProduct,
-                  Observer::Callback::Of(this, &OderHouse::OnChangeProduct));
-    listening_.On(EventID::OnLevelUp, Observer::Callback::Of(this, &OderHouse::OnLevelUp));
-    listening_.On(EventID::ViewCameraFollowName,
-                  Observer::Callback::Of(this, &OderHouse::ViewCameraFollowName));
+    listening_.On<EventID::OnChangeProduct>(this, &OderHouse::OnChangeProduct);
+    listening_.On<EventID::OnLevelUp>(this, &OderHouse::OnLevelUp);
+    listening_.On<EventID::ViewCameraFollowName>(this, &OderHouse::ViewCameraFollowName);
 }
 
 void OderHouse::OnDisable() {
     listening_.RemoveAll();
 }
 
-void OderHouse::RemapReferences(const engine::ReferenceMap& map) {
-    map(posZoom);
-    for (engine::GameObject*& marker : ItemOder)
-        map(marker);
-    map(objCircle);
-}
-
-void OderHouse::OnChangeProduct(const std::any& /*obj*/) {
+void OderHouse::OnChangeProduct() {
     for (engine::GameObject* marker : ItemOder) {
         if (marker != nullptr) marker->SetActive(false);
     }
@@ -54,7 +45,7 @@ void OderHouse::OnChangeProduct(const std::any& /*obj*/) {
     }
 }
 
-void OderHouse::OnLevelUp(const std::any& /*obj*/) {
+void OderHouse::OnLevelUp() {
     const float s = PlayerPrefSave::LevelCurrent() < 3 ? 0.0f : 1.0f;
     transform().SetLocalScale(engine::Vector3(s));
 }
@@ -67,7 +58,7 @@ void OderHouse::Update(float /*dt*/) {
 void OderHouse::OnTriggerEnter(engine::Collider& other) {
     if (!trade::IsPlayer(other)) return;
     if (PlayerPrefSave::IdMissionCurrent() < 6) return;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowUIOder, posZoom);
+    Observer::Post<EventID::OnShowUIOder>(posZoom);
     if (objCircle != nullptr) engine::DOScale(*objCircle, originScale * 1.2f, 0.2f);
 }
 
@@ -76,8 +67,8 @@ void OderHouse::OnTriggerExit(engine::Collider& other) {
     if (objCircle != nullptr) engine::DOScale(*objCircle, originScale, 0.2f);
 }
 
-void OderHouse::ViewCameraFollowName(const std::any& obj) {
-    CameraOverview::ViewTargetIfNamed(obj, transform());
+void OderHouse::ViewCameraFollowName(const std::string& name) {
+    CameraOverview::ViewTargetIfNamed(name, transform());
 }
 
 }  // namespace kestra

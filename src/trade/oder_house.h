@@ -19,6 +19,7 @@ class UIOder;
 
 class OderHouse : public engine::Component {
     KESTRA_COMPONENT(OderHouse)
+    KESTRA_FIELDS(posZoom, ItemOder, UIOder, objCircle, originScale)
   public:
     // Camera target of the close-up; the house itself when left empty.
     engine::Transform* posZoom = nullptr;
@@ -34,11 +35,10 @@ class OderHouse : public engine::Component {
     void Update(float dt) override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
-    void OnChangeProduct(const std::any& obj);
-    void OnLevelUp(const std::any& obj);
-    void ViewCameraFollowName(const std::any& obj);
+    void OnChangeProduct();
+    void OnLevelUp();
+    void ViewCameraFollowName(const std::string& name);
 
   private:
     Observer::Listening listening_;

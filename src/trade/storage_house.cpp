@@ -12,23 +12,18 @@ namespace kestra {
 void StorageHouse::Start() {
     if (posZoom == nullptr) posZoom = &transform();
     if (objCircle != nullptr) originScale = objCircle->localScale();
-    OnLevelUp({});
+    OnLevelUp();
 }
 
 void StorageHouse::OnEnable() {
-    listening_.On(EventID::OnLevelUp, Observer::Callback::Of(this, &StorageHouse::OnLevelUp));
+    listening_.On<EventID::OnLevelUp>(this, &StorageHouse::OnLevelUp);
 }
 
 void StorageHouse::OnDisable() {
     listening_.RemoveAll();
 }
 
-void StorageHouse::RemapReferences(const engine::ReferenceMap& map) {
-    map(posZoom);
-    map(objCircle);
-}
-
-void StorageHouse::OnLevelUp(const std::any& /*obj*/) {
+void StorageHouse::OnLevelUp() {
     const float s = PlayerPrefSave::LevelCurrent() < 3 ? 0.0f : 1.0f;
     transform().SetLocalScale(engine::Vector3(s));
 }
@@ -41,7 +36,7 @@ void StorageHouse::Update(float /*dt*/) {
 void StorageHouse::OnTriggerEnter(engine::Collider& other) {
     if (!trade::IsPlayer(other)) return;
     if (PlayerPrefSave::IdMissionCurrent() < 9) return;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowUIStorage, posZoom);
+    Observer::Post<EventID::OnShowUIStorage>(posZoom);
     if (objCircle != nullptr) engine::DOScale(*objCircle, originScale * 1.2f, 0.2f);
 }
 

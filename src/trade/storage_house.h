@@ -15,6 +15,7 @@ namespace kestra {
 
 class StorageHouse : public engine::Component {
     KESTRA_COMPONENT(StorageHouse)
+    KESTRA_FIELDS(posZoom, objCircle, originScale)
   public:
     // Camera target of the close-up; the house itself when left empty.
     engine::Transform* posZoom = nullptr;
@@ -27,9 +28,8 @@ class StorageHouse : public engine::Component {
     void Update(float dt) override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
-    void OnLevelUp(const std::any& obj);
+    void OnLevelUp();
 
   private:
     Observer::Listening listening_;

@@ -25,7 +25,7 @@ std::string Text(int id) {
                                                 : std::string();
 }
 
-void PlaySound(int id) {
+void PlaySound(SoundId id) {
     if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(id);
 }
 

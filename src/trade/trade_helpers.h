@@ -5,6 +5,7 @@
 
 #include "core/data_tables.h"
 #include "engine/math.h"
+#include "presentation/sound_id.h"
 
 namespace kestra::engine {
 class Collider;
@@ -19,7 +20,7 @@ namespace kestra::trade {
 const ItemProduct* Product(int idProduct);
 // The numbered text, "" without the text manager.
 std::string Text(int id);
-void PlaySound(int id);
+void PlaySound(SoundId id);
 void ShowNoti(const std::string& text);
 // The farmer's body (tagged "MainPlayer") or a part of it.
 bool IsPlayer(const engine::Collider& other);

@@ -56,29 +56,12 @@ int BuyMoreGemPrice(const ItemProduct& product, int64_t count) {
     return static_cast<int>(q * count);
 }
 
-UIBuyMoreProduct::UIBuyMoreProduct(const UIBuyMoreProduct& other)
-    : Component(other),
-      icon(other.icon),
-      txtCountProduct(other.txtCountProduct),
-      txtCountGem(other.txtCountGem),
-      btnGem(other.btnGem),
-      btnAds(other.btnAds) {}
-
-void UIBuyMoreProduct::RemapReferences(const engine::ReferenceMap& map) {
-    map(icon);
-    map(txtCountProduct);
-    map(txtCountGem);
-    map(btnGem);
-    map(btnAds);
-}
-
 void UIBuyMoreProduct::Awake() {
     popup = GetComponent<BaseUI>();
 }
 
 void UIBuyMoreProduct::OnEnable() {
-    listening_.On(EventID::OnBuyMoreProduct,
-                  Observer::Callback::Of(this, &UIBuyMoreProduct::OnBuyMoreProduct));
+    listening_.On<EventID::OnBuyMoreProduct>(this, &UIBuyMoreProduct::OnBuyMoreProduct);
 }
 
 void UIBuyMoreProduct::OnDisable() {
@@ -90,10 +73,8 @@ void UIBuyMoreProduct::Start() {
     if (btnAds != nullptr) btnAds->onClick.AddListener([this] { ButtonAds(); });
 }
 
-void UIBuyMoreProduct::OnBuyMoreProduct(const std::any& obj) {
-    const MessageBuyMoreProduct* msg = std::any_cast<MessageBuyMoreProduct>(&obj);
-    if (msg == nullptr) return;
-    messageBuyMore = *msg;
+void UIBuyMoreProduct::OnBuyMoreProduct(const MessageBuyMoreProduct& msg) {
+    messageBuyMore = msg;
     const ItemProduct* product = ProductOf(messageBuyMore.idProduct);
     if (product == nullptr) {
         engine::Debug::Log("UIBuyMoreProduct: no product " +

@@ -27,6 +27,7 @@ int BuyMoreGemPrice(const ItemProduct& product, int64_t count);
 // store and the requester's completion runs, so the interrupted deed goes on.
 class UIBuyMoreProduct : public engine::Component {
     KESTRA_COMPONENT(UIBuyMoreProduct)
+    KESTRA_FIELDS(icon, txtCountProduct, txtCountGem, btnGem, btnAds)
   public:
     BaseUI* popup = nullptr;  // the frame on the same object, taken when created
     // Scene data.
@@ -40,16 +41,14 @@ class UIBuyMoreProduct : public engine::Component {
     int gemNeed = 0;
 
     UIBuyMoreProduct() = default;
-    UIBuyMoreProduct(const UIBuyMoreProduct& other);
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     // OnBuyMoreProduct: the payload is a MessageBuyMoreProduct.
-    void OnBuyMoreProduct(const std::any& obj);
+    void OnBuyMoreProduct(const MessageBuyMoreProduct& msg);
     void ButtonGem();
     void ButtonAds();
 

@@ -21,18 +21,15 @@ void UICustomer::Awake() {
 }
 
 void UICustomer::OnEnable() {
-    listening_.On(EventID::OnShowUICustomer,
-                  Observer::Callback::Of(this, &UICustomer::OnShowUICustomer));
+    listening_.On<EventID::OnShowUICustomer>(this, &UICustomer::OnShowUICustomer);
 }
 
 void UICustomer::OnDisable() {
     listening_.RemoveAll();
 }
 
-void UICustomer::OnShowUICustomer(const std::any& obj) {
-    const auto* c = std::any_cast<CustomerController*>(&obj);
-    if (c == nullptr || *c == nullptr) return;
-    CustomerController* shown = *c;
+void UICustomer::OnShowUICustomer(CustomerController* shown) {
+    if (shown == nullptr) return;
     if (popup != nullptr) popup->ShowPopup(true);
     customer = shown;
     const Oder& oder = shown->oder;
@@ -80,10 +77,10 @@ void UICustomer::OnShowUICustomer(const std::any& obj) {
         std::weak_ptr<void> life = shown->gameObject().lifeToken();
         CameraOverview::ViewTargetCustomerWhileShown(*popup, shown->transform(), [shown, life] {
             if (!life.expired()) shown->ClosePopup();
-            Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeMainUI, true);
+            Observer::Post<EventID::OnChangeMainUI>(true);
         });
     }
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeMainUI, false);
+    Observer::Post<EventID::OnChangeMainUI>(false);
     if (txtName != nullptr) txtName->text = shown->nameChar + ":";
 }
 

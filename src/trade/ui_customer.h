@@ -23,6 +23,8 @@ class DataManager;
 
 class UICustomer : public engine::Component {
     KESTRA_COMPONENT(UICustomer)
+    KESTRA_FIELDS(popup, listProduct, txtCoin, txtExp, txtName, btnSell, btnRefuse, dataManager,
+                  customer, colorNotEnough, colorEnough)
   public:
     BaseUI* popup = nullptr;
     // Rows with an icon (child 0) and a "have/need" text (child 1).
@@ -38,21 +40,11 @@ class UICustomer : public engine::Component {
     engine::Color colorNotEnough{0.85f, 0.2f, 0.15f, 1.0f};
     engine::Color colorEnough{0.25f, 0.55f, 0.2f, 1.0f};
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(popup);
-        for (engine::GameObject*& row : listProduct)
-            map(row);
-        map(txtCoin);
-        map(txtExp);
-        map(txtName);
-        map(btnSell);
-        map(btnRefuse);
-    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
-    void OnShowUICustomer(const std::any& obj);
+    void OnShowUICustomer(CustomerController* shown);
     void Close();
 
   private:

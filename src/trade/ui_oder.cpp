@@ -23,13 +23,6 @@ float ConfigTime() {
                                                     : 1.0f;
 }
 
-UIOder::UIOder(const UIOder& other)
-    : Component(other),
-      oders(other.oders),
-      listItemOder(other.listItemOder),
-      FirstOder(other.FirstOder),
-      popup(other.popup) {}
-
 void UIOder::Awake() {
     if (popup == nullptr) popup = GetComponent<BaseUI>();
 }
@@ -41,8 +34,8 @@ void UIOder::Start() {
 }
 
 void UIOder::OnEnable() {
-    listening_.On(EventID::OnShowUIOder, Observer::Callback::Of(this, &UIOder::OnShowUIOder));
-    listening_.On(EventID::OnLevelUp, Observer::Callback::Of(this, &UIOder::OnLevelUp));
+    listening_.On<EventID::OnShowUIOder>(this, &UIOder::OnShowUIOder);
+    listening_.On<EventID::OnLevelUp>(this, &UIOder::OnLevelUp);
 }
 
 void UIOder::OnDisable() {
@@ -74,7 +67,7 @@ void UIOder::NewOder() {
             oders.push_back(std::move(order));
         }
     }
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeProduct);
+    Observer::Post<EventID::OnChangeProduct>();
 }
 
 void UIOder::DrawLines(Oder& order, int p, int row) {
@@ -113,7 +106,7 @@ void UIOder::NewValueForItemOder(Oder& order) {
         order.ProductNeed.clear();
         DrawLines(order, p, LevelRow());
     }
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeProduct);
+    Observer::Post<EventID::OnChangeProduct>();
 }
 
 int UIOder::idProductRandom(std::vector<const ItemProduct*>& items) {
@@ -133,7 +126,7 @@ void UIOder::SetFirstOder() {
         oders[0] = FirstOder;
     }
     // The house markers were refreshed for the order this one replaces.
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeProduct);
+    Observer::Post<EventID::OnChangeProduct>();
 }
 
 void UIOder::SetUIOder() {
@@ -153,10 +146,8 @@ void UIOder::ShowOderOnUI() {
     SetUIOder();
 }
 
-void UIOder::OnShowUIOder(const std::any& obj) {
+void UIOder::OnShowUIOder(engine::Transform* target) {
     if (popup != nullptr) popup->ShowPopup(true);
-    engine::Transform* target = nullptr;
-    if (const auto* t = std::any_cast<engine::Transform*>(&obj)) target = *t;
     if (target != nullptr && popup != nullptr)
         CameraOverview::ViewTargetWhileShown(*popup, *target);
     SetUIOder();
@@ -166,7 +157,7 @@ void UIOder::OncloseUIOder() {
     if (CameraOverview::instance != nullptr) CameraOverview::instance->HideTarget();
 }
 
-void UIOder::OnLevelUp(const std::any& /*obj*/) {
+void UIOder::OnLevelUp() {
     NewOder();
 }
 

@@ -21,6 +21,7 @@ class DataManager;
 
 class UIOder : public engine::Component {
     KESTRA_COMPONENT(UIOder)
+    KESTRA_FIELDS(oders, listItemOder, FirstOder, popup)
   public:
     // The board; the position in it is the card index. A deque, so cards and claims holding an
     // order keep it while level-ups append new ones.
@@ -34,13 +35,7 @@ class UIOder : public engine::Component {
     BaseUI* popup = nullptr;
 
     UIOder() = default;
-    UIOder(const UIOder& other);
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        for (engine::GameObject*& card : listItemOder)
-            map(card);
-        map(popup);
-    }
     void Awake() override;
     void Start() override;
     void OnEnable() override;
@@ -55,9 +50,9 @@ class UIOder : public engine::Component {
     void SetFirstOder();
     void SetUIOder();
     void ShowOderOnUI();
-    void OnShowUIOder(const std::any& obj);
+    void OnShowUIOder(engine::Transform* target);
     void OncloseUIOder();
-    void OnLevelUp(const std::any& obj);
+    void OnLevelUp();
 
     // Board position of an order held by this board; -1 when it is not one of them.
     int PositionOf(const Oder& order) const;

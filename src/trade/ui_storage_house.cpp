@@ -59,26 +59,22 @@ void UIStorageHouse::Start() {
 }
 
 void UIStorageHouse::OnEnable() {
-    listening_.On(EventID::OnShowUIStorage,
-                  Observer::Callback::Of(this, &UIStorageHouse::OnShowUIStorage));
-    listening_.On(EventID::OnChangeLaguage,
-                  Observer::Callback::Of(this, &UIStorageHouse::OnChangeLaguage));
+    listening_.On<EventID::OnShowUIStorage>(this, &UIStorageHouse::OnShowUIStorage);
+    listening_.On<EventID::OnChangeLaguage>(this, &UIStorageHouse::OnChangeLaguage);
 }
 
 void UIStorageHouse::OnDisable() {
     listening_.RemoveAll();
 }
 
-void UIStorageHouse::OnShowUIStorage(const std::any& obj) {
+void UIStorageHouse::OnShowUIStorage(engine::Transform* target) {
     if (popup != nullptr) popup->ShowPopup(true);
-    engine::Transform* target = nullptr;
-    if (const auto* t = std::any_cast<engine::Transform*>(&obj)) target = *t;
     if (target != nullptr && popup != nullptr)
         CameraOverview::ViewTargetWhileShown(*popup, *target);
     RefreshAll();
 }
 
-void UIStorageHouse::OnChangeLaguage(const std::any& /*obj*/) {
+void UIStorageHouse::OnChangeLaguage() {
     for (size_t i = 0; i < ListProduct.size(); ++i) {
         const ItemProduct* p = trade::Product(static_cast<int>(i));
         auto* name = ChildComponent<engine::Text>(ListProduct[i], 1);
@@ -176,7 +172,7 @@ void UIStorageHouse::Sell() {
     }
     if (EffectManager::instance != nullptr) EffectManager::instance->SpawnIncomeTextUI(0, value);
     UpdateInfoProduct(idProductChoose);
-    trade::PlaySound(27);
+    trade::PlaySound(SoundId::CashRegister);
 }
 
 }  // namespace kestra

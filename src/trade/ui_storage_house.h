@@ -21,6 +21,8 @@ class DataManager;
 
 class UIStorageHouse : public engine::Component {
     KESTRA_COMPONENT(UIStorageHouse)
+    KESTRA_FIELDS(dataManager, popup, Item, tfContent, ListProduct, idProductChoose, currentCount,
+                  popupSell, imgFill, icon, txtCount, txtPrice, txtCountFill)
   public:
     DataManager* dataManager = nullptr;
     BaseUI* popup = nullptr;
@@ -38,24 +40,13 @@ class UIStorageHouse : public engine::Component {
     engine::Text* txtPrice = nullptr;
     engine::Text* txtCountFill = nullptr;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(popup);
-        map(Item);
-        map(tfContent);
-        map(popupSell);
-        map(imgFill);
-        map(icon);
-        map(txtCount);
-        map(txtPrice);
-        map(txtCountFill);
-    }
     void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
 
-    void OnShowUIStorage(const std::any& obj);
-    void OnChangeLaguage(const std::any& obj);
+    void OnShowUIStorage(engine::Transform* target);
+    void OnChangeLaguage();
     void ShowStorageOnUI();
     void UpdateInfoProduct(int id);
     void OnCloseUIStorage();

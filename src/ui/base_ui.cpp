@@ -8,20 +8,12 @@
 #include "engine/ui/ui_tweens.h"
 #include "host/constant.h"
 #include "presentation/audio_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/game_manager.h"
 
 namespace kestra {
 
 std::vector<BaseUI*> BaseUI::holding_;
-
-BaseUI::BaseUI(const BaseUI& other)
-    : Component(other),
-      canvasGroup(other.canvasGroup),
-      isChangeControl(other.isChangeControl),
-      isShow(other.isShow),
-      soundClose(other.soundClose),
-      eventHide(other.eventHide),
-      eventShow(other.eventShow) {}
 
 BaseUI::~BaseUI() {
     std::erase(holding_, this);
@@ -115,7 +107,8 @@ void BaseUI::HidePopup(bool smooth) {
     for (const auto& cb : callbacks) {
         if (cb) cb();
     }
-    if (soundClose && AudioManager::instance != nullptr) AudioManager::instance->PlaySound(3);
+    if (soundClose && AudioManager::instance != nullptr)
+        AudioManager::instance->PlaySound(SoundId::PanelClose);
 }
 
 void BaseUI::addGem(int gemnum) {

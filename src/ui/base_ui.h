@@ -16,6 +16,7 @@ namespace kestra {
 
 class BaseUI : public engine::Component {
     KESTRA_COMPONENT(BaseUI)
+    KESTRA_FIELDS(canvasGroup, isChangeControl, isShow, soundClose, eventHide, eventShow)
   public:
     engine::CanvasGroup* canvasGroup = nullptr;
     bool isChangeControl = false;
@@ -28,8 +29,6 @@ class BaseUI : public engine::Component {
     std::vector<std::function<void()>> eventShow;
 
     BaseUI() = default;
-    // A copy carries the settings, not the original's running fade.
-    BaseUI(const BaseUI& other);
     ~BaseUI() override;
 
     void ShowPopup(bool smooth);
@@ -47,7 +46,6 @@ class BaseUI : public engine::Component {
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::ReferenceMap& map) override { map(canvasGroup); }
 
   private:
     // The last call wins: a fade still running from an earlier call is stopped, or a panel

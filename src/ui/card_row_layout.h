@@ -14,6 +14,7 @@ namespace kestra {
 
 class CardRowLayout : public engine::Component {
     KESTRA_COMPONENT(CardRowLayout)
+    KESTRA_FIELDS(cellSize, spacing, columns)
   public:
     engine::Vector2 cellSize{200, 240};
     engine::Vector2 spacing{24, 24};

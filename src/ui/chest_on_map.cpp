@@ -18,11 +18,6 @@ constexpr int kLevelShown = 5;
 const char* const kPlayerTag = "MainPlayer";
 }  // namespace
 
-void ChestOnMap::RemapReferences(const engine::ReferenceMap& map) {
-    map(chestLid);
-    map(chest);
-}
-
 engine::Transform& ChestOnMap::Body() {
     return chest != nullptr ? *chest : transform();
 }
@@ -62,7 +57,7 @@ void ChestOnMap::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag(kPlayerTag)) return;
     if (chestLid != nullptr) engine::DOLocalRotate(*chestLid, Vector3(-90, 0, 0), 0.5f);
     engine::Transform& body = Body();
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnRewardGem, &body);
+    Observer::Post<EventID::OnRewardGem>(&body);
     idleTimer_.Dispose();
     engine::KillTweens(body.gameObject());
     body.SetLocalEulerAngles(originAngle);

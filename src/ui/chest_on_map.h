@@ -13,6 +13,7 @@ namespace kestra {
 
 class ChestOnMap : public engine::Component {
     KESTRA_COMPONENT(ChestOnMap)
+    KESTRA_FIELDS(chestLid, chest, originPos, originScale, originAngle)
   public:
     // Scene data.
     engine::Transform* chestLid = nullptr;
@@ -26,7 +27,6 @@ class ChestOnMap : public engine::Component {
     void Update(float dt) override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
   private:
     void StartIdle();

@@ -8,14 +8,6 @@ namespace kestra {
 
 GameManager* GameManager::instance = nullptr;
 
-GameManager::GameManager(const GameManager& other)
-    : Component(other),
-      player(other.player),
-      objArrow(other.objArrow),
-      targetMissionLookat(other.targetMissionLookat),
-      targetArrowLookat(other.targetArrowLookat),
-      objUnlockLevel4(other.objUnlockLevel4) {}
-
 GameManager::~GameManager() {
     if (instance == this) instance = nullptr;
 }
@@ -25,7 +17,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-    listening_.On(EventID::OnLevelUp, Observer::Callback::Of(this, &GameManager::OnLevelUp));
+    listening_.On<EventID::OnLevelUp>(this, &GameManager::OnLevelUp);
 }
 
 void GameManager::OnDisable() {
@@ -42,7 +34,7 @@ void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void GameManager::OnLevelUp(const std::any& /*obj*/) {
+void GameManager::OnLevelUp() {
     ApplyLevelGate();
 }
 

@@ -17,6 +17,7 @@ namespace kestra {
 
 class GameManager : public engine::Component {
     KESTRA_COMPONENT(GameManager)
+    KESTRA_FIELDS(player, objArrow, targetMissionLookat, targetArrowLookat, objUnlockLevel4)
   public:
     static GameManager* instance;
 
@@ -32,26 +33,15 @@ class GameManager : public engine::Component {
     engine::GameObject* objUnlockLevel4 = nullptr;
 
     GameManager() = default;
-    // A copy starts with the controls free and is not the instance until it is created.
-    GameManager(const GameManager& other);
     ~GameManager() override;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(player);
-        map(objArrow);
-        for (engine::Transform*& t : targetMissionLookat)
-            map(t);
-        for (engine::Transform*& t : targetArrowLookat)
-            map(t);
-        map(objUnlockLevel4);
-    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
     void OnDestroy() override;
 
-    void OnLevelUp(const std::any& obj);
+    void OnLevelUp();
 
   private:
     // The sign stands while the saved level is below 4.

@@ -15,6 +15,7 @@ namespace kestra {
 
 class NotiManager : public engine::Component {
     KESTRA_COMPONENT(NotiManager)
+    KESTRA_FIELDS(txtDes, imgBack, posFrom, posTo, isShowNoti)
   public:
     static NotiManager* instance;
 
@@ -28,12 +29,6 @@ class NotiManager : public engine::Component {
 
     void ShowNoti(const std::string& _noti);
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(txtDes);
-        map(imgBack);
-        map(posFrom);
-        map(posTo);
-    }
     void Start() override;
     void OnDestroy() override;
 };

@@ -12,6 +12,7 @@ namespace kestra {
 // says that progress is not being saved (again every half minute) and when it is saved again.
 class SaveGuard : public engine::Component {
     KESTRA_COMPONENT(SaveGuard)
+    KESTRA_FIELDS()
   public:
     static constexpr double kCheckSeconds = 1.0;
     static constexpr double kRetrySeconds = 5.0;

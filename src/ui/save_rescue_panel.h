@@ -17,6 +17,7 @@ class BaseUI;
 // (engine::Services::Rescue); without a copy to offer it only tells the player, with one button.
 class SaveRescuePanel : public engine::Component {
     KESTRA_COMPONENT(SaveRescuePanel)
+    KESTRA_FIELDS(popup, txtMessage, txtDetail, btnPlayOn, btnNewFarm, btnUnderstood)
   public:
     BaseUI* popup = nullptr;
     engine::Text* txtMessage = nullptr;
@@ -30,14 +31,6 @@ class SaveRescuePanel : public engine::Component {
     void BtnNewFarm();
 
     void Start() override;
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(popup);
-        map(txtMessage);
-        map(txtDetail);
-        map(btnPlayOn);
-        map(btnNewFarm);
-        map(btnUnderstood);
-    }
 };
 
 }  // namespace kestra

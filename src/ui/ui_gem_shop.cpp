@@ -5,6 +5,7 @@
 #include "engine/timers.h"
 #include "presentation/audio_manager.h"
 #include "presentation/effect_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/base_ui.h"
 #include "ui/ui_reward_gem.h"
 
@@ -12,8 +13,6 @@ namespace kestra {
 
 namespace {
 constexpr double kBouncePeriod = 3.5;
-constexpr int kSoundBuy = 8;
-constexpr int kSoundTap = 2;
 }  // namespace
 
 GemPack GemPackOf(int id) {
@@ -64,11 +63,11 @@ void UIGemShop::BtnBuyIap(int _id) {
         if (UIController::instance != nullptr) UIController::instance->ChangeGem(pack.gems);
         if (EffectManager::instance != nullptr)
             EffectManager::instance->SpawnIncomeUI(pack.kind, pack.stream);
-        if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundBuy);
+        if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Sparkle);
     }
     // Also for an unknown pack: a wait panel left up would block the shop for good.
     if (panelWait != nullptr) panelWait->SetActive(false);
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundTap);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Tap);
 }
 
 }  // namespace kestra

@@ -18,6 +18,7 @@ class BaseUI;
 
 class UIGemShop : public engine::Component {
     KESTRA_COMPONENT(UIGemShop)
+    KESTRA_FIELDS(popup, panelWait, txtPrice50, txtPrice120, txtPrice350, txtPrice800, tfAnim, id)
   public:
     BaseUI* popup = nullptr;
     // Scene data.
@@ -31,16 +32,6 @@ class UIGemShop : public engine::Component {
     // The next pack to bounce.
     int id = 0;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(popup);
-        map(panelWait);
-        map(txtPrice50);
-        map(txtPrice120);
-        map(txtPrice350);
-        map(txtPrice800);
-        for (engine::Transform*& pack : tfAnim)
-            map(pack);
-    }
     void Awake() override;
 
     // Shows the shop and starts its bounce (what the shop button is wired to).

@@ -14,6 +14,7 @@
 #include "presentation/language_manager.h"
 #include "presentation/localization_manager.h"
 #include "presentation/scr_pool.h"
+#include "presentation/sound_id.h"
 #include "ui/base_ui.h"
 
 namespace kestra {
@@ -23,7 +24,6 @@ namespace {
 constexpr int kEntryGold = 0;
 constexpr int kEntryGem = 1;
 constexpr int kEntryCard = 2;
-constexpr int kSoundLevelUp = 22;
 
 // A reward entry says how much it paid ("+50") when it carries a label.
 void ShowRewardEntry(engine::GameObject* entry, int amount) {
@@ -40,26 +40,19 @@ const levelUp* CurrentRow() {
 
 }  // namespace
 
-UILevelUp::UILevelUp(const UILevelUp& other)
-    : Component(other),
-      txtLevel(other.txtLevel),
-      listItemNew(other.listItemNew),
-      content(other.content),
-      popup(other.popup) {}
-
 void UILevelUp::Awake() {
     if (popup == nullptr) popup = GetComponent<BaseUI>();
 }
 
 void UILevelUp::OnEnable() {
-    listening_.On(EventID::OnLevelUp, Observer::Callback::Of(this, &UILevelUp::SetLevelUp));
+    listening_.On<EventID::OnLevelUp>(this, &UILevelUp::SetLevelUp);
 }
 
 void UILevelUp::OnDisable() {
     listening_.RemoveAll();
 }
 
-void UILevelUp::SetLevelUp(const std::any&) {
+void UILevelUp::SetLevelUp() {
     if (popup != nullptr) popup->ShowPopup(true);
     const int level = PlayerPrefSave::LevelCurrent();
     if (txtLevel != nullptr) txtLevel->text = std::to_string(level);
@@ -102,7 +95,7 @@ void UILevelUp::SetLevelUp(const std::any&) {
                 AddCard(product.icon.name, LocalizationManager::Name(product.name));
         }
     }
-    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(kSoundLevelUp);
+    if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::LevelUp);
 }
 
 void UILevelUp::AddCard(const std::string& sprite, const std::string& caption) {
@@ -134,8 +127,7 @@ void UILevelUp::HidePopup() {
     listTemp.clear();
     const levelUp* row = CurrentRow();
     if (row != nullptr && !row->targetCameraView.empty()) {
-        Observer::EventDispatcher::Instance().PostEvent(EventID::ViewCameraFollowName,
-                                                        row->targetCameraView);
+        Observer::Post<EventID::ViewCameraFollowName>(row->targetCameraView);
     }
 }
 

@@ -20,6 +20,7 @@ class BaseUI;
 
 class UILevelUp : public engine::Component {
     KESTRA_COMPONENT(UILevelUp)
+    KESTRA_FIELDS(txtLevel, listItemNew, content, popup)
   public:
     // Scene data.
     engine::Text* txtLevel = nullptr;
@@ -33,22 +34,13 @@ class UILevelUp : public engine::Component {
     std::vector<engine::GameObject*> listTemp;
 
     UILevelUp() = default;
-    // A copy shows no cards of the original.
-    UILevelUp(const UILevelUp& other);
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(txtLevel);
-        for (engine::GameObject*& entry : listItemNew)
-            map(entry);
-        map(content);
-        map(popup);
-    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
     // OnLevelUp: the payload is not read.
-    void SetLevelUp(const std::any& obj);
+    void SetLevelUp();
     // The closing step: cards go back to the pool; the camera may show the level's place.
     void HidePopup();
 

@@ -13,43 +13,35 @@
 #include "engine/services.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "presentation/effect_manager.h"
 #include "ui/base_ui.h"
-#include "world/camera_overview.h"
 
 namespace kestra {
 
 using Observer::Callback;
 
-void UIMain::RemapReferences(const engine::ReferenceMap& map) {
-    map(popup);
-    map(experienceRule);
-    map(txtGold);
-    map(txtGem);
-    map(txtLevel);
-    map(txtExpLevel);
-    map(imgFillLevel);
-    map(storeHouse);
-    map(iconExp);
-    map(iconGem);
-    map(iconGold);
-    for (auto* list : {&AllButtonUI, &UIFarm, &UIDecor, &AllUITutorial}) {
-        for (engine::GameObject*& obj : *list)
-            map(obj);
-    }
-    map(btnRemoveAds);
-    map(objTestButtons);
-    map(OffUIMachine);
-    map(iconNotiStorage);
-    map(iconNotiOder);
-    map(iconNotiSpin);
-    map(iconNotiDeco);
-    map(objTimeReady);
-}
-
 void UIMain::Awake() {
     if (UIController::instance != nullptr) UIController::instance->UIMain = this;
     ReferenceRule();
+    HudTargets targets;
+    targets.owner = this;
+    targets.gold = iconGold;
+    targets.exp = iconExp;
+    targets.gem = iconGem;
+    targets.store = storeHouse;
+    targets.layer = transform().parent();
+    engine::RectTransform* store = storeHouse;
+    targets.showStore = [store] {
+        if (store == nullptr) return;
+        if (BaseUI* panel = store->GetComponent<BaseUI>()) panel->ShowPopup(false);
+    };
+    EffectManager::SetHudTargets(std::move(targets));
+}
+
+void UIMain::OnDestroy() {
+    EffectManager::ClearHudTargets(this);
 }
 
 void UIMain::ReferenceRule() {
@@ -64,14 +56,13 @@ void UIMain::ReferenceRule() {
 void UIMain::OnEnable() {
     // Experience comes in through the rule (it listens to OnChangeExp itself), so the HUD
     // only draws what the rule reports.
-    listening_.On(EventID::OnChangeGold, Callback::Of(this, &UIMain::OnChangeGold));
-    listening_.On(EventID::OnChangeGem, Callback::Of(this, &UIMain::OnChangeGem));
-    listening_.On(EventID::OnChangeMainUI, Callback::Of(this, &UIMain::OnChangeMainUI));
-    listening_.On(EventID::OnChangeProduct, Callback::Of(this, &UIMain::OnChangeProduct));
-    listening_.On(EventID::OnChangeTutorial, Callback::Of(this, &UIMain::OnChangeTutorial));
-    listening_.On(EventID::OnShowLoading, Callback::Of(this, &UIMain::OnShowLoading));
-    listening_.On(EventID::OnAnimationEndLoading,
-                  Callback::Of(this, &UIMain::OnAnimationEndLoading));
+    listening_.On<EventID::OnChangeGold>(this, &UIMain::OnChangeGold);
+    listening_.On<EventID::OnChangeGem>(this, &UIMain::OnChangeGem);
+    listening_.On<EventID::OnChangeMainUI>(this, &UIMain::OnChangeMainUI);
+    listening_.On<EventID::OnChangeProduct>(this, &UIMain::OnChangeProduct);
+    listening_.On<EventID::OnChangeTutorial>(this, &UIMain::OnChangeTutorial);
+    listening_.On<EventID::OnShowLoading>(this, &UIMain::OnShowLoading);
+    listening_.On<EventID::OnAnimationEndLoading>(this, &UIMain::OnAnimationEndLoading);
 }
 
 void UIMain::OnDisable() {
@@ -109,19 +100,19 @@ void UIMain::RefreshGem() {
     if (txtGem != nullptr) txtGem->text = CurrencyManager::Convert(PlayerPrefSave::Gem());
 }
 
-void UIMain::OnChangeGold(const std::any&) {
+void UIMain::OnChangeGold() {
     RefreshGold();
 }
 
-void UIMain::OnChangeGem(const std::any&) {
+void UIMain::OnChangeGem() {
     RefreshGem();
 }
 
-void UIMain::OnChangeExp(const std::any& obj) {
+void UIMain::OnChangeExp(float gain) {
     // The experience, a level gained and the level's rewards reach the save together.
     engine::StoreBatch together(engine::Services::Store());
     ReferenceRule();
-    if (experienceRule != nullptr) experienceRule->OnChangeExp(obj);
+    if (experienceRule != nullptr) experienceRule->OnChangeExp(gain);
 }
 
 void UIMain::ShowLevelProgress(float expCurrent, float need, int level) {
@@ -130,32 +121,30 @@ void UIMain::ShowLevelProgress(float expCurrent, float need, int level) {
     if (txtLevel != nullptr) txtLevel->text = LevelText(level);
 }
 
-void UIMain::OnChangeMainUI(const std::any& obj) {
-    const bool* show = std::any_cast<bool>(&obj);
-    if (show == nullptr || popup == nullptr) return;
-    if (*show) {
+void UIMain::OnChangeMainUI(bool show) {
+    if (popup == nullptr) return;
+    if (show) {
         popup->ShowPopup(true);
     } else {
         popup->HidePopup(true);
     }
 }
 
-void UIMain::OnChangeTutorial(const std::any&) {
+void UIMain::OnChangeTutorial() {
     const bool done = PlayerPrefSave::IdMissionCurrent() > 8;
     for (engine::GameObject* obj : AllUITutorial) {
         if (obj != nullptr) obj->SetActive(done);
     }
 }
 
-void UIMain::OnShowLoading(const std::any& obj) {
-    const MessageUILoading* msg = std::any_cast<MessageUILoading>(&obj);
-    if (msg == nullptr || !msg->isShow) return;
+void UIMain::OnShowLoading(const MessageUILoading& msg) {
+    if (!msg.isShow) return;
     for (engine::GameObject* o : AllButtonUI) {
         if (o != nullptr) o->SetActive(false);
     }
 }
 
-void UIMain::OnAnimationEndLoading(const std::any&) {
+void UIMain::OnAnimationEndLoading() {
     // The finished load has shown every group under "UIMain" (SceneController), so the set of
     // the other place is hidden again here: the farm's buttons must not work in the decor room.
     const GameState state = GameStateManager::CurrentState();
@@ -170,7 +159,7 @@ void UIMain::OnAnimationEndLoading(const std::any&) {
     };
     if (state == GameState::SceneFarm) {
         showSets(UIFarm, UIDecor);
-        OnChangeTutorial({});
+        OnChangeTutorial();
     } else if (state == GameState::SceneDecorRoom) {
         showSets(UIDecor, UIFarm);
     }
@@ -180,12 +169,8 @@ void UIMain::btnDeco() {
     // The action panel closes first, so no offer of the farm stays up over the decor room.
     MessageUIAction close;
     close.isShow = false;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowUIAction, close);
+    Observer::Post<EventID::OnShowUIAction>(close);
     GameStateManager::SceneDecoRoom();
-}
-
-void UIMain::BtnZoom() {
-    if (CameraOverview::instance != nullptr) CameraOverview::instance->ZoomCamera();
 }
 
 void UIMain::BtnRemoveAds() {
@@ -197,7 +182,7 @@ void UIMain::TestExp() {
     if (DataManager::instance == nullptr || !DataManager::instance->testDataa) return;
     const levelUp* row = DataManager::instance->LevelRow(PlayerPrefSave::LevelCurrent());
     if (row == nullptr) return;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeExp, row->expNeed * 0.5f);
+    Observer::Post<EventID::OnChangeExp>(row->expNeed * 0.5f);
 }
 
 void UIMain::TestGold() {

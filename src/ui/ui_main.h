@@ -23,6 +23,10 @@ class ExperienceRule;
 
 class UIMain : public engine::Component {
     KESTRA_COMPONENT(UIMain)
+    KESTRA_FIELDS(popup, dataManager, experienceRule, txtGold, txtGem, txtLevel, txtExpLevel,
+                  imgFillLevel, storeHouse, iconExp, iconGem, iconGold, AllButtonUI, UIFarm,
+                  UIDecor, AllUITutorial, btnRemoveAds, objTestButtons, OffUIMachine,
+                  iconNotiStorage, iconNotiOder, iconNotiSpin, iconNotiDeco, objTimeReady)
   public:
     // Taken on the first frame.
     BaseUI* popup = nullptr;
@@ -58,21 +62,21 @@ class UIMain : public engine::Component {
     engine::GameObject* iconNotiDeco = nullptr;
     engine::GameObject* objTimeReady = nullptr;
 
-    void RemapReferences(const engine::ReferenceMap& map) override;
     void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
 
-    void OnChangeGold(const std::any& obj);
-    void OnChangeGem(const std::any& obj);
+    void OnChangeGold();
+    void OnChangeGem();
     // Hands the gain to the experience rule, whose report draws the level display.
-    void OnChangeExp(const std::any& obj);
-    void OnChangeMainUI(const std::any& obj);
-    void OnChangeProduct(const std::any&) {}
-    void OnChangeTutorial(const std::any& obj);
-    void OnShowLoading(const std::any& obj);
-    void OnAnimationEndLoading(const std::any& obj);
+    void OnChangeExp(float gain);
+    void OnChangeMainUI(bool show);
+    void OnChangeProduct() {}
+    void OnChangeTutorial();
+    void OnShowLoading(const MessageUILoading& msg);
+    void OnAnimationEndLoading();
     void OnOffUIMachine(bool) {}
 
     // The level bar, "exp/need" and the level number.
@@ -80,7 +84,6 @@ class UIMain : public engine::Component {
 
     // Buttons.
     void btnDeco();
-    void BtnZoom();
     void BtnRemoveAds();
     void TestExp();
     void TestGold();

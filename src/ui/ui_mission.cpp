@@ -63,10 +63,8 @@ void UIMission::Start() {
 }
 
 void UIMission::OnEnable() {
-    listening_.On(EventID::OnUpdateMission,
-                  Observer::Callback::Of(this, &UIMission::OnUpdateMission));
-    listening_.On(EventID::OnAnimationEndLoading,
-                  Observer::Callback::Of(this, &UIMission::OnAnimationEndLoading));
+    listening_.On<EventID::OnUpdateMission>(this, &UIMission::OnUpdateMission);
+    listening_.On<EventID::OnAnimationEndLoading>(this, &UIMission::OnAnimationEndLoading);
 }
 
 void UIMission::OnDisable() {
@@ -77,7 +75,7 @@ void UIMission::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void UIMission::OnAnimationEndLoading(const std::any&) {
+void UIMission::OnAnimationEndLoading() {
     if (dataManager == nullptr) dataManager = DataManager::instance;
     if (PlayerPrefSave::IdMissionCurrent() >= MissionCount(dataManager)) return;
     if (popup != nullptr) popup->ShowPopup(true);
@@ -125,18 +123,16 @@ void UIMission::SetInfoMission(int id) {
     }
 }
 
-void UIMission::OnUpdateMission(const std::any& obj) {
-    const MessageMission* msg = std::any_cast<MessageMission>(&obj);
-    if (msg == nullptr) return;
+void UIMission::OnUpdateMission(const MessageMission& msg) {
     const int current = PlayerPrefSave::IdMissionCurrent();
     // Deeds of other missions count for nothing, not even later.
-    if (msg->id != current) return;
+    if (msg.id != current) return;
     if (dataManager == nullptr) dataManager = DataManager::instance;
     const Mission* mission = MissionAt(dataManager, current);
     if (mission == nullptr) return;
     // The count, the reward and the next mission reach the save together.
     engine::StoreBatch together(engine::Services::Store());
-    PlayerPrefSave::SetCountMission(current, msg->count);
+    PlayerPrefSave::SetCountMission(current, msg.count);
     SetInfoMission(current);
     // At or past the need: a count that overshot (changed data) must not leave the tutorial
     // stuck for good.
@@ -175,7 +171,7 @@ void UIMission::Celebrate() {
             if (PlayerPrefSave::IdMissionCurrent() < MissionCount(dataManager)) {
                 if (popup != nullptr) popup->ShowPopup(true);
             } else {
-                Observer::EventDispatcher::Instance().PostEvent(EventID::OnChangeTutorial);
+                Observer::Post<EventID::OnChangeTutorial>();
             }
         });
     celebration_ = engine::StartRoutine(gameObject(), std::move(routine));

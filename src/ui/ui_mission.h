@@ -27,6 +27,8 @@ class DataManager;
 
 class UIMission : public engine::Component {
     KESTRA_COMPONENT(UIMission)
+    KESTRA_FIELDS(popup, UIMissionPop, icon, imgFill, iconComplete, txtDes, txtNumberOf,
+                  arrowRectTrans, target, colorNotComplete, colorComplete, dataManager)
   public:
     static UIMission* instance;
 
@@ -45,22 +47,12 @@ class UIMission : public engine::Component {
     // Taken on the first frame.
     DataManager* dataManager = nullptr;
 
-    void OnUpdateMission(const std::any& obj);
-    void OnAnimationEndLoading(const std::any& obj);
+    void OnUpdateMission(const MessageMission& msg);
+    void OnAnimationEndLoading();
     void SetInfoMission(int id);
     void OnOpen();
     void OnClose() {}
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(popup);
-        map(UIMissionPop);
-        map(icon);
-        map(imgFill);
-        map(iconComplete);
-        map(txtDes);
-        map(txtNumberOf);
-        map(arrowRectTrans);
-    }
     void Awake() override;
     void Start() override;
     void OnEnable() override;

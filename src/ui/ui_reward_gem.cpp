@@ -32,14 +32,14 @@ void UIRewardGem::Awake() {
 }
 
 void UIRewardGem::OnEnable() {
-    listening_.On(EventID::OnRewardGem, Observer::Callback::Of(this, &UIRewardGem::OnRewardGem));
+    listening_.On<EventID::OnRewardGem>(this, &UIRewardGem::OnRewardGem);
 }
 
 void UIRewardGem::OnDisable() {
     listening_.RemoveAll();
 }
 
-void UIRewardGem::OnRewardGem(const std::any&) {
+void UIRewardGem::OnRewardGem() {
     if (popup != nullptr) popup->ShowPopup(true);
     // The opening handler runs with the showing: nothing else opens this popup.
     OnOpenPopup();

@@ -19,6 +19,7 @@ class BaseUI;
 
 class UIRewardGem : public engine::Component {
     KESTRA_COMPONENT(UIRewardGem)
+    KESTRA_FIELDS(popup, btnAds, txtGem, btnAdsText, title, gem)
   public:
     // Taken when created when not set.
     BaseUI* popup = nullptr;
@@ -29,19 +30,12 @@ class UIRewardGem : public engine::Component {
     engine::Text* title = nullptr;
     int gem = 20;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(popup);
-        map(btnAds);
-        map(txtGem);
-        map(btnAdsText);
-        map(title);
-    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
     // OnRewardGem: the payload is the chest's transform.
-    void OnRewardGem(const std::any& obj);
+    void OnRewardGem();
     void OnOpenPopup();
     void OnClosePopup();
     void ButtonAds();

@@ -24,14 +24,14 @@ void UIRewardGold::Awake() {
 }
 
 void UIRewardGold::OnEnable() {
-    listening_.On(EventID::OnRewardGold, Observer::Callback::Of(this, &UIRewardGold::OnRewardGold));
+    listening_.On<EventID::OnRewardGold>(this, &UIRewardGold::OnRewardGold);
 }
 
 void UIRewardGold::OnDisable() {
     listening_.RemoveAll();
 }
 
-void UIRewardGold::OnRewardGold(const std::any&) {
+void UIRewardGold::OnRewardGold() {
     if (popup != nullptr) popup->ShowPopup(true);
     // The opening handler runs with the showing: nothing else opens this popup.
     OnOpenPopup();

@@ -18,6 +18,7 @@ class BaseUI;
 
 class UIRewardGold : public engine::Component {
     KESTRA_COMPONENT(UIRewardGold)
+    KESTRA_FIELDS(popup, btnAds, txtGold, gold)
   public:
     BaseUI* popup = nullptr;
     // Scene data.
@@ -26,17 +27,12 @@ class UIRewardGold : public engine::Component {
     // The offered amount, set when the popup opens.
     float gold = 0.0f;
 
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(popup);
-        map(btnAds);
-        map(txtGold);
-    }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
     // OnRewardGold: no payload.
-    void OnRewardGold(const std::any& obj);
+    void OnRewardGold();
     void OnOpenPopup();
     void OnClosePopup();
     void ButtonAds();

@@ -23,15 +23,6 @@ void ShowCamera(engine::VirtualCamera* cam, bool show) {
 
 }  // namespace
 
-CameraOverview::CameraOverview(const CameraOverview& other)
-    : Component(other),
-      virtualCamera(other.virtualCamera),
-      tutorialCamera(other.tutorialCamera),
-      mainCam(other.mainCam),
-      virtualCameraCustomer(other.virtualCameraCustomer),
-      posCameraFollow(other.posCameraFollow),
-      targetFov(other.targetFov) {}
-
 CameraOverview::~CameraOverview() {
     *alive_ = false;
     if (instance == this) instance = nullptr;
@@ -110,16 +101,8 @@ void CameraOverview::ZoomCamera() {
     targetFov = targetFov == 60.0f ? 80.0f : 60.0f;
 }
 
-void CameraOverview::ViewTargetIfNamed(const std::any& name, engine::Transform& target) {
-    std::string_view text;
-    if (const auto* s = std::any_cast<std::string>(&name)) {
-        text = *s;
-    } else if (const auto* c = std::any_cast<const char*>(&name); c != nullptr && *c != nullptr) {
-        text = *c;
-    } else {
-        return;
-    }
-    if (text == target.gameObject().name() && instance != nullptr)
+void CameraOverview::ViewTargetIfNamed(const std::string& name, engine::Transform& target) {
+    if (name == target.gameObject().name() && instance != nullptr)
         instance->ViewTargetTutorial(target);
 }
 

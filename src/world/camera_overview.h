@@ -22,6 +22,8 @@ class BaseUI;
 // picks the live one by priority and puts the main camera there.
 class CameraOverview : public engine::Component {
     KESTRA_COMPONENT(CameraOverview)
+    KESTRA_FIELDS(virtualCamera, tutorialCamera, mainCam, virtualCameraCustomer, posCameraFollow,
+                  targetFov)
   public:
     static CameraOverview* instance;
 
@@ -33,8 +35,6 @@ class CameraOverview : public engine::Component {
     float targetFov = 60.0f;
 
     CameraOverview() = default;
-    // A copy is not the director until it is created, and owns no flight of the original.
-    CameraOverview(const CameraOverview& other);
     ~CameraOverview() override;
 
     void ViewTarget(engine::Transform& target);
@@ -50,22 +50,14 @@ class CameraOverview : public engine::Component {
                                              std::function<void()> alsoOnHide);
     void ZoomCamera();
     void ViewTargetTutorial(engine::Transform& target);
-    // For the listeners of ViewCameraFollowName: when the payload names `target`'s object (a
-    // std::string or a const char*), the camera shows it.
-    static void ViewTargetIfNamed(const std::any& name, engine::Transform& target);
+    // For the listeners of ViewCameraFollowName: when `name` is `target`'s object's, the camera
+    // shows it.
+    static void ViewTargetIfNamed(const std::string& name, engine::Transform& target);
 
     void Awake() override;
     void Start() override;
     void Update(float dt) override;
     void OnDestroy() override;
-
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(virtualCamera);
-        map(tutorialCamera);
-        map(mainCam);
-        map(virtualCameraCustomer);
-        map(posCameraFollow);
-    }
 
   private:
     // Runs `hide` on this director later, unless it is gone by then (the farm unloaded).

@@ -12,6 +12,7 @@ namespace kestra {
 
 class CanvasReferenceScaler : public engine::Component {
     KESTRA_COMPONENT(CanvasReferenceScaler)
+    KESTRA_FIELDS(cs)
   public:
     // The canvas scaler of this object, taken on the first frame.
     engine::CanvasScaler* cs = nullptr;
@@ -24,8 +25,6 @@ class CanvasReferenceScaler : public engine::Component {
     void Start() override;
     // A phone turned, a browser or window resized: the canvas is fitted again to the new shape.
     void LateUpdate(float dt) override;
-
-    void RemapReferences(const engine::ReferenceMap& map) override { map(cs); }
 
   private:
     bool captured_ = false;

@@ -15,6 +15,7 @@ namespace kestra {
 // screen size. It runs in LateUpdate: the farmer reads the direction of the previous frame.
 class Joystick : public engine::Component {
     KESTRA_COMPONENT(Joystick)
+    KESTRA_FIELDS(center, knob, range, fixedJoystick, direction, start)
   public:
     // Scene data. Keep them off this component's own object: hiding them must not stop it.
     engine::RectTransform* center = nullptr;
@@ -33,11 +34,6 @@ class Joystick : public engine::Component {
 
     void Start() override;
     void LateUpdate(float dt) override;
-
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(center);
-        map(knob);
-    }
 
   private:
     engine::Canvas* FindCanvas() const;

@@ -11,6 +11,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/runtime.h"
 #include "presentation/audio_manager.h"
+#include "presentation/sound_id.h"
 #include "ui/game_manager.h"
 #include "world/joystick.h"
 
@@ -31,10 +32,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::OnEnable() {
-    listening_.On(
-        EventID::OnChangeAnimPlayer,
-        Observer::Callback::Of(this, static_cast<void (PlayerController::*)(const std::any&)>(
-                                         &PlayerController::ChangeStatus)));
+    listening_.On<EventID::OnChangeAnimPlayer>(this, &PlayerController::ChangeStatus);
 }
 
 void PlayerController::OnDisable() {
@@ -103,10 +101,6 @@ void PlayerController::Update(float dt) {
     if (testAnim != StatusPlayer::none) ChangeStatus(testAnim);
 }
 
-void PlayerController::ChangeStatus(const std::any& obj) {
-    if (const auto* s = std::any_cast<StatusPlayer>(&obj)) ChangeStatus(*s);
-}
-
 void PlayerController::ChangeStatus(StatusPlayer status) {
     for (engine::GameObject* tool : FarmTools) {
         if (tool != nullptr) tool->SetActive(false);
@@ -134,7 +128,8 @@ void PlayerController::ChangeStatus(StatusPlayer status) {
             _speed = full * 0.5f;
             break;
         case StatusPlayer::tuoinuoc:
-            if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(14);
+            if (AudioManager::instance != nullptr)
+                AudioManager::instance->PlaySound(SoundId::Watering);
             if (FarmTools[2] != nullptr) FarmTools[2]->SetActive(true);
             _speed = full * 0.5f;
             break;

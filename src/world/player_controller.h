@@ -30,6 +30,9 @@ inline constexpr EnumName<StatusPlayer> kStatusPlayerNames[] = {
 
 class PlayerController : public engine::Component {
     KESTRA_COMPONENT(PlayerController)
+    KESTRA_FIELDS(joystick, controller, anim, colliderAction, speed, gravity, _speed, speedIncrease,
+                  moveDirection, smoothMove, smoothIdle, testAnim, currentStatusPlayer,
+                  lastStatusPlayer, FarmTools, fxSleep, timeSleep, timeTemp)
   public:
     Joystick* joystick = nullptr;
     engine::CharacterController* controller = nullptr;
@@ -51,7 +54,6 @@ class PlayerController : public engine::Component {
     float timeTemp = 0.0f;
 
     // OnChangeAnimPlayer handler; the payload is a StatusPlayer.
-    void ChangeStatus(const std::any& obj);
     void ChangeStatus(StatusPlayer status);
     void DoubleSpeed(bool _x2);
     void SidePos();
@@ -60,16 +62,6 @@ class PlayerController : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void Update(float dt) override;
-
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(joystick);
-        map(controller);
-        map(anim);
-        map(colliderAction);
-        for (engine::GameObject*& tool : FarmTools)
-            map(tool);
-        map(fxSleep);
-    }
 
   private:
     // The joystick's direction, or on the desktop the arrow and WASD keys when it gives none.

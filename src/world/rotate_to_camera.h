@@ -7,6 +7,7 @@ namespace kestra {
 
 class RotateToCamera : public engine::Component {
     KESTRA_COMPONENT(RotateToCamera)
+    KESTRA_FIELDS()
   public:
     void Update(float dt) override;
 };

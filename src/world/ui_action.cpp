@@ -84,7 +84,7 @@ void UIAction::Start() {
 }
 
 void UIAction::OnEnable() {
-    listening_.On(EventID::OnShowUIAction, Observer::Callback::Of(this, &UIAction::OnShowUIAction));
+    listening_.On<EventID::OnShowUIAction>(this, &UIAction::OnShowUIAction);
 }
 
 void UIAction::OnDisable() {
@@ -97,10 +97,8 @@ void UIAction::HideAllButtons() {
     }
 }
 
-void UIAction::OnShowUIAction(const std::any& obj) {
-    const auto* msg = std::any_cast<MessageUIAction>(&obj);
-    if (msg == nullptr) return;
-    Show(*msg);
+void UIAction::OnShowUIAction(const MessageUIAction& msg) {
+    Show(msg);
 }
 
 void UIAction::Show(const MessageUIAction& msg) {

@@ -18,6 +18,7 @@ class BaseUI;
 
 class UIAction : public engine::Component {
     KESTRA_COMPONENT(UIAction)
+    KESTRA_FIELDS(popup, listBtnAction)
   public:
     static constexpr int kButtonCount = 11;
 
@@ -32,18 +33,12 @@ class UIAction : public engine::Component {
     // Whether the panel closes before the action runs (so what the action offers stays up).
     static bool ClosesFirst(AllActionPlayer action);
 
-    void OnShowUIAction(const std::any& obj);
+    void OnShowUIAction(const MessageUIAction& msg);
 
     void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
-
-    void RemapReferences(const engine::ReferenceMap& map) override {
-        map(popup);
-        for (engine::Button*& b : listBtnAction)
-            map(b);
-    }
 
   private:
     void HideAllButtons();

@@ -14,17 +14,16 @@ void UITree::Start() {
 }
 
 void UITree::OnEnable() {
-    listening_.On(EventID::OnShowUITree, Observer::Callback::Of(this, &UITree::OnShowUITree));
+    listening_.On<EventID::OnShowUITree>(this, &UITree::OnShowUITree);
 }
 
 void UITree::OnDisable() {
     listening_.RemoveAll();
 }
 
-void UITree::OnShowUITree(const std::any& obj) {
-    const bool* show = std::any_cast<bool>(&obj);
-    if (show == nullptr || Popup == nullptr) return;
-    if (*show) {
+void UITree::OnShowUITree(bool show) {
+    if (Popup == nullptr) return;
+    if (show) {
         Popup->ShowPopup(true);
     } else {
         Popup->HidePopup(true);

@@ -12,19 +12,18 @@ class BaseUI;
 
 class UITree : public engine::Component {
     KESTRA_COMPONENT(UITree)
+    KESTRA_FIELDS(Popup)
   public:
     // Looked up on the same object on the first frame.
     BaseUI* Popup = nullptr;
 
     // The payload is a bool: true fades the panel in, false fades it out.
-    void OnShowUITree(const std::any& obj);
+    void OnShowUITree(bool show);
 
     void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
-
-    void RemapReferences(const engine::ReferenceMap& map) override { map(Popup); }
 
   private:
     Observer::Listening listening_;

@@ -14,10 +14,11 @@
 #include "engine/store/key_value_store.h"
 #include "engine/timers.h"
 #include "engine/ui/text.h"
-#include "farm/tree_grow_up.h"
 #include "presentation/audio_manager.h"
 #include "presentation/effect_manager.h"
 #include "presentation/localization_manager.h"
+#include "presentation/sound_id.h"
+#include "presentation/tree_grow_up.h"
 #include "ui/game_manager.h"
 #include "world/camera_overview.h"
 
@@ -36,52 +37,28 @@ void SetText(engine::GameObject* obj, const std::string& text) {
     if (auto* label = obj->GetComponentInChildren<engine::Text>(true)) label->text = text;
 }
 
-int SoundOf(TypeUnlock type) {
+SoundId SoundOf(TypeUnlock type) {
     switch (type) {
         case TypeUnlock::Factory:
-            return 7;
+            return SoundId::UnlockChimeRise;
         case TypeUnlock::Animal:
-            return 5;
+            return SoundId::Purchase;
         case TypeUnlock::Field:
         case TypeUnlock::Tree:
             break;
     }
-    return 6;
+    return SoundId::UnlockChime;
 }
 
 }  // namespace
-
-UnlockItem::UnlockItem(const UnlockItem& other)
-    : Component(other),
-      collider(other.collider),
-      typeUnlock(other.typeUnlock),
-      price(other.price),
-      levelUnlock(other.levelUnlock),
-      objUnlock(other.objUnlock),
-      objLock(other.objLock),
-      listUnlockFollow(other.listUnlockFollow),
-      listLockFollow(other.listLockFollow),
-      originPrice(other.originPrice),
-      isTut(other.isTut) {}
-
-void UnlockItem::RemapReferences(const engine::ReferenceMap& map) {
-    map(collider);
-    map(objUnlock);
-    map(objLock);
-    for (engine::GameObject*& o : listUnlockFollow)
-        map(o);
-    for (engine::GameObject*& o : listLockFollow)
-        map(o);
-}
 
 bool UnlockItem::IsUnlocked() const {
     return PlayerPrefSave::CheckUnlockItem(gameObject().name());
 }
 
 void UnlockItem::OnEnable() {
-    listening_.On(EventID::OnLevelUp, Observer::Callback::Of(this, &UnlockItem::OnLevelUp));
-    listening_.On(EventID::ViewCameraFollowName,
-                  Observer::Callback::Of(this, &UnlockItem::ViewCameraFollowName));
+    listening_.On<EventID::OnLevelUp>(this, &UnlockItem::OnLevelUp);
+    listening_.On<EventID::ViewCameraFollowName>(this, &UnlockItem::ViewCameraFollowName);
 }
 
 void UnlockItem::OnDisable() {
@@ -111,7 +88,7 @@ void UnlockItem::CheckUnlock() {
     }
 }
 
-void UnlockItem::OnLevelUp(const std::any& /*obj*/) {
+void UnlockItem::OnLevelUp() {
     RefreshSign();
 }
 
@@ -143,8 +120,8 @@ void UnlockItem::RefreshSign() {
     if (!IsUnlocked()) objLock->SetActive(level >= levelUnlock - 1);
 }
 
-void UnlockItem::ViewCameraFollowName(const std::any& obj) {
-    CameraOverview::ViewTargetIfNamed(obj, transform());
+void UnlockItem::ViewCameraFollowName(const std::string& name) {
+    CameraOverview::ViewTargetIfNamed(name, transform());
 }
 
 void UnlockItem::OnTriggerEnter(engine::Collider& other) {
@@ -176,11 +153,11 @@ void UnlockItem::Tick() {
                 player != nullptr ? player->position() : transform().position();
             EffectManager::instance->SpawnGold(from, transform().position(), 0.5f);
         }
-        if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(21);
+        if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundId::Coin);
         if (price < 1.0f && !IsUnlocked()) Unlock();
     } else if (!isShowReward) {
         isShowReward = true;
-        EventDispatcherExtension::PostEvent(this, EventID::OnRewardGold);
+        Observer::Post<EventID::OnRewardGold>();
     }
     WritePrice();
     PlayerPrefSave::SavePrice(gameObject().name(), price);
@@ -193,9 +170,9 @@ void UnlockItem::WritePrice() {
 void UnlockItem::Unlock() {
     const std::string& name = gameObject().name();
     if (name == "HenHouse") {
-        EventDispatcherExtension::PostEvent(this, EventID::OnUpdateMission, MessageMission{2, 1});
+        Observer::Post<EventID::OnUpdateMission>(MessageMission{2, 1});
     } else if (name == "Machine_Bakery") {
-        EventDispatcherExtension::PostEvent(this, EventID::OnUpdateMission, MessageMission{4, 1});
+        Observer::Post<EventID::OnUpdateMission>(MessageMission{4, 1});
     }
     PlayerPrefSave::UnlockItem(name);
     if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(SoundOf(typeUnlock));

@@ -30,6 +30,8 @@ inline constexpr EnumName<TypeUnlock> kTypeUnlockNames[] = {
 // The plot's scene-object name is its save key and the name camera requests use.
 class UnlockItem : public engine::Component {
     KESTRA_COMPONENT(UnlockItem)
+    KESTRA_FIELDS(collider, typeUnlock, price, levelUnlock, objUnlock, objLock, listUnlockFollow,
+                  listLockFollow, originPrice, isTut)
   public:
     static constexpr double kTickSeconds = 0.1;
 
@@ -53,12 +55,11 @@ class UnlockItem : public engine::Component {
     bool isShowReward = false;
 
     UnlockItem() = default;
-    UnlockItem(const UnlockItem& other);
 
     // Puts the visuals and the zone in line with the saved unlocked flag.
     void CheckUnlock();
-    void OnLevelUp(const std::any& obj);
-    void ViewCameraFollowName(const std::any& obj);
+    void OnLevelUp();
+    void ViewCameraFollowName(const std::string& name);
 
     void Start() override;
     void OnEnable() override;
@@ -67,8 +68,6 @@ class UnlockItem : public engine::Component {
     void OnTriggerExit(engine::Collider& other) override;
     // Writes the sign again after a language switch.
     void Update(float dt) override;
-
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
   private:
     bool IsUnlocked() const;

@@ -20,6 +20,7 @@ using Observer::EventDispatcher;
 // A panel that hears OnChangeGold while it is shown, written the way game components are.
 class GoldLabel : public engine::Component {
     KESTRA_COMPONENT(GoldLabel)
+    KESTRA_FIELDS(heard)
   public:
     int heard = 0;
     std::function<void()> onHear;

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "core/game_state_manager.h"
-#include "core/scene_controller.h"
 #include "decor/ui_deco_controller.h"
 #include "engine/runtime.h"
 #include "engine/ui/canvas_group.h"
 #include "support/states_fixture.h"
+#include "ui/scene_controller.h"
 
 namespace kestra {
 namespace {

@@ -4,13 +4,13 @@
 
 #include "core/game_state_manager.h"
 #include "core/player_pref_save.h"
-#include "core/scene_controller.h"
-#include "core/ui_loading.h"
 #include "engine/debug_log.h"
 #include "engine/runtime.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "support/states_fixture.h"
+#include "ui/scene_controller.h"
+#include "ui/ui_loading.h"
 
 namespace kestra {
 namespace {

@@ -138,6 +138,7 @@ TEST_F(WalletTest, TheFirstFrameRefreshesProductsAndGoldAndGemsOneSecondLater) {
 // A timed object that resumes from the exit time, as fields, pens and machines do.
 class FarmProbe : public BaseFarm {
     KESTRA_COMPONENT(FarmProbe)
+    KESTRA_FIELDS_AFTER(BaseFarm)
   public:
     void Start() override { ClockIn(); }
 };

@@ -16,6 +16,7 @@ std::vector<std::string>* g_calls = nullptr;
 
 class Recorder : public Component {
     KESTRA_COMPONENT(Recorder)
+    KESTRA_FIELDS(id, inner)
   public:
     std::string id = "r";
     GameObject* inner = nullptr;  // points into the object's own children (for Instantiate)
@@ -28,7 +29,6 @@ class Recorder : public Component {
     void OnDestroy() override { Log("OnDestroy"); }
     void OnApplicationPause(bool p) override { Log(p ? "Pause" : "Resume"); }
     void OnApplicationQuit() override { Log("Quit"); }
-    void RemapReferences(const ReferenceMap& map) override { map(inner); }
 
   private:
     void Log(const char* what) {
@@ -38,6 +38,7 @@ class Recorder : public Component {
 
 class Quiet : public Component {
     KESTRA_COMPONENT(Quiet)
+    KESTRA_FIELDS()
 };
 
 class RuntimeTest : public ::testing::Test {
@@ -152,15 +153,17 @@ TEST_F(RuntimeTest, InstantiateCopiesTreeComponentsAndRemapsInnerReferences) {
     EXPECT_FLOAT_EQ(cr->inner->transform().localPosition().y, 2.0f);
 }
 
+struct Configured : Component {
+    KESTRA_COMPONENT(Configured)
+    KESTRA_FIELDS(setting, seen)
+  public:
+    std::string setting;
+    std::string* seen = nullptr;
+    void Awake() override { *seen = setting; }
+};
+
 TEST_F(RuntimeTest, HoldDelaysLifeUntilBuilderHasFilledFields) {
     std::string seenInAwake;
-    struct Configured : Component {
-        KESTRA_COMPONENT(Configured)
-      public:
-        std::string setting;
-        std::string* seen = nullptr;
-        void Awake() override { *seen = setting; }
-    };
     {
         LifecycleHold hold;
         GameObject& obj = CreateGameObject("Field");
@@ -259,13 +262,15 @@ TEST_F(RuntimeTest, RoutineStopsWithItsOwner) {
     EXPECT_EQ(loops, before);
 }
 
+struct Fixed : Component {
+    KESTRA_COMPONENT(Fixed)
+    KESTRA_FIELDS(steps)
+  public:
+    int steps = 0;
+    void FixedUpdate(float) override { ++steps; }
+};
+
 TEST_F(RuntimeTest, FixedStepsFollowGameTimeAndDeltaIsCapped) {
-    struct Fixed : Component {
-        KESTRA_COMPONENT(Fixed)
-      public:
-        int steps = 0;
-        void FixedUpdate(float) override { ++steps; }
-    };
     Fixed& f = CreateGameObject("F").AddComponent<Fixed>();
     rt.Step(0.1f);  // Start happens before the first fixed step of the frame
     EXPECT_EQ(f.steps, 5);

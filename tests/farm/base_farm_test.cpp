@@ -18,6 +18,7 @@ namespace {
 
 class CountdownProbe : public BaseFarm {
     KESTRA_COMPONENT(CountdownProbe)
+    KESTRA_FIELDS_AFTER(BaseFarm)
 };
 
 class BaseFarmTest : public ::testing::Test {

@@ -14,8 +14,8 @@
 #include "engine/runtime.h"
 #include "engine/ui/image.h"
 #include "farm/acceleration_fruit.h"
-#include "farm/tree_grow_up.h"
 #include "presentation/scr_pool.h"
+#include "presentation/tree_grow_up.h"
 #include "scenes/farm_a_builders.h"
 #include "support/farm_a_fixture.h"
 

@@ -50,15 +50,15 @@ TEST_F(AudioTest, TheFirstThreeSecondsAreSilent) {
     Build();
     EXPECT_EQ(AudioManager::instance, audio);
     EXPECT_EQ(AmbiencePlays(), 1);
-    audio->PlaySound(2);
+    audio->PlaySound(SoundId::Tap);
     EXPECT_FLOAT_EQ(Heard(kTap), 0.0f);
     world.Advance(2.9);
-    audio->PlaySound(2);
+    audio->PlaySound(SoundId::Tap);
     EXPECT_FLOAT_EQ(Heard(kTap), 0.0f);
     EXPECT_TRUE(audio->sourceMusic->isPlaying());
     EXPECT_TRUE(audio->sourceMusic->mute);
     world.Advance(0.2);
-    audio->PlaySound(2);
+    audio->PlaySound(SoundId::Tap);
     EXPECT_FLOAT_EQ(Heard(kTap), 1.0f);
     EXPECT_FLOAT_EQ(audio->sourceMusic->effectiveVolume(), 0.3f);
 }
@@ -67,7 +67,7 @@ TEST_F(AudioTest, SoundOffSilencesEffectsAndAmbienceWhileMusicPlays) {
     PlayerPrefSave::SetSound(0);
     Build();
     world.Advance(3.5);
-    audio->PlaySound(2);
+    audio->PlaySound(SoundId::Tap);
     EXPECT_FLOAT_EQ(Heard(kTap), 0.0f);
     ASSERT_GE(AmbiencePlays(), 1);
     for (const auto& r : mixer().playLog()) {
@@ -80,7 +80,7 @@ TEST_F(AudioTest, SoundOffSilencesEffectsAndAmbienceWhileMusicPlays) {
     // Sound back on: heard at once through the volume operation.
     PlayerPrefSave::SetSound(1);
     audio->OnChangeVolumeSound();
-    audio->PlaySound(2);
+    audio->PlaySound(SoundId::Tap);
     EXPECT_FLOAT_EQ(Heard(kTap), 1.0f);
 }
 
@@ -114,11 +114,11 @@ TEST_F(AudioTest, PauseMutesAllAndUnknownIdsAreIgnored) {
     for (auto* s : {audio->sourceMusic, audio->sourceSound, audio->sourceNature})
         EXPECT_FALSE(s->mute);
     const size_t before = mixer().playLog().size();
-    audio->PlaySound(-1);
-    audio->PlaySound(SoundSynth::kClipCount);
+    audio->PlaySound(static_cast<SoundId>(-1));
+    audio->PlaySound(static_cast<SoundId>(SoundSynth::kClipCount));
     audio->PlayRandomSound({});
     EXPECT_EQ(mixer().playLog().size(), before);
-    audio->PlayRandomSound({15, 16, 17});
+    audio->PlayRandomSound({SoundId::MooA, SoundId::MooB, SoundId::MooC});
     ASSERT_EQ(mixer().playLog().size(), before + 1);
     EXPECT_NE(mixer().playLog().back().clipName.find("moo"), std::string::npos);
 }
@@ -129,7 +129,7 @@ TEST_F(AudioTest, ClickSoundPlaysOnRelease) {
     {
         engine::LifecycleHold hold;
         click = &engine::CreateUIObject("Button").AddComponent<SoundClick>();
-        click->idSound = 21;
+        click->idSound = SoundId::Coin;
     }
     click->OnPointerUp(engine::PointerEventData{});
     EXPECT_EQ(mixer().PlayCount("21_coin"), 1);

@@ -1,127 +1,164 @@
 // The shipped scenes as the game builds them: once the farm, the decor room and the farm again
-// after a restart are up, every scene reference a component declares (through the list it
-// remaps when copied) points somewhere, except the few that are optional by design.
-#include <cxxabi.h>
+// after a restart are up, every scene reference a component lists in its fields points
+// somewhere, except the few that are optional by design; and no component holds a reference
+// its field list leaves out, which a pooled copy would lose.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
+#include <cstdint>
+#include <cstring>
 #include <map>
-#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
+#include <unordered_set>
 
 #include "app/game_session.h"
 #include "core/game_state_manager.h"
-#include "engine/camera/virtual_camera.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
-#include "farm/field_controller.h"
+#include "engine/transform.h"
 #include "host/button_mgr.h"
 #include "scenes/played_session.h"
 #include "scenes/scene_query.h"
-#include "trade/customer_manager.h"
-#include "ui/game_manager.h"
-#include "ui/ui_main.h"
 
 namespace kestra {
 namespace {
 
-template <class... Fields>
-std::vector<const void*> Addresses(const Fields&... fields) {
-    return {static_cast<const void*>(&fields)...};
-}
-
-// The references a scene may leave empty on purpose, each with why. Keep this short.
-struct OptionalReferences {
+// The references a scene may leave empty on purpose, by component and field name ("[*]" for
+// any index), each with why. Keep this short.
+struct OptionalReference {
     const char* componentType;
+    const char* field;
     const char* why;
-    std::function<std::vector<const void*>(engine::Component&)> fields;
 };
 
-const std::vector<OptionalReferences>& Optional() {
-    static const std::vector<OptionalReferences> list = {
-        {"CustomerManager", "a waiting spot holds nobody until a customer comes",
-         [](engine::Component& c) {
-             std::vector<const void*> out;
-             for (const PosWait& spot : static_cast<CustomerManager&>(c).ListPosWait)
-                 out.push_back(&spot.customerWait);
-             return out;
-         }},
-        {"GameManager", "mission 7 leads to the tutorial customer, set when it takes its spot",
-         [](engine::Component& c) {
-             auto& gm = static_cast<GameManager&>(c);
-             std::vector<const void*> out;
-             for (auto* list : {&gm.targetMissionLookat, &gm.targetArrowLookat}) {
-                 if (list->size() > 7) out.push_back(&(*list)[7]);
-             }
-             return out;
-         }},
-        {"FieldController", "no behaviour depends on the field's staff",
-         [](engine::Component& c) { return Addresses(static_cast<FieldController&>(c).objStaff); }},
-        {"ButtonMgr", "only the privacy button has a privacy text to open",
-         [](engine::Component& c) {
-             auto& button = static_cast<ButtonMgr&>(c);
-             return button.name == BTN::YINSI ? std::vector<const void*>{}
-                                              : Addresses(button.privacyText);
-         }},
-        {"VirtualCamera", "a camera that stands still and only looks at its target",
-         [](engine::Component& c) {
-             return Addresses(static_cast<engine::VirtualCamera&>(c).follow);
-         }},
-        {"UIMain", "HUD marks that only the scene's own animations would move",
-         [](engine::Component& c) {
-             auto& hud = static_cast<UIMain&>(c);
-             return Addresses(hud.OffUIMachine, hud.iconNotiStorage, hud.iconNotiOder,
-                              hud.iconNotiSpin, hud.iconNotiDeco, hud.objTimeReady);
-         }},
-    };
-    return list;
+constexpr OptionalReference kOptional[] = {
+    {"CustomerManager", "ListPosWait[*].customerWait",
+     "a waiting spot holds nobody until a customer comes"},
+    {"GameManager", "targetMissionLookat[7]",
+     "mission 7 leads to the tutorial customer, set when it takes its spot"},
+    {"GameManager", "targetArrowLookat[7]",
+     "mission 7 leads to the tutorial customer, set when it takes its spot"},
+    {"FieldController", "objStaff", "no behaviour depends on the field's staff"},
+    {"VirtualCamera", "follow", "a camera that stands still and only looks at its target"},
+    {"UIMain", "OffUIMachine", "HUD marks that only the scene's own animations would move"},
+    {"UIMain", "iconNotiStorage", "HUD marks that only the scene's own animations would move"},
+    {"UIMain", "iconNotiOder", "HUD marks that only the scene's own animations would move"},
+    {"UIMain", "iconNotiSpin", "HUD marks that only the scene's own animations would move"},
+    {"UIMain", "iconNotiDeco", "HUD marks that only the scene's own animations would move"},
+    {"UIMain", "objTimeReady", "HUD marks that only the scene's own animations would move"},
+    // Kept by a copy like scene data, but taken at run time.
+    {"AnimalController", "dataManager", "taken on the first frame; a locked pen has had none"},
+    {"FieldController", "dataManager", "taken on the first frame; a locked field has had none"},
+    {"MachineController", "dataManager", "taken on the first frame; a locked machine has had none"},
+    {"TreeController", "dataManager", "taken on the first frame; a locked tree has had none"},
+    {"CustomerController", "dataManager", "the customer template never runs"},
+    {"CustomerController", "targetSpawn", "given to each customer as it is sent out"},
+    {"CustomerController", "targetWait", "given to each customer as it is sent out"},
+    {"ItemOder", "oder", "an order card shows an order once the board fills it"},
+    {"UICustomer", "customer", "the customer being served, while one is"},
+    {"UIMission", "target", "the current mission's place on the farm, when it has one"},
+};
+
+// "ListPosWait[3].customerWait" matches "ListPosWait[*].customerWait".
+bool Matches(const std::string& pattern, const std::string& name) {
+    size_t p = 0, n = 0;
+    while (p < pattern.size() && n < name.size()) {
+        if (pattern.compare(p, 3, "[*]") == 0 && name[n] == '[') {
+            const size_t close = name.find(']', n);
+            if (close == std::string::npos) return false;
+            p += 3;
+            n = close + 1;
+        } else if (pattern[p++] != name[n++]) {
+            return false;
+        }
+    }
+    return p == pattern.size() && n == name.size();
 }
 
 bool IsOptional(const engine::ReferenceMap::Seen& s) {
-    for (const OptionalReferences& o : Optional()) {
-        if (std::string(o.componentType) != s.componentType) continue;
-        for (const void* field : o.fields(const_cast<engine::Component&>(*s.component))) {
-            if (field == s.field) return true;
-        }
+    for (const OptionalReference& o : kOptional) {
+        if (o.componentType == std::string(s.componentType) && Matches(o.field, s.name))
+            return true;
     }
+    // Only the privacy button has a privacy text to open.
+    if (s.name == "privacyText" && static_cast<const ButtonMgr*>(s.component)->name != BTN::YINSI)
+        return true;
     return false;
 }
 
-std::string Demangled(const char* name) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                               std::free);
-    return status == 0 && out ? out.get() : name;
-}
-
-// Every null reference of every component in the loaded scenes, once per component type and
-// position in its list, with one object that holds it.
-std::map<std::string, std::string> NullReferences() {
-    engine::ReferenceMap map = engine::ReferenceMap::Collecting();
+template <class F>
+void ForEachComponent(F&& f) {
     for (const auto& scene : engine::Runtime::Current().scenes()) {
         for (engine::GameObject* root : scene->GetRootGameObjects()) {
             for (engine::Component* c : root->GetComponentsInChildren<engine::Component>(true))
-                map.Collect(*c);
+                f(*c);
         }
     }
+}
+
+// Every null reference of every component in the loaded scenes, once per component type and
+// field, with one object that holds it.
+std::map<std::string, std::string> NullReferences() {
+    engine::ReferenceMap map = engine::ReferenceMap::Collecting();
+    ForEachComponent([&map](engine::Component& c) { map.Collect(c); });
     std::map<std::string, std::string> out;
     for (const engine::ReferenceMap::Seen& s : map.seen()) {
         if (s.pointer != nullptr || IsOptional(s)) continue;
-        out.emplace(std::string(s.componentType) + " reference " + std::to_string(s.index) + " (" +
-                        Demangled(s.referenceType) + ")",
+        out.emplace(std::string(s.componentType) + "." + s.name,
                     scenes::PathOf(s.component->gameObject()));
     }
     return out;
 }
 
-std::string Report(const std::map<std::string, std::string>& nulls) {
+// Every object, transform and component of the loaded scenes.
+std::unordered_set<uintptr_t> SceneAddresses() {
+    std::unordered_set<uintptr_t> out;
+    ForEachComponent([&out](engine::Component& c) {
+        out.insert(reinterpret_cast<uintptr_t>(&c));
+        out.insert(reinterpret_cast<uintptr_t>(&c.gameObject()));
+        out.insert(reinterpret_cast<uintptr_t>(&c.transform()));
+    });
+    return out;
+}
+
+// A template (an object not shown, as pools keep them) whose component holds, in its own bytes,
+// a pointer to a scene object or component where its field list names no field: a copy of it
+// would start without that reference. Once per component type and byte offset.
+std::map<std::string, std::string> UnlistedReferences() {
+    const std::unordered_set<uintptr_t> scene = SceneAddresses();
+    std::map<std::string, std::string> out;
+    ForEachComponent([&](engine::Component& c) {
+        if (c.gameObject().activeInHierarchy()) return;
+        // The engine's own components keep caches (layout, canvas links) that copies are meant
+        // to build afresh.
+        if (std::string(typeid(c).name()).rfind("N6kestra6engine", 0) == 0) return;
+        engine::ReferenceMap map = engine::ReferenceMap::Collecting();
+        map.Collect(c);
+        std::set<uintptr_t> listed;
+        for (const engine::ReferenceMap::Seen& s : map.seen())
+            listed.insert(reinterpret_cast<uintptr_t>(s.field));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&c);
+        for (size_t at = sizeof(engine::Component); at + sizeof(uintptr_t) <= c.TypeSize();
+             at += alignof(uintptr_t)) {
+            uintptr_t word = 0;
+            std::memcpy(&word, bytes + at, sizeof word);
+            if (scene.count(word) == 0) continue;
+            if (listed.count(reinterpret_cast<uintptr_t>(bytes + at)) != 0) continue;
+            out.emplace(std::string(c.TypeName()) + " at byte " + std::to_string(at),
+                        scenes::PathOf(c.gameObject()));
+        }
+    });
+    return out;
+}
+
+std::string Report(const std::map<std::string, std::string>& found, const char* what) {
     std::ostringstream out;
-    for (const auto& [what, where] : nulls)
-        out << "\n  " << what << " is null, on " << where;
+    for (const auto& [field, where] : found)
+        out << "\n  " << field << " " << what << ", on " << where;
     return out.str();
 }
 
@@ -135,26 +172,31 @@ class SceneReferencesTest : public ::testing::Test {
         testing::RunFor(session, 1.0);
     }
 
+    void ExpectAllSet(const char* where) {
+        const auto nulls = NullReferences();
+        EXPECT_TRUE(nulls.empty()) << where << ":" << Report(nulls, "is null");
+        const auto unlisted = UnlistedReferences();
+        EXPECT_TRUE(unlisted.empty())
+            << where << ":" << Report(unlisted, "holds a reference no listed field names");
+    }
+
     app::GameSession session;
 };
 
 TEST_F(SceneReferencesTest, EveryDeclaredReferenceIsSetOnTheFarmInTheDecorRoomAndAfterARestart) {
     session.Boot();
     ASSERT_NO_FATAL_FAILURE(StartToFarm());
-    const auto farm = NullReferences();
-    EXPECT_TRUE(farm.empty()) << "on the farm:" << Report(farm);
+    ExpectAllSet("on the farm");
 
     GameStateManager::SceneDecoRoom();
     ASSERT_TRUE(testing::RunUntil(
         session, [this] { return session.Phase() == "decor"; }, 30.0));
     testing::RunFor(session, 1.0);
-    const auto decor = NullReferences();
-    EXPECT_TRUE(decor.empty()) << "in the decor room:" << Report(decor);
+    ExpectAllSet("in the decor room");
 
     session.Restart();
     ASSERT_NO_FATAL_FAILURE(StartToFarm());
-    const auto again = NullReferences();
-    EXPECT_TRUE(again.empty()) << "on the farm after a restart:" << Report(again);
+    ExpectAllSet("on the farm after a restart");
 }
 
 }  // namespace

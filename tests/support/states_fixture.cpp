@@ -8,7 +8,6 @@
 #include "core/messages.h"
 #include "core/remote_config_manager.h"
 #include "core/ui_controller.h"
-#include "core/ui_loading.h"
 #include "engine/mesh_renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
@@ -18,6 +17,7 @@
 #include "host/health.h"
 #include "scenes/scene_names.h"
 #include "scenes/states_builders.h"
+#include "ui/ui_loading.h"
 
 namespace kestra::testing {
 
@@ -26,6 +26,7 @@ namespace {
 // Stands for what brings the gameplay scene up on a device: the data step, once.
 class DataStepTrigger : public engine::Component {
     KESTRA_COMPONENT(DataStepTrigger)
+    KESTRA_FIELDS()
   public:
     void Start() override {
         if (RemoteConfigManager::instance != nullptr) RemoteConfigManager::instance->SetDataFail();

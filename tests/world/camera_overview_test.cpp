@@ -98,26 +98,23 @@ TEST_F(CameraTest, GuideFlightHoldsTheControlsForOneSecondOfFlightAndTwoOfLookin
     EXPECT_FALSE(Shown(director->tutorialCamera));
 }
 
-// The farm objects that answer ViewCameraFollowName take the camera only for their own name,
-// sent as a std::string or a C string.
+// The farm objects that answer ViewCameraFollowName take the camera only for their own name
+// (a C string posted on the bus arrives as the std::string the event declares).
 TEST_F(CameraTest, ANamedViewShowsOnlyTheObjectOfThatName) {
     struct Case {
         const char* what;
-        std::any payload;
+        std::string name;
         bool flies;
     };
-    const char* kNull = nullptr;
     const Case cases[] = {
-        {"its name as a string", std::string("Target"), true},
-        {"its name as a C string", static_cast<const char*>("Target"), true},
-        {"another name", std::string("MainHouse"), false},
-        {"a null C string", kNull, false},
-        {"no text at all", 42, false},
+        {"its name", "Target", true},
+        {"another name", "MainHouse", false},
+        {"an empty name", "", false},
     };
     for (const Case& c : cases) {
         director->tutorialCamera->gameObject().SetActive(false);
         gm->pauseControl = false;
-        CameraOverview::ViewTargetIfNamed(c.payload, target->transform());
+        CameraOverview::ViewTargetIfNamed(c.name, target->transform());
         EXPECT_EQ(Shown(director->tutorialCamera), c.flies) << c.what;
         EXPECT_EQ(gm->pauseControl, c.flies) << c.what;
         world.Advance(4.0);

@@ -207,6 +207,7 @@ std::vector<MeshPart> EggLook() {
 // Turns the windmill's sails: a dynamic object among the static farm.
 class Spin : public Component {
     KESTRA_COMPONENT(Spin)
+    KESTRA_FIELDS(degreesPerSecond)
   public:
     float degreesPerSecond = 40;
     void Update(float dt) override {

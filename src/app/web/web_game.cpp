@@ -1,6 +1,5 @@
 #include "app/web/web_game.h"
 
-#include "core/ui_loading.h"
 #include "engine/game_object.h"
 #include "engine/input/input.h"
 #include "engine/render/letterbox.h"
@@ -13,6 +12,7 @@
 #include "scenes/scene_names.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
+#include "ui/ui_loading.h"
 
 namespace kestra::app {
 

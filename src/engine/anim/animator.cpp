@@ -28,13 +28,6 @@ std::optional<AnimatorEventKind> AnimatorEventKindFromString(std::string_view te
     return std::nullopt;
 }
 
-Animator::Animator(const Animator& other)
-    : Component(other),
-      speed_(other.speed_),
-      floats_(other.floats_),
-      bools_(other.bools_),
-      state_(other.state_) {}
-
 void Animator::SetTrigger(std::string_view name) {
     state_ = std::string(name);
     stateTime_ = 0;

@@ -27,14 +27,13 @@ struct AnimatorEvent {
 
 class Animator : public Component {
     KESTRA_COMPONENT(Animator)
+    KESTRA_FIELDS(speed_, floats_, bools_, state_)
   public:
     // Older entries are dropped beyond this, so a player setting "velocity" all session long
     // does not grow memory without end.
     static constexpr size_t kHistoryLimit = 512;
 
     Animator() = default;
-    // A copy keeps the designer's parameters and speed, not what the original has played.
-    Animator(const Animator& other);
 
     // A trigger starts the state of that name; it stays the current state until the next one.
     void SetTrigger(std::string_view name);

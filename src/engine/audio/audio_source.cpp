@@ -6,14 +6,6 @@
 
 namespace kestra::engine {
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Component(other),
-      clip(other.clip),
-      volume(other.volume),
-      mute(other.mute),
-      loop(other.loop),
-      playOnAwake(other.playOnAwake) {}
-
 AudioSource::~AudioSource() {
     if (!registered_) return;
     if (AudioMixer* mixer = AudioMixer::Find()) mixer->Unregister(*this);

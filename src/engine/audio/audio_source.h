@@ -10,6 +10,7 @@ namespace kestra::engine {
 
 class AudioSource : public Component {
     KESTRA_COMPONENT(AudioSource)
+    KESTRA_FIELDS(clip, volume, mute, loop, playOnAwake)
   public:
     // --- designer settings ---------------------------------------------------------------
     AudioClipRef clip;
@@ -20,8 +21,6 @@ class AudioSource : public Component {
     bool playOnAwake = false;
 
     AudioSource() = default;
-    // A copy keeps the settings; nothing it plays is copied.
-    AudioSource(const AudioSource& other);
     ~AudioSource() override;
 
     // Starts `clip` from its beginning (restarting it if it plays). Hidden or disabled sources

@@ -20,6 +20,7 @@ struct Ray {
 // Points returned with a z carry the distance in front of the camera (negative behind it).
 class Camera : public Component {
     KESTRA_COMPONENT(Camera)
+    KESTRA_FIELDS(fieldOfView, nearClipPlane, farClipPlane, backgroundColor)
   public:
     // Vertical, in degrees.
     float fieldOfView = 60.0f;

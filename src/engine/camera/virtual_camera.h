@@ -16,6 +16,7 @@ class Transform;
 // how the game switches views: it shows and hides virtual cameras, CameraBrain does the rest.
 class VirtualCamera : public Component {
     KESTRA_COMPONENT(VirtualCamera)
+    KESTRA_FIELDS(priority, follow, lookAt, followOffset, fieldOfView, damping)
   public:
     int priority = 10;
     // The camera sits at follow's position + followOffset (in world axes); without follow it
@@ -40,10 +41,6 @@ class VirtualCamera : public Component {
     // Moves the pose towards its targets by `dt` of damping (snaps the first time).
     void UpdateState(float dt);
 
-    void RemapReferences(const ReferenceMap& map) override {
-        map(follow);
-        map(lookAt);
-    }
     void OnEnable() override;
     void OnDisable() override;
     ~VirtualCamera() override;

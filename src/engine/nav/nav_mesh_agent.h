@@ -15,19 +15,10 @@ namespace kestra::engine {
 // `stoppingDistance`: the path is then cleared. Its height follows the ground.
 class NavMeshAgent : public Component {
     KESTRA_COMPONENT(NavMeshAgent)
+    KESTRA_FIELDS(speed, acceleration, angularSpeed, stoppingDistance, autoBraking, isStopped,
+                  updateRotation, baseOffset)
   public:
     NavMeshAgent() = default;
-    // Copies keep the settings, not the path.
-    NavMeshAgent(const NavMeshAgent& o)
-        : Component(o),
-          speed(o.speed),
-          acceleration(o.acceleration),
-          angularSpeed(o.angularSpeed),
-          stoppingDistance(o.stoppingDistance),
-          autoBraking(o.autoBraking),
-          isStopped(o.isStopped),
-          updateRotation(o.updateRotation),
-          baseOffset(o.baseOffset) {}
 
     float speed = 3.5f;
     float acceleration = 8.0f;

@@ -13,6 +13,7 @@ namespace kestra::engine {
 // comes or goes.
 class NavSurface : public Component {
     KESTRA_COMPONENT(NavSurface)
+    KESTRA_FIELDS(center, size)
   public:
     Vector3 center{0, 0, 0};
     Vector2 size{60, 90};

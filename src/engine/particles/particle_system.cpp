@@ -27,25 +27,6 @@ std::optional<ParticleShape> ParticleShapeFromString(std::string_view text) {
     return std::nullopt;
 }
 
-ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : Component(other),
-      playOnAwake(other.playOnAwake),
-      looping(other.looping),
-      duration(other.duration),
-      emissionRate(other.emissionRate),
-      bursts(other.bursts),
-      startLifetime(other.startLifetime),
-      startSpeed(other.startSpeed),
-      startSize(other.startSize),
-      startColor(other.startColor),
-      shape(other.shape),
-      shapeRadius(other.shapeRadius),
-      coneAngle(other.coneAngle),
-      gravityModifier(other.gravityModifier),
-      maxParticles(other.maxParticles),
-      randomSeed(other.randomSeed),
-      particleMesh(other.particleMesh) {}
-
 ParticleSystem::~ParticleSystem() {
     if (!registered_) return;
     if (ParticleStage* stage = ParticleStage::Find()) stage->Unregister(*this);

@@ -47,6 +47,9 @@ struct ParticleBurst {
 
 class ParticleSystem : public Component {
     KESTRA_COMPONENT(ParticleSystem)
+    KESTRA_FIELDS(playOnAwake, looping, duration, emissionRate, bursts, startLifetime, startSpeed,
+                  startSize, startColor, shape, shapeRadius, coneAngle, gravityModifier,
+                  maxParticles, randomSeed, particleMesh)
   public:
     static constexpr float kGravity = 9.81f;
 
@@ -74,8 +77,6 @@ class ParticleSystem : public Component {
     std::function<void(const Particle&)> onParticleEnded;
 
     ParticleSystem() = default;
-    // A copy keeps the settings, not the live particles or callbacks of the original.
-    ParticleSystem(const ParticleSystem& other);
     ~ParticleSystem() override;
 
     // --- control -------------------------------------------------------------------------

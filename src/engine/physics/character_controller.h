@@ -21,15 +21,9 @@ struct CollisionFlags {
 // where no solid collider is below. Triggers never block it.
 class CharacterController : public Collider {
     KESTRA_COMPONENT(CharacterController)
+    KESTRA_FIELDS_AFTER(Collider, height, radius, center, stepOffset)
   public:
     CharacterController() = default;
-    // Copies keep the settings, not the last move's results.
-    CharacterController(const CharacterController& o)
-        : Collider(o),
-          height(o.height),
-          radius(o.radius),
-          center(o.center),
-          stepOffset(o.stepOffset) {}
 
     float height = 2.0f;
     float radius = 0.5f;

@@ -19,6 +19,7 @@ class PhysicsWorld;
 // A collider takes part in physics while it is live (enabled on an active object). A trigger
 // only reports overlaps; a solid (non-trigger) collider also blocks character movers and bodies.
 class Collider : public Component {
+    KESTRA_FIELDS(isTrigger)
   public:
     bool isTrigger = false;
 
@@ -39,7 +40,6 @@ class Collider : public Component {
 
   protected:
     Collider() = default;
-    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger) {}
 
     // The volume from the current transform and settings.
     virtual WorldShape ComputeShape() const = 0;
@@ -87,6 +87,7 @@ class Collider : public Component {
 // object (an oriented box), so a zone rotated on the farm keeps its true footprint.
 class BoxCollider : public Collider {
     KESTRA_COMPONENT(BoxCollider)
+    KESTRA_FIELDS_AFTER(Collider, center, size)
   public:
     Vector3 center{0, 0, 0};
     Vector3 size{1, 1, 1};
@@ -101,6 +102,7 @@ class BoxCollider : public Collider {
 // A sphere of `radius` around `center` (local space); the radius scales with the largest axis.
 class SphereCollider : public Collider {
     KESTRA_COMPONENT(SphereCollider)
+    KESTRA_FIELDS_AFTER(Collider, center, radius)
   public:
     Vector3 center{0, 0, 0};
     float radius = 0.5f;

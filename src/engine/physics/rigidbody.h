@@ -16,16 +16,9 @@ enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration 
 
 class Rigidbody : public Component {
     KESTRA_COMPONENT(Rigidbody)
+    KESTRA_FIELDS(velocity, useGravity, isKinematic, mass, drag)
   public:
     Rigidbody() = default;
-    // Copies keep the settings and velocity, not the physics world's bookkeeping.
-    Rigidbody(const Rigidbody& o)
-        : Component(o),
-          velocity(o.velocity),
-          useGravity(o.useGravity),
-          isKinematic(o.isKinematic),
-          mass(o.mass),
-          drag(o.drag) {}
 
     // World units per second; game code sets it freely (dropped fruit adds to its y).
     Vector3 velocity{0, 0, 0};

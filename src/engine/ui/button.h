@@ -9,6 +9,7 @@ namespace kestra::engine {
 
 class Button : public Component, public IPointerClickHandler {
     KESTRA_COMPONENT(Button)
+    KESTRA_FIELDS(interactable, onClick)
   public:
     bool interactable = true;
     UIEvent onClick;

@@ -67,9 +67,6 @@ const std::vector<Canvas*>& Canvas::all() {
     return Registry();
 }
 
-Canvas::Canvas(const Canvas& other)
-    : Component(other), sortingOrder(other.sortingOrder), renderMode(other.renderMode) {}
-
 void Canvas::OnEnable() {
     if (!registered_) {
         Registry().push_back(this);

@@ -34,6 +34,7 @@ bool TryParseCanvasScaleMode(const char* name, CanvasScaleMode& out);
 // 1 the height, 0.5 the geometric mean of the two.
 class CanvasScaler : public Component {
     KESTRA_COMPONENT(CanvasScaler)
+    KESTRA_FIELDS(uiScaleMode, referenceResolution, matchWidthOrHeight, scaleFactor)
   public:
     CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080, 1920};
@@ -56,6 +57,7 @@ class CanvasScaler : public Component {
 // top); a canvas under another canvas is part of that one's drawing.
 class Canvas : public Component {
     KESTRA_COMPONENT(Canvas)
+    KESTRA_FIELDS(sortingOrder, renderMode)
   public:
     int sortingOrder = 0;
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
@@ -106,7 +108,6 @@ class Canvas : public Component {
 
     // Copies (Instantiate) find their own elements.
     Canvas() = default;
-    Canvas(const Canvas& other);
 
   private:
     friend class EventSystem;

@@ -12,6 +12,7 @@ class GameObject;
 // ignoreParentGroups ends the climb. Disabled groups count for nothing.
 class CanvasGroup : public Component {
     KESTRA_COMPONENT(CanvasGroup)
+    KESTRA_FIELDS(alpha, interactable, blocksRaycasts, ignoreParentGroups)
   public:
     float alpha = 1.0f;
     // Buttons below respond to the pointer.

@@ -10,6 +10,7 @@ class Canvas;
 class RectTransform;
 
 class Graphic : public Component {
+    KESTRA_FIELDS(color, raycastTarget)
   public:
     Color color = Color::White();
     // Whether the pointer can land on this element (labels on buttons usually say no).

@@ -32,6 +32,8 @@ class SpriteSizeTable {
 
 class Image : public Graphic {
     KESTRA_COMPONENT(Image)
+    KESTRA_FIELDS_AFTER(Graphic, sprite, type, fillMethod, fillOrigin, fillClockwise,
+                        preserveAspect, fillAmount_)
   public:
     // Sprite name as the renderer's atlases know it; empty draws a plain coloured rectangle.
     std::string sprite;

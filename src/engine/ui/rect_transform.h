@@ -46,6 +46,8 @@ struct Rect {
 // are screen positions.
 class RectTransform : public Component {
     KESTRA_COMPONENT(RectTransform)
+    KESTRA_FIELDS(anchorMin, anchorMax, pivot, sizeDelta, anchored_, syncedLocal_, lastReference_,
+                  synced_)
   public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};

@@ -24,6 +24,7 @@ bool TryParseTextAnchor(const char* name, TextAnchor& out);
 
 class Text : public Graphic {
     KESTRA_COMPONENT(Text)
+    KESTRA_FIELDS_AFTER(Graphic, text, fontSize, alignment, bestFit, bold)
   public:
     std::string text;
     int fontSize = 36;

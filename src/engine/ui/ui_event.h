@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace kestra::engine {
@@ -33,6 +34,8 @@ class UIEvent {
 
     int GetPersistentEventCount() const { return static_cast<int>(persistent_.size()); }
     int listenerCount() const { return static_cast<int>(persistent_.size() + runtime_.size()); }
+    // For pictures of a scene: how many listeners the scene wired.
+    std::string Describe() const { return std::to_string(persistent_.size()) + " wired"; }
 
     // Calls every listener. Listeners may add or remove listeners of this same event: the call
     // runs the list as it was when Invoke began.

@@ -22,6 +22,7 @@ std::string PointerState(const Input& in) {
 // Reads the pointer during Update, as the game's components do.
 class PointerReader : public Component {
     KESTRA_COMPONENT(PointerReader)
+    KESTRA_FIELDS(seen)
   public:
     std::vector<std::string>* seen = nullptr;
     void Update(float) override { seen->push_back(PointerState(Input::Get())); }

@@ -129,6 +129,7 @@ TEST_F(CharacterControllerTest, ClimbsLowStepsButNotWalls) {
 // Counts the zones the farmer's body is in, as a zone script would.
 class ZoneWatcher : public Component {
     KESTRA_COMPONENT(ZoneWatcher)
+    KESTRA_FIELDS(seen)
   public:
     std::vector<std::string> seen;
     void OnTriggerEnter(Collider& other) override {

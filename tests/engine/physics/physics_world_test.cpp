@@ -19,6 +19,7 @@ using Log = std::vector<std::string>;
 // Writes "object:Phase(other)" for every trigger call its object gets.
 class TriggerLog : public Component {
     KESTRA_COMPONENT(TriggerLog)
+    KESTRA_FIELDS(log, onEnter, onExit)
   public:
     Log* log = nullptr;
     std::function<void(Collider&)> onEnter;
@@ -149,6 +150,7 @@ TEST_F(PhysicsWorldTest, TriggerCallbacksGoOnlyToEnabledComponents) {
 // Listens to enters and exits only, as most zones of the farm do.
 class EnterExitLog : public Component {
     KESTRA_COMPONENT(EnterExitLog)
+    KESTRA_FIELDS(log)
   public:
     Log* log = nullptr;
     void OnTriggerEnter(Collider& other) override { Write("Enter", other); }
@@ -163,10 +165,12 @@ class EnterExitLog : public Component {
 // Hears stays through the override of the class it derives from.
 class InheritedStay : public TriggerLog {
     KESTRA_COMPONENT(InheritedStay)
+    KESTRA_FIELDS_AFTER(TriggerLog)
 };
 
 class NoTriggers : public Component {
     KESTRA_COMPONENT(NoTriggers)
+    KESTRA_FIELDS()
   public:
     void Update(float) override {}
 };
@@ -571,6 +575,7 @@ TEST_F(PhysicsWorldTest, GravityPullsABodyDownUntilItRestsOnTheGround) {
 // Adds to the body's vertical velocity every frame, on top of gravity.
 class FallFaster : public Component {
     KESTRA_COMPONENT(FallFaster)
+    KESTRA_FIELDS()
   public:
     void Update(float dt) override { GetComponent<Rigidbody>()->velocity.y += -50 * dt; }
 };

@@ -22,6 +22,7 @@ std::vector<std::string>* g_log = nullptr;
 // Logs its lifecycle with the value the builder gave it, to show Awake sees built fields.
 class Marker : public Component {
     KESTRA_COMPONENT(Marker)
+    KESTRA_FIELDS(value)
   public:
     int value = 0;
     void Awake() override { Log("Awake " + std::to_string(value)); }
@@ -194,17 +195,19 @@ TEST_F(SceneManagerTest, SingleLoadReplacesScenesButKeepsObjectsMarkedToStay) {
     EXPECT_NE(std::find(log.begin(), log.end(), "SceneDecorRoomRoot: OnDestroy"), log.end());
 }
 
+bool aliveAfterLoad = false;
+class LoadsOnStart : public Component {
+    KESTRA_COMPONENT(LoadsOnStart)
+    KESTRA_FIELDS()
+  public:
+    void Start() override {
+        SceneManager::Get().LoadScene("MainUI");
+        aliveAfterLoad = gameObject().activeInHierarchy();
+    }
+};
+
 TEST_F(SceneManagerTest, SingleLoadFromInsideAFrameUnloadsTheCallerOnlyAtFrameEnd) {
     // The advice scene loads the start scene from its own first frame.
-    static bool aliveAfterLoad = false;
-    class LoadsOnStart : public Component {
-        KESTRA_COMPONENT(LoadsOnStart)
-      public:
-        void Start() override {
-            SceneManager::Get().LoadScene("MainUI");
-            aliveAfterLoad = gameObject().activeInHierarchy();
-        }
-    };
     sm.Register("health", 4,
                 [](Scene&) { CreateGameObject("Health").AddComponent<LoadsOnStart>(); });
     sm.LoadScene("health");

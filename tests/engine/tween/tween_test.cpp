@@ -65,6 +65,7 @@ TEST_F(TweenTest, MoveReachesItsEndAfterItsDurationAndCompletesOnce) {
 // Makes a tween in its first Update, then chains a setting on it.
 class StartsTween : public Component {
     KESTRA_COMPONENT(StartsTween)
+    KESTRA_FIELDS(value, made)
   public:
     float value = 0;
     bool made = false;

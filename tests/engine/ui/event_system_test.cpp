@@ -26,6 +26,7 @@ class PointerRecorder : public Component,
                         public IPointerClickHandler,
                         public IPointerExitHandler {
     KESTRA_COMPONENT(PointerRecorder)
+    KESTRA_FIELDS(log)
   public:
     std::vector<std::string>* log = nullptr;
     void OnPointerDown(const PointerEventData&) override { Add("down"); }
@@ -274,16 +275,18 @@ TEST_F(Pointer, PressedElementDestroyedBeforeReleaseGetsNothing) {
     EXPECT_EQ(log, (Log{"e:down"}));
 }
 
+struct Watcher : Component {
+    KESTRA_COMPONENT(Watcher)
+    KESTRA_FIELDS(clicks, seenInUpdate)
+  public:
+    int* clicks = nullptr;
+    int seenInUpdate = -1;
+    void Update(float) override { seenInUpdate = *clicks; }
+};
+
 TEST_F(Pointer, HandlersSeeTheClickBeforeUpdate) {
     int clicks = 0;
     ButtonAt("b", 0, 0, &clicks);
-    struct Watcher : Component {
-        KESTRA_COMPONENT(Watcher)
-      public:
-        int* clicks = nullptr;
-        int seenInUpdate = -1;
-        void Update(float) override { seenInUpdate = *clicks; }
-    };
     Watcher& w = CreateGameObject("w").AddComponent<Watcher>();
     w.clicks = &clicks;
     Tap(50, 50);

@@ -1,4 +1,4 @@
-#include "core/ui_loading.h"
+#include "ui/ui_loading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 
 #include "core/event_dispatcher.h"
 #include "core/messages.h"
-#include "core/scene_controller.h"
 #include "engine/camera/camera.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "host/constant.h"
 #include "ui/base_ui.h"
+#include "ui/scene_controller.h"
 
 namespace kestra {
 
@@ -27,36 +27,8 @@ namespace {
 constexpr const char* kGamePlayScene = "GamePlay_Kestra";
 }  // namespace
 
-UILoading::UILoading(const UILoading& other)
-    : Component(other),
-      txtProgress(other.txtProgress),
-      imgFill(other.imgFill),
-      logo(other.logo),
-      popup(other.popup),
-      startGameBtn(other.startGameBtn),
-      exit(other.exit),
-      kf(other.kf),
-      ys(other.ys),
-      camera(other.camera),
-      BG(other.BG),
-      UiLoading(other.UiLoading) {}
-
 UILoading::~UILoading() {
     if (instance == this) instance = nullptr;
-}
-
-void UILoading::RemapReferences(const engine::ReferenceMap& map) {
-    map(txtProgress);
-    map(imgFill);
-    map(logo);
-    map(popup);
-    map(startGameBtn);
-    map(exit);
-    map(kf);
-    map(ys);
-    map(camera);
-    map(BG);
-    map(UiLoading);
 }
 
 void UILoading::Awake() {
@@ -73,7 +45,8 @@ void UILoading::OnEnable() {
     if (listening_) return;
     listening_ = true;
     Observer::EventDispatcher::Instance().RegisterListener(
-        EventID::OnShowLoading, Observer::Callback::Of(this, &UILoading::OnShowLoading));
+        EventID::OnShowLoading,
+        Observer::Callback::Of<EventID::OnShowLoading>(this, &UILoading::OnShowLoading));
 }
 
 void UILoading::OnDisable() {
@@ -81,7 +54,8 @@ void UILoading::OnDisable() {
     listening_ = false;
     if (Observer::EventDispatcher::HasInstance()) {
         Observer::EventDispatcher::Instance().RemoveListener(
-            EventID::OnShowLoading, Observer::Callback::Of(this, &UILoading::OnShowLoading));
+            EventID::OnShowLoading,
+            Observer::Callback::Of<EventID::OnShowLoading>(this, &UILoading::OnShowLoading));
     }
 }
 
@@ -103,7 +77,7 @@ void UILoading::StartGame() {
     if (UiLoading != nullptr) UiLoading->SetActive(true);
     MessageUILoading msg;
     msg.isShow = true;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowLoading, msg);
+    Observer::Post<EventID::OnShowLoading>(msg);
     if (SceneController::Instance != nullptr) {
         engine::StartRoutine(gameObject(),
                              SceneController::Instance->LoadYourAsyncScene(kGamePlayScene));
@@ -116,13 +90,8 @@ void UILoading::StartGame() {
     }
 }
 
-void UILoading::OnShowLoading(const std::any& obj) {
-    const auto* msg = std::any_cast<MessageUILoading>(&obj);
-    if (msg == nullptr) {
-        engine::Debug::LogWarning("UILoading: OnShowLoading without a MessageUILoading");
-        return;
-    }
-    if (msg->isShow) {
+void UILoading::OnShowLoading(const MessageUILoading& msg) {
+    if (msg.isShow) {
         Show();
         StartPulse();
     } else {
@@ -190,7 +159,7 @@ engine::Routine UILoading::UpdateLoadingProgress(float targetProgress) {
         .StopIf([alive] { return !alive(); })
         .Do([this] {
             if (popup != nullptr) popup->HidePopup(false);
-            EventDispatcherExtension::PostEvent(this, EventID::OnAnimationEndLoading);
+            Observer::Post<EventID::OnAnimationEndLoading>();
             StopPulse();
         });
     return routine;

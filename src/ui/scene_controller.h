@@ -14,6 +14,7 @@ namespace kestra {
 // start-up routine LoadFarm, which the data step starts once production times are scaled.
 class SceneController : public engine::Component {
     KESTRA_COMPONENT(SceneController)
+    KESTRA_FIELDS()
   public:
     static SceneController* Instance;
 
@@ -28,7 +29,6 @@ class SceneController : public engine::Component {
     static constexpr int kBuildIndexSceneDecorRoom = 2;
 
     SceneController() = default;
-    SceneController(const SceneController& other) : Component(other) {}
     ~SceneController() override;
 
     void Awake() override;

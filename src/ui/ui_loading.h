@@ -18,12 +18,16 @@ class Transform;
 
 namespace kestra {
 
+struct MessageUILoading;
+
 class BaseUI;
 
 // Shows while a scene loads behind it and counts 1% to 100% in steps of at least 0.02 s; it
 // closes only once the load has finished, then lets the HUD show the controls of the new place.
 class UILoading : public engine::Component {
     KESTRA_COMPONENT(UILoading)
+    KESTRA_FIELDS(txtProgress, imgFill, logo, popup, startGameBtn, exit, kf, ys, camera, BG,
+                  UiLoading)
   public:
     static UILoading* instance;
 
@@ -53,7 +57,6 @@ class UILoading : public engine::Component {
     engine::Disposable disposable;
 
     UILoading() = default;
-    UILoading(const UILoading& other);
     ~UILoading() override;
 
     void Awake() override;
@@ -61,7 +64,6 @@ class UILoading : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::ReferenceMap& map) override;
 
     // The start button: tells the host play begins and loads the gameplay scene on top.
     void StartGame();
@@ -69,7 +71,7 @@ class UILoading : public engine::Component {
     engine::Routine UpdateLoadingProgress(float targetProgress);
     // OnShowLoading: MessageUILoading.isShow shows the screen and pulses the logo; false marks
     // the load complete and hides it.
-    void OnShowLoading(const std::any& obj);
+    void OnShowLoading(const MessageUILoading& msg);
 
   private:
     void StartPulse();

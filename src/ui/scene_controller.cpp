@@ -1,4 +1,4 @@
-#include "core/scene_controller.h"
+#include "ui/scene_controller.h"
 
 #include <memory>
 #include <utility>
@@ -6,13 +6,13 @@
 #include "core/data_manager.h"
 #include "core/event_dispatcher.h"
 #include "core/messages.h"
-#include "core/ui_loading.h"
 #include "engine/camera/camera.h"
 #include "engine/debug_log.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/timers.h"
 #include "ui/base_ui.h"
+#include "ui/ui_loading.h"
 
 namespace kestra {
 
@@ -23,7 +23,7 @@ namespace {
 void PostShowLoading(bool isShow) {
     MessageUILoading msg;
     msg.isShow = isShow;
-    Observer::EventDispatcher::Instance().PostEvent(EventID::OnShowLoading, msg);
+    Observer::Post<EventID::OnShowLoading>(msg);
 }
 
 // Waits `seconds` of real time, frame by frame: the loading pauses the player sits through

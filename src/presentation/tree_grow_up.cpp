@@ -1,4 +1,4 @@
-#include "farm/tree_grow_up.h"
+#include "presentation/tree_grow_up.h"
 
 #include "engine/game_object.h"
 #include "engine/transform.h"

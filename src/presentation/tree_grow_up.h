@@ -9,6 +9,7 @@ namespace kestra {
 
 class TreeGrowUp : public engine::Component {
     KESTRA_COMPONENT(TreeGrowUp)
+    KESTRA_FIELDS(originScale, isNeedCallFunction, captured_)
   public:
     // The local scale the object was made with.
     engine::Vector3 originScale{1, 1, 1};
@@ -16,11 +17,6 @@ class TreeGrowUp : public engine::Component {
     bool isNeedCallFunction = false;
 
     TreeGrowUp() = default;
-    TreeGrowUp(const TreeGrowUp& other)
-        : Component(other),
-          originScale(other.originScale),
-          isNeedCallFunction(other.isNeedCallFunction),
-          captured_(other.captured_) {}
 
     void Awake() override;
     void OnEnable() override;
