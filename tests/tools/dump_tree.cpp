@@ -25,7 +25,8 @@ bool RunUntil(GameSession& session, const std::function<bool()>& done, double se
 }
 
 void RunFor(GameSession& session, double seconds) {
-    RunUntil(session, [] { return false; }, seconds);
+    RunUntil(
+        session, [] { return false; }, seconds);
 }
 
 bool Write(const std::string& path) {
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
     options.seed = 1;
     GameSession session(options);
     session.Boot();
-    if (!RunUntil(session, [&] { return session.Phase() == "MainUI"; }, 10.0)) {
+    if (!RunUntil(
+            session, [&] { return session.Phase() == "MainUI"; }, 10.0)) {
         std::fprintf(stderr, "the start screen never came\n");
         return 1;
     }
@@ -59,7 +61,8 @@ int main(int argc, char** argv) {
     RunFor(session, 1.0);
     if (!Write(dir + "/farm.txt")) return 1;
     kestra::GameStateManager::SceneDecoRoom();
-    if (!RunUntil(session, [&] { return session.Phase() == "decor"; }, 30.0)) {
+    if (!RunUntil(
+            session, [&] { return session.Phase() == "decor"; }, 30.0)) {
         std::fprintf(stderr, "the decor room never came\n");
         return 1;
     }
