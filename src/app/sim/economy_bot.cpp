@@ -394,7 +394,6 @@ class EconomyBot {
         }
         // Plots open their objects a moment after the farm is up.
         Wait(3);
-        if (settings_.onFarmUp) settings_.onFarmUp();
         if (result_.plots.empty()) CollectPlots();
         const double end = port_.played() + settings_.sessionSeconds;
         soldThisSession_ = false;
@@ -763,8 +762,6 @@ class EconomyBot {
         Wait(6);
         Run(StepKind::Start);  // waits for the farm and its closed loading screen
         Wait(3);
-        // The farm was built afresh.
-        if (settings_.onFarmUp) settings_.onFarmUp();
     }
 
     const SimSettings& settings_;
