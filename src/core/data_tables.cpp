@@ -491,6 +491,14 @@ class FarmReader {
     std::vector<std::string> names_;
 };
 
+void CheckLooksUsedByTheGame(const std::string& path, const GameData& data) {
+    for (std::string_view look : {kLookOrderHouse, kLookStorageHouse, kLookMainHouse}) {
+        if (data.FindLook(look) == nullptr) {
+            FailDataFile(path, "look " + Quoted(look) + " is used by the farm but missing");
+        }
+    }
+}
+
 void CheckTextsUsedByTheGame(const std::string& path, const ExcelLanguage& language) {
     for (int id : {kTextOrderNotReady, kTextNotEnoughGems, kTextNextOrderIn, kTextProgressNotSaved,
                    kTextProgressSavedAgain, kTextSaveDamagedNewGame, kTextSaveDamagedOffer,
@@ -588,6 +596,7 @@ void LoadDataFileUnguarded(std::string_view fileName, const std::string& path, G
     References refs(data);
     if (fileName == kLooksFile) {
         data.looks = LoadLooks(path);
+        CheckLooksUsedByTheGame(path, data);
     } else if (fileName == kLanguageFile) {
         data.language = LoadLanguage(path);
         CheckTextsUsedByTheGame(path, data.language);

@@ -306,6 +306,10 @@ inline constexpr int kProductWheat = 0;
 inline constexpr int kProductEgg = 8;
 inline constexpr int kProductMilk = 9;
 inline constexpr int kProductBread = 10;
+// Looks the farm builds its buildings from, so each building's icon is the model the farm shows.
+inline constexpr std::string_view kLookOrderHouse = "order_house";
+inline constexpr std::string_view kLookStorageHouse = "storage_house";
+inline constexpr std::string_view kLookMainHouse = "main_house";
 // Plots the tutorial's missions name: the hen house is built in mission 2, the bakery in 4.
 inline constexpr std::string_view kPlotHenHouse = "HenHouse";
 inline constexpr std::string_view kPlotBakery = "Machine_Bakery";

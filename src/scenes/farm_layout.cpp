@@ -52,10 +52,6 @@ constexpr Color kRock{0.68f, 0.66f, 0.62f};
 constexpr Color kWater{0.4f, 0.68f, 0.88f};
 constexpr Color kFlowerRed{0.92f, 0.38f, 0.36f};
 constexpr Color kFlowerYellow{0.98f, 0.84f, 0.35f};
-constexpr Color kWall{0.96f, 0.88f, 0.72f};
-constexpr Color kRoof{0.76f, 0.33f, 0.25f};
-constexpr Color kDoor{0.5f, 0.32f, 0.2f};
-constexpr Color kWindow{0.62f, 0.82f, 0.95f};
 constexpr Color kCircle{1.0f, 0.95f, 0.6f, 0.7f};
 
 // The rows of the farm the buildings and the pond keep to, bottom (near the start) to top; the
@@ -327,16 +323,18 @@ void BuildMachines(Transform& farm, const GameData& data, FarmObjects& out) {
     }
 }
 
-void BuildTrade(Transform& farm, FarmObjects& out) {
+void BuildTrade(Transform& farm, const GameData& data, FarmObjects& out) {
     OderHouseSettings oder;
     oder.name = kOderHouseName;
     oder.position = Vector3(kLeft, 0, kRowTrade);
+    oder.look = data.FindLook(kLookOrderHouse);
     OderHouse& house = BuildOderHouse(&farm, oder);
     out.targetMissionLookat[6] = out.targetArrowLookat[6] = &house.transform();
 
     StorageHouseSettings storage;
     storage.name = kStorageHouseName;
     storage.position = Vector3(kFarLeft, 0, kRowTrade);
+    storage.look = data.FindLook(kLookStorageHouse);
     BuildStorageHouse(&farm, storage);
 
     BuildChest(&farm, Vector3(kFarLeft, 0, kRowStart - 2.0f));
@@ -356,18 +354,8 @@ void BuildMainHouse(Transform& farm, const GameData& data, FarmObjects& out) {
     engine::LifecycleHold hold;
     GameObject& root = Child(kMainHouseName, farm, {0, 0, kRowTop + 1.0f});
     GameObject& model = Child("Model", root.transform(), {0, 0, 0});
-    const ModelLook* look = data.FindLook("main_house");
-    if (look != nullptr) {
-        AddMesh(model, LookParts(*look, 7.0f), true);
-    } else {
-        AddMesh(model,
-                {Part(PrimitiveShape::Box, kWall, {0, 2.0f, 0}, {8.0f, 4.0f, 5.0f}),
-                 Part(PrimitiveShape::Cone, kRoof, {0, 5.2f, 0}, {9.5f, 2.6f, 6.5f}, {0, 45, 0}),
-                 Part(PrimitiveShape::Box, kDoor, {0, 1.1f, -2.52f}, {1.3f, 2.2f, 0.06f}),
-                 Part(PrimitiveShape::Box, kWindow, {-2.6f, 2.4f, -2.52f}, {1.2f, 1.0f, 0.06f}),
-                 Part(PrimitiveShape::Box, kWindow, {2.6f, 2.4f, -2.52f}, {1.2f, 1.0f, 0.06f})},
-                true);
-    }
+    // The same look gives the house's icon; the loader makes sure there is one.
+    AddMesh(model, LookParts(*data.FindLook(kLookMainHouse), 7.0f), true);
     SolidBox(root, {0, 2, 0}, {8, 4, 5});
     // The door step: walking onto it finishes the last mission and leads to the decor room.
     AddTriggerZone(root, {0, 1, -4.0f}, {4.0f, 2.0f, 3.0f});
@@ -398,7 +386,7 @@ FarmObjects BuildFarmLayout(Transform* parent, const GameData& data) {
     BuildTrees(farm, data);
     BuildPens(farm, data, out);
     BuildMachines(farm, data, out);
-    BuildTrade(farm, out);
+    BuildTrade(farm, data, out);
     BuildMainHouse(farm, data, out);
     // On the middle road just below the tutorial field's row, facing the farm.
     out.farmerStart = Vector3(0, 0, kRowStart - 4.0f);

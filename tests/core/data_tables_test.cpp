@@ -29,9 +29,12 @@ class DataTablesTest : public ::testing::Test {
 
         const json part = {
             {"shape", "box"}, {"color", "#a0b0c0"}, {"offset", {0, 0.5, 0}}, {"scale", {1, 1, 1}}};
-        files_["looks.json"] = {
-            {"looks",
-             {{{"name", "crate"}, {"parts", {part}}}, {{"name", "ball"}, {"parts", {part}}}}}};
+        files_["looks.json"] = {{"looks",
+                                 {{{"name", "crate"}, {"parts", {part}}},
+                                  {{"name", "ball"}, {"parts", {part}}},
+                                  {{"name", "order_house"}, {"parts", {part}}},
+                                  {{"name", "storage_house"}, {"parts", {part}}},
+                                  {{"name", "main_house"}, {"parts", {part}}}}}};
 
         json texts = json::array();
         // Up to the last text the game asks for by number.
@@ -317,6 +320,8 @@ TEST_F(DataTablesTest, EachFaultNamesFileRecordAndField) {
         {"empty name list",
          [](auto& f) { f["customers.json"]["listnameCustomer"] = json::array(); }, "customers.json",
          "field \"listnameCustomer\": the list is empty"},
+        {"building look missing", [](auto& f) { f["looks.json"]["looks"].erase(3); }, "looks.json",
+         "look \"storage_house\" is used by the farm but missing"},
         {"farm product by an unknown name",
          [](auto& f) { f["farm.json"]["pens"][0]["food"] = "Wheat"; }, "farm.json",
          "pen 0 (\"Pen\"): field \"food\": no product named \"Wheat\" in products.json"},
