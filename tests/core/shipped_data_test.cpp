@@ -267,6 +267,7 @@ float MaterialsPrice(const GameData& data, const FarmRecipe& recipe) {
 
 struct PlotRow {
     const FarmPlot* plot;
+    std::string object;
     std::string type;
     std::string products;
     bool tutorial;
@@ -276,16 +277,16 @@ struct PlotRow {
 std::vector<PlotRow> PlotRows(const GameData& data) {
     std::vector<PlotRow> rows;
     for (const FarmField& f : data.farm.fields)
-        rows.push_back({&f.plot, "Field", ProductLabel(data, f.idProduct), f.tutorial});
+        rows.push_back({&f.plot, f.name, "Field", ProductLabel(data, f.idProduct), f.tutorial});
     for (const FarmTree& t : data.farm.trees)
-        rows.push_back({&t.plot, "Tree", ProductLabel(data, t.idProduct), false});
+        rows.push_back({&t.plot, t.name, "Tree", ProductLabel(data, t.idProduct), false});
     for (const FarmPen& p : data.farm.pens)
-        rows.push_back({&p.plot, "Animal", ProductLabel(data, p.idProduct), false});
+        rows.push_back({&p.plot, p.name, "Animal", ProductLabel(data, p.idProduct), false});
     for (const FarmMachine& m : data.farm.machines) {
         std::string products;
         for (const FarmRecipe& r : m.recipes)
             products += (products.empty() ? "" : ", ") + ProductLabel(data, r.idProduct);
-        rows.push_back({&m.plot, "Factory", products, false});
+        rows.push_back({&m.plot, m.name, "Factory", products, false});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const PlotRow& a, const PlotRow& b) {
         return a.plot->levelUnlock != b.plot->levelUnlock
@@ -324,12 +325,13 @@ std::vector<std::string> FarmTablesOfTheNotes(const GameData& data) {
         }
     }
     std::string plots =
-        "| plot name | type | product | price (gold) | levelUnlock | isTut |\n"
-        "|---|---|---|---|---|---|\n";
+        "| plot name | type | working object | product | price (gold) | levelUnlock | isTut |\n"
+        "|---|---|---|---|---|---|---|\n";
     for (const PlotRow& row : PlotRows(data)) {
-        plots += "| `" + row.plot->name + "` | " + row.type + " | " + row.products + " | " +
-                 Number(row.plot->price) + " | " + std::to_string(row.plot->levelUnlock) + " | " +
-                 (row.tutorial ? "yes" : "no") + " |\n";
+        plots += "| `" + row.plot->name + "` | " + row.type + " | `" + row.object + "` | " +
+                 row.products + " | " + Number(row.plot->price) + " | " +
+                 std::to_string(row.plot->levelUnlock) + " | " + (row.tutorial ? "yes" : "no") +
+                 " |\n";
     }
     return {pens, machines, plots};
 }
