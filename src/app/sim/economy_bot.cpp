@@ -452,8 +452,9 @@ class EconomyBot {
             const std::string name = u->gameObject().name();
             if (PlayerPrefSave::CheckUnlockItem(name) || level < u->levelUnlock) continue;
             // The tutorial leads the way: only the plot its mission names.
-            if (mission < kMissionsDone && !(mission == kMissionHenHouse && name == "HenHouse") &&
-                !(mission == kMissionBakery && name == "Machine_Bakery"))
+            if (mission < kMissionsDone &&
+                !(mission == kMissionHenHouse && name == kPlotHenHouse) &&
+                !(mission == kMissionBakery && name == kPlotBakery))
                 continue;
             if (PlayerPrefSave::Gold() < static_cast<double>(u->price)) continue;
             if (!WalkTo(name)) continue;
