@@ -296,7 +296,7 @@ std::vector<PlotRow> PlotRows(const GameData& data) {
     return rows;
 }
 
-// The farm's tables of docs/BALANCING.md, written from data/farm.json.
+// The product and farm tables of docs/BALANCING.md, written from products.json and farm.json.
 std::vector<std::string> FarmTablesOfTheNotes(const GameData& data) {
     std::string pens =
         "| pen | plot name | animals | eats (`food` × `foodNeed`) | gives (`product`) |\n"
@@ -333,12 +333,39 @@ std::vector<std::string> FarmTablesOfTheNotes(const GameData& data) {
                  std::to_string(row.plot->levelUnlock) + " | " + (row.tutorial ? "yes" : "no") +
                  " |\n";
     }
-    return {pens, machines, plots};
+    // Products, with where each comes from on the farm.
+    std::vector<std::string> from(data.dataProduct.listProduct.size());
+    const auto source = [&](int id, const std::string& what) {
+        if (from.at(static_cast<std::size_t>(id)).empty())
+            from[static_cast<std::size_t>(id)] = what;
+    };
+    for (const FarmField& f : data.farm.fields)
+        source(f.idProduct, "crop");
+    for (const FarmTree& t : data.farm.trees)
+        source(t.idProduct, "fruit tree");
+    for (const FarmPen& p : data.farm.pens)
+        source(p.idProduct, "pen `" + p.name + "`");
+    for (const FarmMachine& m : data.farm.machines)
+        for (const FarmRecipe& r : m.recipes)
+            source(r.idProduct, "machine `" + m.name + "`");
+    std::string products =
+        "| id | name | from | price | exp | levelUnlock | percent | timeProduce (s) | Quantity | "
+        "look |\n"
+        "|---|---|---|---|---|---|---|---|---|---|\n";
+    for (std::size_t id = 0; id < data.dataProduct.listProduct.size(); ++id) {
+        const ItemProduct& p = data.dataProduct.listProduct[id];
+        products += "| " + std::to_string(id) + " | " + p.name + " | " + from[id] + " | " +
+                    Number(p.price) + " | " + Number(p.exp) + " | " +
+                    std::to_string(p.levelUnlock) + " | " + Number(p.percent) + " | " +
+                    Number(p.timeProduce) + " | " + std::to_string(p.Quantity) + " | `" +
+                    p.obj.name + "` |\n";
+    }
+    return {products, pens, machines, plots};
 }
 
-// The notes show the farm's tables as the data has them: a change to farm.json fails here
+// The notes show these tables as the data has them: a change to the data fails here
 // until the notes are brought along (the message holds the table to paste).
-TEST_F(ShippedDataTest, BalancingNotesShowTheFarmAsTheDataHasIt) {
+TEST_F(ShippedDataTest, BalancingNotesShowTheProductsAndTheFarmAsTheDataHasThem) {
     std::ifstream in(KESTRA_BALANCING_NOTES);
     ASSERT_TRUE(in) << KESTRA_BALANCING_NOTES;
     std::stringstream text;
