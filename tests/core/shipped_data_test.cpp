@@ -296,7 +296,7 @@ std::vector<PlotRow> PlotRows(const GameData& data) {
     return rows;
 }
 
-// The product and farm tables of docs/BALANCING.md, written from products.json and farm.json.
+// The tables of docs/BALANCING.md written from the data: products, the farm, levels, orders.
 std::vector<std::string> FarmTablesOfTheNotes(const GameData& data) {
     std::string pens =
         "| pen | plot name | animals | eats (`food` × `foodNeed`) | gives (`product`) |\n"
@@ -360,12 +360,50 @@ std::vector<std::string> FarmTablesOfTheNotes(const GameData& data) {
                     Number(p.timeProduce) + " | " + std::to_string(p.Quantity) + " | `" +
                     p.obj.name + "` |\n";
     }
-    return {products, pens, machines, plots};
+    // Levels, and the order tables by level and by board position.
+    std::string levels =
+        "| level | expNeed | rewardGold | rewardGem | UINew (idName) | targetCameraView | "
+        "productName |\n"
+        "|---|---|---|---|---|---|---|\n";
+    for (std::size_t i = 0; i < data.dataLevelUp.size(); ++i) {
+        const levelUp& row = data.dataLevelUp[i];
+        std::string pictures;
+        for (std::size_t k = 0; k < row.UINew.size(); ++k) {
+            const int text = row.idName.at(k);
+            pictures += (k == 0 ? "`" : ", `") + row.UINew[k].name + "` (" + std::to_string(text) +
+                        " " + data.language.data.at(static_cast<std::size_t>(text)).eng + ")";
+        }
+        levels += "| " + std::to_string(i) + " | " + Number(row.expNeed) + " | " +
+                  std::to_string(row.rewardGold) + " | " + std::to_string(row.rewardGem) + " | " +
+                  pictures + " | " + row.targetCameraView + " | " + row.productName + " |\n";
+    }
+    std::string orders =
+        "| row (level) | percentProduct | CountOder |\n"
+        "|---|---|---|\n";
+    for (std::size_t i = 0; i < data.dataOders.size(); ++i) {
+        const DataOder& row = data.dataOders[i];
+        std::string chances;
+        for (float c : row.percentProduct)
+            chances += (chances.empty() ? "" : ", ") + Number(c);
+        const bool last = i + 1 == data.dataOders.size();
+        orders += "| " + std::to_string(i) + " (" + std::to_string(i + 1) +
+                  (last ? " and above" : "") + ") | [" + chances + "] | " +
+                  std::to_string(row.CountOder) + " |\n";
+    }
+    std::string positions =
+        "| position | Mutiplier | exp |\n"
+        "|---|---|---|\n";
+    for (std::size_t i = 0; i < data.dataOders2.size(); ++i) {
+        positions += "| " + std::to_string(i) + " | " +
+                     std::to_string(data.dataOders2[i].Mutiplier) + " | " +
+                     Number(data.dataOders2[i].exp) + " |\n";
+    }
+    return {products, pens, machines, plots, levels, orders, positions};
 }
 
 // The notes show these tables as the data has them: a change to the data fails here
 // until the notes are brought along (the message holds the table to paste).
-TEST_F(ShippedDataTest, BalancingNotesShowTheProductsAndTheFarmAsTheDataHasThem) {
+TEST_F(ShippedDataTest, BalancingNotesShowTheTablesAsTheDataHasThem) {
     std::ifstream in(KESTRA_BALANCING_NOTES);
     ASSERT_TRUE(in) << KESTRA_BALANCING_NOTES;
     std::stringstream text;
