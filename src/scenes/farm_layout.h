@@ -24,12 +24,11 @@ namespace kestra::scenes {
 inline constexpr float kFarmHalfWidth = 30.0f;
 inline constexpr float kFarmHalfDepth = 45.0f;
 
-// Names of the objects the game, the level-up camera and scripts reach by name (the working
-// objects' names are those of data/farm.json).
+// Working objects of the shipped data/farm.json that tests and benchmarks reach by name.
 inline constexpr const char* kTutorialField = "Field_1";
 inline constexpr const char* kHenPen = "HenPen";
-inline constexpr const char* kCowPen = "CowPen";
 inline constexpr const char* kBakery = "Bakery";
+// The buildings the farm builds itself, by the names the level-up camera and scripts use.
 inline constexpr const char* kMainHouseName = "MainHouse";
 inline constexpr const char* kChestName = "ChestOnMap";
 inline constexpr const char* kOderHouseName = "OderHouse";
