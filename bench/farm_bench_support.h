@@ -60,9 +60,9 @@ class TempSave {
 
 // The plots of the shipped farm: the first entries of FarmObjectNames, up to the first working
 // object.
-inline std::vector<std::string> PlotNames() {
+inline std::vector<std::string> PlotNames(const GameData& data) {
     std::vector<std::string> plots;
-    for (const std::string& name : scenes::FarmObjectNames()) {
+    for (const std::string& name : scenes::FarmObjectNames(data)) {
         if (name == scenes::kTutorialField) break;
         plots.push_back(name);
     }
@@ -81,7 +81,7 @@ inline void PreparePastTutorial(app::GameSession& session) {
     PlayerPrefSave::SetFirstOderCustomer(1);
     PlayerPrefSave::SetGold(1e7);
     PlayerPrefSave::SetGem(1e5);
-    for (const std::string& plot : PlotNames())
+    for (const std::string& plot : PlotNames(session.data()))
         PlayerPrefSave::UnlockItem(plot);
     for (int id = 0; id < 32; ++id)
         PlayerPrefSave::ChangeTotalProduct(id, 5000);

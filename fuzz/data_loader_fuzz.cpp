@@ -16,9 +16,9 @@ namespace {
 
 // The order LoadGameData reads them in; scripts/fuzz.sh writes its seeds with these numbers.
 constexpr std::string_view kFiles[] = {
-    kestra::kLooksFile,  kestra::kLanguageFile, kestra::kProductsFile, kestra::kLevelsFile,
-    kestra::kOrdersFile, kestra::kMissionsFile, kestra::kDecorFile,    kestra::kCustomersFile,
-    kestra::kConfigFile, kestra::kKeyedTextFile};
+    kestra::kLooksFile,  kestra::kLanguageFile,  kestra::kProductsFile, kestra::kLevelsFile,
+    kestra::kOrdersFile, kestra::kMissionsFile,  kestra::kDecorFile,    kestra::kCustomersFile,
+    kestra::kConfigFile, kestra::kKeyedTextFile, kestra::kFarmFile};
 constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
 const kestra::GameData* g_shipped = nullptr;

@@ -42,7 +42,7 @@ rm -rf "$seeds"
 mkdir -p "$seeds/data_loader_fuzz" "$seeds/keyed_texts_fuzz" "$seeds/saved_text_fuzz"
 # The data loader's first byte picks the file, in the order data_loader_fuzz.cpp lists them.
 data_files=(looks.json language.json products.json levels.json orders.json missions.json
-            decor.json customers.json config.json My/lang.txt)
+            decor.json customers.json config.json My/lang.txt farm.json)
 for i in "${!data_files[@]}"; do
     f="${data_files[$i]}"
     { printf "\\x$(printf '%02x' "$i")"; cat "$root/data/$f"; } \

@@ -49,6 +49,8 @@ class JsonRecord {
 
     void Rename(std::string record) { record_ = std::move(record); }
     const std::string& File() const { return file_; }
+    // The record's label, to label the records nested in it.
+    const std::string& Label() const { return record_; }
 
     bool Has(std::string_view field) const;
     // The raw value of a field that must be present.

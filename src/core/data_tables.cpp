@@ -348,6 +348,157 @@ void LoadConfig(const std::string& path, GameData& data) {
     top.CheckNoOtherFields();
 }
 
+// Reads the farm: every working object with the plot that sells it. Products are named, not
+// numbered, so a product added or moved in products.json cannot quietly change a recipe.
+class FarmReader {
+  public:
+    FarmReader(const std::string& path, const GameData& data) : path_(path), data_(data) {}
+
+    FarmContent Read() {
+        const nlohmann::json root = ReadJsonFile(path_);
+        JsonRecord top(path_, "", root);
+        const nlohmann::json& fields = top.List("fields", 1);
+        const nlohmann::json& trees = top.List("trees");
+        const nlohmann::json& pens = top.List("pens");
+        const nlohmann::json& machines = top.List("machines");
+        top.CheckNoOtherFields();
+
+        FarmContent farm;
+        int tutorials = 0;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            JsonRecord r = Record("field", i, fields[i]);
+            FarmField f;
+            f.name = r.Text("name");
+            f.plot = Plot(r);
+            f.idProduct = Product(r, "product");
+            f.position = r.Vec3("position");
+            if (r.Has("tutorial")) f.tutorial = r.Bool("tutorial");
+            r.CheckNoOtherFields();
+            if (f.tutorial && ++tutorials > 1)
+                r.Fail("tutorial", "another field is the tutorial's");
+            farm.fields.push_back(std::move(f));
+        }
+        if (tutorials == 0) top.Fail("fields", "no field has \"tutorial\": true");
+        for (std::size_t i = 0; i < trees.size(); ++i) {
+            JsonRecord r = Record("tree", i, trees[i]);
+            FarmTree t;
+            t.name = r.Text("name");
+            t.plot = Plot(r);
+            t.idProduct = Product(r, "product");
+            t.fruitCount = r.Int("fruitCount", 1, 12);
+            t.position = r.Vec3("position");
+            r.CheckNoOtherFields();
+            farm.trees.push_back(std::move(t));
+        }
+        for (std::size_t i = 0; i < pens.size(); ++i) {
+            JsonRecord r = Record("pen", i, pens[i]);
+            FarmPen p;
+            p.name = r.Text("name");
+            p.plot = Plot(r);
+            const std::string animal = r.Text("animal");
+            const auto parsed = EnumFromName(kFarmAnimalNames, animal);
+            if (!parsed) r.Fail("animal", "expected hen or cow, got " + Quoted(animal));
+            p.animal = *parsed;
+            p.animalCount = r.Int("animalCount", 1, 12);
+            p.idFood = Product(r, "food");
+            p.foodNeed = r.Int("foodNeed", 1, kMaxQuantity);
+            p.idProduct = Product(r, "product");
+            p.position = r.Vec3("position");
+            r.CheckNoOtherFields();
+            farm.pens.push_back(std::move(p));
+        }
+        for (std::size_t i = 0; i < machines.size(); ++i) {
+            JsonRecord r = Record("machine", i, machines[i]);
+            FarmMachine m;
+            m.name = r.Text("name");
+            m.plot = Plot(r);
+            m.position = r.Vec3("position");
+            const nlohmann::json& recipes = r.List("recipes", 1, kMaxMachineRecipes);
+            r.CheckNoOtherFields();
+            for (std::size_t k = 0; k < recipes.size(); ++k) {
+                JsonRecord rr(path_, r.Label() + " " + RecordLabel("recipe", k, ""), recipes[k]);
+                FarmRecipe recipe;
+                recipe.idProduct = Product(rr, "product");
+                const nlohmann::json& materials = rr.List("materials", 1, kMaxRecipeMaterials);
+                rr.CheckNoOtherFields();
+                for (std::size_t n = 0; n < materials.size(); ++n) {
+                    JsonRecord mr(path_, rr.Label() + " " + RecordLabel("material", n, ""),
+                                  materials[n]);
+                    FarmMaterial material;
+                    material.idProduct = Product(mr, "product");
+                    material.count = mr.Int("count", 1, kMaxQuantity);
+                    mr.CheckNoOtherFields();
+                    recipe.materials.push_back(material);
+                }
+                m.recipes.push_back(std::move(recipe));
+            }
+            farm.machines.push_back(std::move(m));
+        }
+        // The tutorial's missions wait for these plots to be bought.
+        if (!HasPlot(farm.pens, kPlotHenHouse))
+            top.Fail("pens",
+                     "no pen has the plot " + Quoted(kPlotHenHouse) + " the tutorial needs");
+        if (!HasPlot(farm.machines, kPlotBakery)) {
+            top.Fail("machines",
+                     "no machine has the plot " + Quoted(kPlotBakery) + " the tutorial needs");
+        }
+        return farm;
+    }
+
+  private:
+    // A record labelled by kind, index and its "name", whose name no other object has.
+    JsonRecord Record(std::string_view kind, std::size_t i, const nlohmann::json& value) {
+        JsonRecord r(path_, RecordLabel(kind, i, ""), value);
+        const std::string name = r.Text("name");
+        r.Rename(RecordLabel(kind, i, name));
+        if (std::find(names_.begin(), names_.end(), name) != names_.end())
+            r.Fail("name", "another object or plot of the farm has the same name");
+        names_.push_back(name);
+        return r;
+    }
+
+    FarmPlot Plot(JsonRecord& r) {
+        FarmPlot plot;
+        plot.name = r.Text("plot");
+        // The plot's name is its save key: two plots of one name would be bought together.
+        if (std::find(names_.begin(), names_.end(), plot.name) != names_.end())
+            r.Fail("plot", "another plot or object of the farm has the same name");
+        names_.push_back(plot.name);
+        plot.price = r.Number("price", 0, 1e9);
+        plot.levelUnlock = r.Int("levelUnlock", 1, kMaxLevel);
+        return plot;
+    }
+
+    int Product(JsonRecord& r, std::string_view field) {
+        const std::string name = r.Text(field);
+        const auto& products = data_.dataProduct.listProduct;
+        for (std::size_t id = 0; id < products.size(); ++id) {
+            // A product is named by its English name, which is unique among products.
+            if (products[id].name.en == name) return static_cast<int>(id);
+        }
+        r.Fail(field, "no product named " + Quoted(name) + " in " + std::string(kProductsFile));
+    }
+
+    template <class T>
+    static bool HasPlot(const std::vector<T>& list, std::string_view plot) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const T& t) { return t.plot.name == plot; });
+    }
+
+    std::string path_;
+    const GameData& data_;
+    // Object and plot names so far: scripts and the level-up camera find both by name.
+    std::vector<std::string> names_;
+};
+
+void CheckLooksUsedByTheGame(const std::string& path, const GameData& data) {
+    for (std::string_view look : {kLookOrderHouse, kLookStorageHouse, kLookMainHouse}) {
+        if (data.FindLook(look) == nullptr) {
+            FailDataFile(path, "look " + Quoted(look) + " is used by the farm but missing");
+        }
+    }
+}
+
 void CheckTextsUsedByTheGame(const std::string& path, const ExcelLanguage& language) {
     for (int id : {kTextOrderNotReady, kTextNotEnoughGems, kTextNextOrderIn, kTextProgressNotSaved,
                    kTextProgressSavedAgain, kTextSaveDamagedNewGame, kTextSaveDamagedOffer,
@@ -452,6 +603,7 @@ void LoadDataFileUnguarded(std::string_view fileName, const std::string& path, G
     References refs(data);
     if (fileName == kLooksFile) {
         data.looks = LoadLooks(path);
+        CheckLooksUsedByTheGame(path, data);
     } else if (fileName == kLanguageFile) {
         data.language = LoadLanguage(path);
         CheckTextsUsedByTheGame(path, data.language);
@@ -473,6 +625,8 @@ void LoadDataFileUnguarded(std::string_view fileName, const std::string& path, G
         LoadConfig(path, data);
     } else if (fileName == kKeyedTextFile) {
         data.keyedTexts = ParseKeyedTexts(ReadDataFileText(path), path);
+    } else if (fileName == kFarmFile) {
+        data.farm = FarmReader(path, data).Read();
     } else {
         FailDataFile(path, "\"" + std::string(fileName) + "\" is not one of the game's data files");
     }
@@ -496,10 +650,10 @@ void LoadDataFile(std::string_view fileName, const std::string& path, GameData& 
 
 GameData LoadGameData(const std::string& dataDir) {
     GameData data;
-    // Looks and texts first: the other tables point into them.
+    // Looks and texts first: the other tables point into them (and the farm into the products).
     for (std::string_view file :
          {kLooksFile, kLanguageFile, kProductsFile, kLevelsFile, kOrdersFile, kMissionsFile,
-          kDecorFile, kCustomersFile, kConfigFile, kKeyedTextFile}) {
+          kDecorFile, kCustomersFile, kConfigFile, kKeyedTextFile, kFarmFile}) {
         LoadDataFile(file, JoinPath(dataDir, file), data);
     }
     return data;

@@ -202,6 +202,75 @@ struct DataDecoRoom {
 
 }  // namespace Pelmore::DecoHouse
 
+// --- the farm: its working objects and the plots that sell them ---
+
+// The plot in front of a working object: the name is its save key, the gates are the level and
+// the gold; the working object stays hidden until the plot is bought.
+struct FarmPlot {
+    std::string name;
+    float price = 0.0f;
+    int levelUnlock = 1;
+};
+
+struct FarmField {
+    std::string name;  // the working object's name
+    FarmPlot plot;
+    int idProduct = 0;
+    LookVec3 position;
+    // The tutorial's field: free, open from the start and ripe on the first visit.
+    bool tutorial = false;
+};
+
+struct FarmTree {
+    std::string name;
+    FarmPlot plot;
+    int idProduct = 0;
+    int fruitCount = 1;
+    LookVec3 position;
+};
+
+enum class FarmAnimal { hen = 0, cow = 1 };
+
+inline constexpr EnumName<FarmAnimal> kFarmAnimalNames[] = {
+    {FarmAnimal::hen, "hen"},
+    {FarmAnimal::cow, "cow"},
+};
+
+struct FarmPen {
+    std::string name;
+    FarmPlot plot;
+    FarmAnimal animal = FarmAnimal::hen;
+    int animalCount = 1;
+    int idFood = 0;
+    int foodNeed = 1;
+    int idProduct = 0;
+    LookVec3 position;
+};
+
+struct FarmMaterial {
+    int idProduct = 0;
+    int count = 1;
+};
+
+struct FarmRecipe {
+    int idProduct = 0;
+    std::vector<FarmMaterial> materials;
+};
+
+struct FarmMachine {
+    std::string name;
+    FarmPlot plot;
+    LookVec3 position;
+    std::vector<FarmRecipe> recipes;  // one per panel row, in this order
+};
+
+struct FarmContent {
+    std::vector<FarmField> fields;
+    std::vector<FarmTree> trees;
+    std::vector<FarmPen> pens;
+    std::vector<FarmMachine> machines;
+};
+
 // Everything read from the data directory at start-up.
 struct GameData {
     std::vector<ModelLook> looks;
@@ -214,6 +283,7 @@ struct GameData {
     std::vector<std::string> listnameCustomer;
     ExcelLanguage language;
     std::vector<KeyedText> keyedTexts;
+    FarmContent farm;
     float default_Config_Time = 1.0f;
     bool testDataa = false;
 
@@ -232,6 +302,7 @@ inline constexpr std::string_view kDecorFile = "decor.json";
 inline constexpr std::string_view kCustomersFile = "customers.json";
 inline constexpr std::string_view kConfigFile = "config.json";
 inline constexpr std::string_view kKeyedTextFile = "My/lang.txt";
+inline constexpr std::string_view kFarmFile = "farm.json";
 
 // Limits the interface puts on the order tables: a card has three product rows, the board six
 // cards.
@@ -261,6 +332,16 @@ inline constexpr int kProductWheat = 0;
 inline constexpr int kProductEgg = 8;
 inline constexpr int kProductMilk = 9;
 inline constexpr int kProductBread = 10;
+// Looks the farm builds its buildings from, so each building's icon is the model the farm shows.
+inline constexpr std::string_view kLookOrderHouse = "order_house";
+inline constexpr std::string_view kLookStorageHouse = "storage_house";
+inline constexpr std::string_view kLookMainHouse = "main_house";
+// Plots the tutorial's missions name: the hen house is built in mission 2, the bakery in 4.
+inline constexpr std::string_view kPlotHenHouse = "HenHouse";
+inline constexpr std::string_view kPlotBakery = "Machine_Bakery";
+// A machine panel shows this many recipe rows, each with up to this many materials.
+inline constexpr int kMaxMachineRecipes = 4;
+inline constexpr int kMaxRecipeMaterials = 3;
 
 // Reads and checks every file; throws DataError on the first fault found.
 GameData LoadGameData(const std::string& dataDir);

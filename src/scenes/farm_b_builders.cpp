@@ -218,7 +218,7 @@ ItemUIMachine& BuildMachineRow(engine::Transform& parent, int index, float y, Ba
     item.iconProduct = &ProductTile(face, "IconProduct", {-336, 0}, kPanel, kPure, 22);
     item.txtProduct =
         &UILabel("TxtProduct", &face, {-336, -74}, {164, 44}, "", 32, kTextDark, kCentre, kBold);
-    for (int m = 0; m < 3; ++m) {
+    for (int m = 0; m < kMaxRecipeMaterials; ++m) {
         // The icon and the count stay the tile's first two children.
         engine::Image& cell = UIImage("Material" + std::to_string(m), &face,
                                       {-168.0f + 126.0f * static_cast<float>(m), 0}, {116, 160},

@@ -64,7 +64,7 @@ MachineController& BuildMachine(engine::Transform* parent, const MachineSettings
 
 // The machine panel: title, close control and `rows` slot rows with their locked and unlocked
 // faces, material cells and state buttons. Hidden until a machine opens it.
-UIMachine& BuildMachinePanel(engine::Canvas& canvas, int rows = 4);
+UIMachine& BuildMachinePanel(engine::Canvas& canvas, int rows = kMaxMachineRecipes);
 
 // The buy-more popup: product icon, units, gem price, gem and advertisement buttons, close.
 UIBuyMoreProduct& BuildBuyMorePopup(engine::Canvas& canvas);

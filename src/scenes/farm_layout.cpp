@@ -1,5 +1,6 @@
 #include "scenes/farm_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,27 +41,16 @@ namespace {
 
 using namespace scenes::palette::ground;
 
-// The rows of the farm, bottom (near the start) to top; the first levels' objects sit lowest.
+// The rows of the farm the buildings and the pond keep to, bottom (near the start) to top; the
+// working objects stand where data/farm.json puts them, in the same rows.
 constexpr float kRowStart = -31.0f;
 constexpr float kRowTrade = -19.0f;
 constexpr float kRoadZ = -10.5f;
-constexpr float kRowMiddle = -1.0f;
-constexpr float kRowUpper = 11.0f;
-constexpr float kRowHigh = 23.0f;
 constexpr float kRowTop = 35.0f;
 // Columns: two on each side of the middle road.
 constexpr float kFarLeft = -21.0f;
 constexpr float kLeft = -9.0f;
-constexpr float kRight = 9.0f;
 constexpr float kFarRight = 21.0f;
-
-// One plot of the plot table: name (its save key), what it sells and its gates.
-struct PlotEntry {
-    const char* name;
-    TypeUnlock type;
-    float price;
-    int level;
-};
 
 GameObject& Child(const std::string& name, Transform& parent, const Vector3& local) {
     GameObject& obj = engine::CreateGameObject(name, &parent);
@@ -76,22 +66,24 @@ engine::BoxCollider& SolidBox(GameObject& obj, const Vector3& center, const Vect
     return box;
 }
 
-const ModelLook* LookOfProduct(const GameData* data, int id) {
-    if (data == nullptr || id < 0 || id >= static_cast<int>(data->dataProduct.listProduct.size()))
-        return nullptr;
-    return data->FindLook(data->dataProduct.listProduct[static_cast<size_t>(id)].obj.name);
+Vector3 At(const LookVec3& p) {
+    return Vector3(p.x, p.y, p.z);
+}
+
+const ModelLook* LookOfProduct(const GameData& data, int id) {
+    return data.FindLook(data.dataProduct.listProduct.at(static_cast<size_t>(id)).obj.name);
 }
 
 // The plot that sells `working`: the working object stays hidden until the plot is bought.
-UnlockItem& PlotFor(Transform& parent, const PlotEntry& entry, GameObject& working,
+UnlockItem& PlotFor(Transform& parent, const FarmPlot& plot, TypeUnlock type, GameObject& working,
                     const Vector3& position, Vector2 size, bool isTut = false) {
     working.SetActive(false);
     PlotSettings s;
-    s.name = entry.name;
+    s.name = plot.name;
     s.position = position;
-    s.typeUnlock = entry.type;
-    s.price = entry.price;
-    s.levelUnlock = entry.level;
+    s.typeUnlock = type;
+    s.price = plot.price;
+    s.levelUnlock = plot.levelUnlock;
     s.isTut = isTut;
     s.objUnlock = &working;
     s.size = size;
@@ -232,140 +224,85 @@ void BuildDecoration(Transform& farm) {
 
 // --- working objects ------------------------------------------------------------------------
 
-struct FieldEntry {
-    const char* objectName;
-    PlotEntry plot;
-    int idProduct;
-    Vector3 position;
-};
-
-FieldController& Field(Transform& farm, const GameData* data, const FieldEntry& f, bool tutorial) {
+FieldController& Field(Transform& farm, const GameData& data, const FarmField& f) {
     CropFieldSettings s;
-    s.name = f.objectName;
-    s.position = f.position;
+    s.name = f.name;
+    s.position = At(f.position);
     s.idProduct = f.idProduct;
-    s.isTut = tutorial;
+    s.isTut = f.tutorial;
     // The tutorial field starts ripe: the very first deed is a harvest.
-    s.initialState = tutorial ? StatusField::havest : StatusField::free;
-    if (tutorial) s.plotTutorial.assign(6, true);
+    s.initialState = f.tutorial ? StatusField::havest : StatusField::free;
+    if (f.tutorial) s.plotTutorial.assign(6, true);
     s.cropLook = LookOfProduct(data, f.idProduct);
     FieldController& field = BuildCropField(&farm, s);
-    PlotFor(farm, f.plot, field.gameObject(), f.position, {6.0f, 4.6f}, tutorial);
+    PlotFor(farm, f.plot, TypeUnlock::Field, field.gameObject(), s.position, {6.0f, 4.6f},
+            f.tutorial);
     return field;
 }
 
-void BuildFields(Transform& farm, const GameData* data, FarmObjects& out) {
-    const FieldEntry kFields[] = {
-        {kTutorialField, {"Field_Wheat1", TypeUnlock::Field, 0, 1}, 0, {kLeft, 0, kRowStart}},
-        {"Field_2", {"Field_Corn", TypeUnlock::Field, 400, 3}, 1, {kFarRight, 0, kRowStart}},
-        {"Field_3", {"Field_Carrot", TypeUnlock::Field, 600, 4}, 2, {kFarRight, 0, kRowTrade}},
-        {"Field_4", {"Field_Tomato", TypeUnlock::Field, 1800, 8}, 3, {kLeft, 0, kRowMiddle}},
-        {"Field_5", {"Field_Wheat2", TypeUnlock::Field, 3000, 11}, 0, {kLeft, 0, kRowUpper}},
-        {"Field_6", {"Field_Pumpkin", TypeUnlock::Field, 4000, 14}, 4, {kFarLeft, 0, kRowHigh}},
-        {"Field_7", {"Field_Corn2", TypeUnlock::Field, 6000, 18}, 1, {kLeft, 0, kRowHigh}},
-        {"Field_8", {"Field_Carrot2", TypeUnlock::Field, 7500, 22}, 2, {kFarRight, 0, kRowHigh}},
-        {"Field_9", {"Field_Wheat3", TypeUnlock::Field, 10000, 30}, 0, {kFarLeft, 0, kRowTop}},
-    };
-    bool first = true;
-    for (const FieldEntry& f : kFields) {
-        FieldController& field = Field(farm, data, f, first);
-        if (first) {
+void BuildFields(Transform& farm, const GameData& data, FarmObjects& out) {
+    for (const FarmField& f : data.farm.fields) {
+        FieldController& field = Field(farm, data, f);
+        if (f.tutorial) {
             // Missions 0 and 1: sow and harvest the tutorial field.
             out.targetMissionLookat[0] = out.targetMissionLookat[1] = &field.transform();
             out.targetArrowLookat[0] = out.targetArrowLookat[1] = &field.transform();
         }
-        first = false;
     }
 }
 
-void BuildTrees(Transform& farm, const GameData* data) {
-    struct TreeEntry {
-        const char* objectName;
-        PlotEntry plot;
-        int idProduct;
-        Vector3 position;
-    };
-    const TreeEntry kTrees[] = {
-        {"AppleTree", {"Tree_Apple", TypeUnlock::Tree, 800, 5}, 5, {kFarLeft, 0, kRowMiddle}},
-        {"OrangeTree", {"Tree_Orange", TypeUnlock::Tree, 2600, 10}, 6, {kRight, 0, kRowUpper}},
-        {"PeachTree", {"Tree_Peach", TypeUnlock::Tree, 5000, 16}, 7, {kRight, 0, kRowHigh}},
-    };
-    for (const TreeEntry& t : kTrees) {
+void BuildTrees(Transform& farm, const GameData& data) {
+    for (const FarmTree& t : data.farm.trees) {
         FruitTreeSettings s;
-        s.name = t.objectName;
-        s.position = t.position;
+        s.name = t.name;
+        s.position = At(t.position);
         s.idProduct = t.idProduct;
-        s.fruitCount = 4;
+        s.fruitCount = t.fruitCount;
         s.fruitLook = LookOfProduct(data, t.idProduct);
         TreeController& tree = BuildFruitTree(&farm, s);
-        PlotFor(farm, t.plot, tree.gameObject(), t.position, {5.0f, 5.0f});
+        PlotFor(farm, t.plot, TypeUnlock::Tree, tree.gameObject(), s.position, {5.0f, 5.0f});
     }
 }
 
-void BuildPens(Transform& farm, FarmObjects& out, UnlockItem*& henPlot) {
-    AnimalPenSettings hens;
-    hens.name = kHenPen;
-    hens.position = Vector3(kRight, 0, kRowStart);
-    hens.idFood = kProductWheat;
-    hens.foodNeed = 3;
-    hens.idProduct = kProductEgg;
-    hens.kind = AnimalKind::hen;
-    AnimalController& henPen = BuildAnimalPen(&farm, hens);
-    henPlot = &PlotFor(farm, {"HenHouse", TypeUnlock::Animal, 250, 1}, henPen.gameObject(),
-                       hens.position, {7.6f, 7.6f});
-    // Mission 2 buys the plot, mission 3 collects at the pen.
-    out.targetMissionLookat[2] = out.targetArrowLookat[2] = &henPlot->transform();
-    out.targetMissionLookat[3] = out.targetArrowLookat[3] = &henPen.transform();
-
-    AnimalPenSettings cows;
-    cows.name = kCowPen;
-    cows.position = Vector3(kRight, 0, kRowMiddle);
-    cows.idFood = 1;  // corn
-    cows.foodNeed = 3;
-    cows.idProduct = kProductMilk;
-    cows.kind = AnimalKind::cow;
-    cows.animalCount = 2;
-    AnimalController& cowPen = BuildAnimalPen(&farm, cows);
-    PlotFor(farm, {"CowShed", TypeUnlock::Animal, 1200, 6}, cowPen.gameObject(), cows.position,
-            {7.6f, 7.6f});
+void BuildPens(Transform& farm, const GameData& data, FarmObjects& out) {
+    for (const FarmPen& p : data.farm.pens) {
+        AnimalPenSettings s;
+        s.name = p.name;
+        s.position = At(p.position);
+        s.idFood = p.idFood;
+        s.foodNeed = p.foodNeed;
+        s.idProduct = p.idProduct;
+        s.kind = p.animal == FarmAnimal::cow ? AnimalKind::cow : AnimalKind::hen;
+        s.animalCount = p.animalCount;
+        AnimalController& pen = BuildAnimalPen(&farm, s);
+        UnlockItem& plot =
+            PlotFor(farm, p.plot, TypeUnlock::Animal, pen.gameObject(), s.position, {7.6f, 7.6f});
+        if (p.plot.name == kPlotHenHouse) {
+            // Mission 2 buys the plot, mission 3 collects at the pen.
+            out.targetMissionLookat[2] = out.targetArrowLookat[2] = &plot.transform();
+            out.targetMissionLookat[3] = out.targetArrowLookat[3] = &pen.transform();
+        }
+    }
 }
 
-void BuildMachines(Transform& farm, FarmObjects& out) {
-    struct MachineEntry {
-        const char* objectName;
-        PlotEntry plot;
-        Vector3 position;
-        std::vector<MachineSlotSettings> slots;
-    };
-    const MachineEntry kMachines[] = {
-        {kBakery,
-         {"Machine_Bakery", TypeUnlock::Factory, 300, 2},
-         {kRight, 0, kRowTrade + 1.0f},
-         {{kProductBread, {{kProductWheat, 2}, {kProductEgg, 1}}},
-          {16, {{kProductWheat, 2}, {kProductEgg, 2}, {kProductMilk, 1}}}}},
-        {"Dairy",
-         {"Machine_Dairy", TypeUnlock::Factory, 1500, 7},
-         {kFarRight, 0, kRowMiddle + 1.0f},
-         {{11, {{kProductMilk, 2}}}, {12, {{kProductMilk, 3}}}}},
-        {"Juicer",
-         {"Machine_Juicer", TypeUnlock::Factory, 2200, 9},
-         {kFarLeft, 0, kRowUpper + 1.0f},
-         {{13, {{5, 3}}}, {14, {{6, 3}}}}},
-        {"PopcornMaker",
-         {"Machine_Popcorn", TypeUnlock::Factory, 3500, 13},
-         {kFarRight, 0, kRowUpper + 1.0f},
-         {{15, {{1, 2}}}}},
-    };
-    for (const MachineEntry& m : kMachines) {
+void BuildMachines(Transform& farm, const GameData& data, FarmObjects& out) {
+    for (const FarmMachine& m : data.farm.machines) {
         MachineSettings s;
-        s.name = m.objectName;
-        s.position = m.position;
-        s.slots = m.slots;
+        s.name = m.name;
+        s.position = At(m.position);
+        s.slots.clear();
+        for (const FarmRecipe& recipe : m.recipes) {
+            MachineSlotSettings slot;
+            slot.idProduct = recipe.idProduct;
+            for (const FarmMaterial& material : recipe.materials)
+                slot.materials.push_back(ItemMaterial{material.idProduct, material.count});
+            s.slots.push_back(std::move(slot));
+        }
         MachineController& machine = BuildMachine(&farm, s);
         // The plot covers the oven and the counter zone in front of it.
-        UnlockItem& plot = PlotFor(farm, m.plot, machine.gameObject(),
-                                   m.position + Vector3(0, 0, -1.5f), {5.0f, 7.0f});
-        if (m.plot.name == std::string("Machine_Bakery")) {
+        UnlockItem& plot = PlotFor(farm, m.plot, TypeUnlock::Factory, machine.gameObject(),
+                                   s.position + Vector3(0, 0, -1.5f), {5.0f, 7.0f});
+        if (m.plot.name == kPlotBakery) {
             // Mission 4 buys the bakery, mission 5 collects its bread.
             out.targetMissionLookat[4] = out.targetArrowLookat[4] = &plot.transform();
             out.targetMissionLookat[5] = out.targetArrowLookat[5] = &machine.transform();
@@ -373,16 +310,18 @@ void BuildMachines(Transform& farm, FarmObjects& out) {
     }
 }
 
-void BuildTrade(Transform& farm, FarmObjects& out) {
+void BuildTrade(Transform& farm, const GameData& data, FarmObjects& out) {
     OderHouseSettings oder;
     oder.name = kOderHouseName;
     oder.position = Vector3(kLeft, 0, kRowTrade);
+    oder.look = data.FindLook(kLookOrderHouse);
     OderHouse& house = BuildOderHouse(&farm, oder);
     out.targetMissionLookat[6] = out.targetArrowLookat[6] = &house.transform();
 
     StorageHouseSettings storage;
     storage.name = kStorageHouseName;
     storage.position = Vector3(kFarLeft, 0, kRowTrade);
+    storage.look = data.FindLook(kLookStorageHouse);
     BuildStorageHouse(&farm, storage);
 
     BuildChest(&farm, Vector3(kFarLeft, 0, kRowStart - 2.0f));
@@ -398,22 +337,12 @@ void BuildTrade(Transform& farm, FarmObjects& out) {
 
 // The farmhouse at the top of the middle road: the last tutorial stop and the way to the decor
 // room. Nothing stands behind it, so it may be the tallest thing on the farm.
-void BuildMainHouse(Transform& farm, const GameData* data, FarmObjects& out) {
+void BuildMainHouse(Transform& farm, const GameData& data, FarmObjects& out) {
     engine::LifecycleHold hold;
     GameObject& root = Child(kMainHouseName, farm, {0, 0, kRowTop + 1.0f});
     GameObject& model = Child("Model", root.transform(), {0, 0, 0});
-    const ModelLook* look = data != nullptr ? data->FindLook("main_house") : nullptr;
-    if (look != nullptr) {
-        AddMesh(model, LookParts(*look, 7.0f), true);
-    } else {
-        AddMesh(model,
-                {Part(PrimitiveShape::Box, kWall, {0, 2.0f, 0}, {8.0f, 4.0f, 5.0f}),
-                 Part(PrimitiveShape::Cone, kRoof, {0, 5.2f, 0}, {9.5f, 2.6f, 6.5f}, {0, 45, 0}),
-                 Part(PrimitiveShape::Box, kDoor, {0, 1.1f, -2.52f}, {1.3f, 2.2f, 0.06f}),
-                 Part(PrimitiveShape::Box, kWindow, {-2.6f, 2.4f, -2.52f}, {1.2f, 1.0f, 0.06f}),
-                 Part(PrimitiveShape::Box, kWindow, {2.6f, 2.4f, -2.52f}, {1.2f, 1.0f, 0.06f})},
-                true);
-    }
+    // The same look gives the house's icon; the loader makes sure there is one.
+    AddMesh(model, LookParts(*data.FindLook(kLookMainHouse), 7.0f), true);
     SolidBox(root, {0, 2, 0}, {8, 4, 5});
     // The door step: walking onto it finishes the last mission and leads to the decor room.
     AddTriggerZone(root, {0, 1, -4.0f}, {4.0f, 2.0f, 3.0f});
@@ -427,7 +356,7 @@ void BuildMainHouse(Transform& farm, const GameData* data, FarmObjects& out) {
 
 }  // namespace
 
-FarmObjects BuildFarmLayout(Transform* parent, const GameData* data) {
+FarmObjects BuildFarmLayout(Transform* parent, const GameData& data) {
     engine::LifecycleHold hold;
     FarmObjects out;
     out.targetMissionLookat.assign(kMissionCount, nullptr);
@@ -442,62 +371,47 @@ FarmObjects BuildFarmLayout(Transform* parent, const GameData* data) {
     BuildDecoration(farm);
     BuildFields(farm, data, out);
     BuildTrees(farm, data);
-    UnlockItem* henPlot = nullptr;
-    BuildPens(farm, out, henPlot);
-    BuildMachines(farm, out);
-    BuildTrade(farm, out);
+    BuildPens(farm, data, out);
+    BuildMachines(farm, data, out);
+    BuildTrade(farm, data, out);
     BuildMainHouse(farm, data, out);
     // On the middle road just below the tutorial field's row, facing the farm.
     out.farmerStart = Vector3(0, 0, kRowStart - 4.0f);
     return out;
 }
 
-std::vector<std::string> FarmObjectNames() {
-    return {
-        // Plots (save keys of the unlock state).
-        "Field_Wheat1",
-        "HenHouse",
-        "Machine_Bakery",
-        "Field_Corn",
-        "Field_Carrot",
-        "Tree_Apple",
-        "CowShed",
-        "Machine_Dairy",
-        "Field_Tomato",
-        "Machine_Juicer",
-        "Tree_Orange",
-        "Field_Wheat2",
-        "Machine_Popcorn",
-        "Field_Pumpkin",
-        "Tree_Peach",
-        "Field_Corn2",
-        "Field_Carrot2",
-        "Field_Wheat3",
-        // Working objects behind them.
-        kTutorialField,
-        "Field_2",
-        "Field_3",
-        "Field_4",
-        "Field_5",
-        "Field_6",
-        "Field_7",
-        "Field_8",
-        "Field_9",
-        "AppleTree",
-        "OrangeTree",
-        "PeachTree",
-        kHenPen,
-        kCowPen,
-        kBakery,
-        "Dairy",
-        "Juicer",
-        "PopcornMaker",
-        // Buildings.
-        kOderHouseName,
-        kStorageHouseName,
-        kMainHouseName,
-        kChestName,
-    };
+std::vector<std::string> FarmObjectNames(const GameData& data) {
+    const FarmContent& farm = data.farm;
+    // Plots (save keys of the unlock state) in the order they open: by level, then by price.
+    std::vector<const FarmPlot*> plots;
+    for (const FarmField& f : farm.fields)
+        plots.push_back(&f.plot);
+    for (const FarmTree& t : farm.trees)
+        plots.push_back(&t.plot);
+    for (const FarmPen& p : farm.pens)
+        plots.push_back(&p.plot);
+    for (const FarmMachine& m : farm.machines)
+        plots.push_back(&m.plot);
+    std::stable_sort(plots.begin(), plots.end(), [](const FarmPlot* a, const FarmPlot* b) {
+        return a->levelUnlock != b->levelUnlock ? a->levelUnlock < b->levelUnlock
+                                                : a->price < b->price;
+    });
+    std::vector<std::string> names;
+    for (const FarmPlot* plot : plots)
+        names.push_back(plot->name);
+    // Working objects behind them, in the order the farm builds them.
+    for (const FarmField& f : farm.fields)
+        names.push_back(f.name);
+    for (const FarmTree& t : farm.trees)
+        names.push_back(t.name);
+    for (const FarmPen& p : farm.pens)
+        names.push_back(p.name);
+    for (const FarmMachine& m : farm.machines)
+        names.push_back(m.name);
+    // Buildings.
+    for (const char* building : {kOderHouseName, kStorageHouseName, kMainHouseName, kChestName})
+        names.push_back(building);
+    return names;
 }
 
 }  // namespace kestra::scenes

@@ -24,11 +24,11 @@ namespace kestra::scenes {
 inline constexpr float kFarmHalfWidth = 30.0f;
 inline constexpr float kFarmHalfDepth = 45.0f;
 
-// Names of the objects the game, the level-up camera and scripts reach by name.
+// Working objects of the shipped data/farm.json that tests and benchmarks reach by name.
 inline constexpr const char* kTutorialField = "Field_1";
 inline constexpr const char* kHenPen = "HenPen";
-inline constexpr const char* kCowPen = "CowPen";
 inline constexpr const char* kBakery = "Bakery";
+// The buildings the farm builds itself, by the names the level-up camera and scripts use.
 inline constexpr const char* kMainHouseName = "MainHouse";
 inline constexpr const char* kChestName = "ChestOnMap";
 inline constexpr const char* kOderHouseName = "OderHouse";
@@ -47,12 +47,12 @@ struct FarmObjects {
     engine::Vector3 signPosition{0, 0, 0};
 };
 
-// Builds the ground, roads, fences, decoration and every working object with its plot under
-// one "Farm" root. `data` gives the crop and fruit looks (may be null: plain looks).
-FarmObjects BuildFarmLayout(engine::Transform* parent, const GameData* data);
+// Builds the ground, roads, fences, decoration and every working object of `data.farm` with its
+// plot under one "Farm" root; the crops and fruit take their products' looks.
+FarmObjects BuildFarmLayout(engine::Transform* parent, const GameData& data);
 
-// The names a script may walk to, in the order the farm lists them (plots, working objects,
-// buildings); used by the docs and the tests that check the farm holds them all.
-std::vector<std::string> FarmObjectNames();
+// The names a script may walk to: the plots in the order they open, the working objects, the
+// buildings; used by the tests that check the farm holds them all.
+std::vector<std::string> FarmObjectNames(const GameData& data);
 
 }  // namespace kestra::scenes

@@ -22,7 +22,7 @@ Joystick* FindJoystick() {
 }  // namespace
 
 void FarmScene(engine::Scene&, const SceneContext& context) {
-    const FarmObjects farm = BuildFarmLayout(nullptr, context.data);
+    const FarmObjects farm = BuildFarmLayout(nullptr, *context.data);
 
     FarmerSettings farmer;
     farmer.position = farm.farmerStart;

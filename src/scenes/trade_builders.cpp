@@ -162,26 +162,8 @@ OderHouse& BuildOderHouse(engine::Transform* parent, const OderHouseSettings& s)
     auto& house = root.AddComponent<OderHouse>();
 
     GameObject& model = Child("Model", root.transform(), {0, 0, 0});
-    std::vector<MeshPart> parts{
-        // Counter, posts, back board.
-        Part(PrimitiveShape::Box, kWood, {0, 0.5f, 0}, {3.2f, 1.0f, 1.2f}),
-        Part(PrimitiveShape::Box, kCream, {0, 1.02f, 0}, {3.3f, 0.06f, 1.3f}),
-        Part(PrimitiveShape::Box, kWoodDark, {-1.5f, 1.5f, 0.5f}, {0.15f, 3.0f, 0.15f}),
-        Part(PrimitiveShape::Box, kWoodDark, {1.5f, 1.5f, 0.5f}, {0.15f, 3.0f, 0.15f}),
-        Part(PrimitiveShape::Box, kWoodDark, {-1.5f, 1.2f, -0.5f}, {0.15f, 2.4f, 0.15f}),
-        Part(PrimitiveShape::Box, kWoodDark, {1.5f, 1.2f, -0.5f}, {0.15f, 2.4f, 0.15f}),
-        Part(PrimitiveShape::Box, kWood, {0, 2.1f, 0.55f}, {3.2f, 1.0f, 0.1f}),
-        // Crates on the counter.
-        Part(PrimitiveShape::Box, kStraw, {-0.9f, 1.3f, -0.1f}, {0.6f, 0.5f, 0.6f}),
-        Part(PrimitiveShape::Box, kStraw, {0.8f, 1.25f, 0.1f}, {0.5f, 0.4f, 0.5f}, {0, 20, 0}),
-    };
-    // A striped awning: alternating red and cream slats tilted towards the front.
-    for (int i = 0; i < 6; ++i) {
-        const float x = -1.5f + 0.6f * static_cast<float>(i) + 0.3f;
-        parts.push_back(Part(PrimitiveShape::Box, i % 2 == 0 ? kAwningRed : kCream,
-                             {x, 2.85f, -0.1f}, {0.6f, 0.08f, 1.9f}, {-15, 0, 0}));
-    }
-    AddMesh(model, std::move(parts), true);
+    // Building looks are in farm units.
+    if (s.look != nullptr) AddMesh(model, LookParts(*s.look, 1.0f), true);
     Solid(root, {0, 1.0f, 0}, {3.3f, 2.0f, 1.3f});
 
     // One marker per card above the stall, each a little board with its tick.
@@ -216,25 +198,7 @@ StorageHouse& BuildStorageHouse(engine::Transform* parent, const StorageHouseSet
     auto& house = root.AddComponent<StorageHouse>();
 
     GameObject& model = Child("Model", root.transform(), {0, 0, 0});
-    AddMesh(
-        model,
-        {
-            Part(PrimitiveShape::Box, kBarnRed, {0, 1.3f, 0}, {4.0f, 2.6f, 3.0f}),
-            // Gable roof: two slabs leaning together, and a loft window.
-            Part(PrimitiveShape::Box, kRoof, {-1.05f, 3.05f, 0}, {2.4f, 0.15f, 3.3f}, {0, 0, 35}),
-            Part(PrimitiveShape::Box, kRoof, {1.05f, 3.05f, 0}, {2.4f, 0.15f, 3.3f}, {0, 0, -35}),
-            Part(PrimitiveShape::Box, kBarnRed, {0, 2.95f, 0}, {2.6f, 0.8f, 2.9f}),
-            Part(PrimitiveShape::Box, kCream, {0, 3.05f, -1.46f}, {0.6f, 0.5f, 0.04f}),
-            // Doors with their white cross braces.
-            Part(PrimitiveShape::Box, kWoodDark, {0, 0.9f, -1.52f}, {1.8f, 1.8f, 0.05f}),
-            Part(PrimitiveShape::Box, kCream, {0, 0.9f, -1.56f}, {0.08f, 1.8f, 0.03f}),
-            Part(PrimitiveShape::Box, kCream, {0, 0.9f, -1.56f}, {2.4f, 0.08f, 0.03f}, {0, 0, 45}),
-            Part(PrimitiveShape::Box, kCream, {0, 0.9f, -1.56f}, {2.4f, 0.08f, 0.03f}, {0, 0, -45}),
-            // Hay bale by the door.
-            Part(PrimitiveShape::Cylinder, kStraw, {2.4f, 0.4f, -1.0f}, {0.8f, 0.8f, 0.8f},
-                 {0, 0, 90}),
-        },
-        true);
+    if (s.look != nullptr) AddMesh(model, LookParts(*s.look, 1.0f), true);
     Solid(root, {0, 1.5f, 0}, {4.0f, 3.0f, 3.0f});
 
     const float zoneZ = -1.5f - s.zoneSize.y * 0.5f - 0.2f;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_tables.h"
 #include "engine/math.h"
 
 namespace kestra::engine {
@@ -26,23 +27,27 @@ struct OderHouseSettings {
     // The scene-object name the level-up camera asks for.
     std::string name = "OderHouse";
     engine::Vector3 position{0, 0, 0};
+    // The stall's model, the same look its icon is drawn from; null builds none.
+    const ModelLook* look = nullptr;
     // One marker per board card.
     int markers = 6;
     // The farmer's zone in front of the stall (x by z).
     engine::Vector2 zoneSize{4, 3};
 };
 
-// A market stall with a striped roof, counter and crates; six order markers above it (child 0
-// of each is its green "ready" tick); the ground circle, the zoom point and the zone.
+// A market stall (the look `order_house`: striped roof, counter, crates); six order markers above
+// it (child 0 of each is its green "ready" tick); the ground circle, the zoom point and the zone.
 OderHouse& BuildOderHouse(engine::Transform* parent, const OderHouseSettings& settings);
 
 struct StorageHouseSettings {
     std::string name = "StorageHouse";
     engine::Vector3 position{0, 0, 0};
+    // The barn's model, the same look its icon is drawn from; null builds none.
+    const ModelLook* look = nullptr;
     engine::Vector2 zoneSize{4, 3};
 };
 
-// A red barn with a gable roof and doors; the ground circle, the zoom point and the zone.
+// A barn (the look `storage_house`); the ground circle, the zoom point and the zone.
 StorageHouse& BuildStorageHouse(engine::Transform* parent, const StorageHouseSettings& settings);
 
 struct CustomerTemplateSettings {

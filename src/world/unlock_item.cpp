@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/currency_manager.h"
+#include "core/data_tables.h"
 #include "core/messages.h"
 #include "core/player_pref_save.h"
 #include "core/ui_controller.h"
@@ -169,9 +170,9 @@ void UnlockItem::WritePrice() {
 
 void UnlockItem::Unlock() {
     const std::string& name = gameObject().name();
-    if (name == "HenHouse") {
+    if (name == kPlotHenHouse) {
         Observer::Post<EventID::OnUpdateMission>(MessageMission{2, 1});
-    } else if (name == "Machine_Bakery") {
+    } else if (name == kPlotBakery) {
         Observer::Post<EventID::OnUpdateMission>(MessageMission{4, 1});
     }
     PlayerPrefSave::UnlockItem(name);

@@ -34,9 +34,12 @@ class DataTablesTest : public ::testing::Test {
 
         const json part = {
             {"shape", "box"}, {"color", "#a0b0c0"}, {"offset", {0, 0.5, 0}}, {"scale", {1, 1, 1}}};
-        files_["looks.json"] = {
-            {"looks",
-             {{{"name", "crate"}, {"parts", {part}}}, {{"name", "ball"}, {"parts", {part}}}}}};
+        files_["looks.json"] = {{"looks",
+                                 {{{"name", "crate"}, {"parts", {part}}},
+                                  {{"name", "ball"}, {"parts", {part}}},
+                                  {{"name", "order_house"}, {"parts", {part}}},
+                                  {{"name", "storage_house"}, {"parts", {part}}},
+                                  {{"name", "main_house"}, {"parts", {part}}}}}};
 
         json texts = json::array();
         // Up to the last text the game asks for by number.
@@ -112,6 +115,30 @@ class DataTablesTest : public ::testing::Test {
         files_["decor.json"] = {{"listItemDeco", rooms}};
         files_["customers.json"] = {{"listnameCustomer", {"Anna", "Ben"}}};
         files_["config.json"] = {{"default_Config_Time", 1.0}, {"testDataa", false}};
+        const json plot = {{"price", 100}, {"levelUnlock", 2}, {"position", {1, 0, 2}}};
+        json field = plot;
+        field.update(
+            {{"name", "Field_A"}, {"plot", "Field_Corn"}, {"product", "Corn"}, {"tutorial", true}});
+        json tree = plot;
+        tree.update({{"name", "Tree"}, {"plot", "Tree_P5"}, {"product", "P5"}, {"fruitCount", 3}});
+        json pen = plot;
+        pen.update({{"name", "Pen"},
+                    {"plot", "HenHouse"},
+                    {"animal", "hen"},
+                    {"animalCount", 2},
+                    {"food", "Corn"},
+                    {"foodNeed", 3},
+                    {"product", "P8"}});
+        json machine = plot;
+        machine.update(
+            {{"name", "Oven"},
+             {"plot", "Machine_Bakery"},
+             {"recipes",
+              {{{"product", "P10"},
+                {"materials",
+                 {{{"product", "Corn"}, {"count", 2}}, {{"product", "P8"}, {"count", 1}}}}}}}});
+        files_["farm.json"] = {
+            {"fields", {field}}, {"trees", {tree}}, {"pens", {pen}}, {"machines", {machine}}};
         langText_ =
             "ui_start=开始游戏=Start=Bắt đầu\nui_loading=加载中...=Loading...=Đang tải...\n";
     }
@@ -175,6 +202,23 @@ TEST_F(DataTablesTest, CompleteFixtureLoadsEveryTable) {
     EXPECT_EQ(data.keyedTexts[1].vi, "Đang tải...");
     EXPECT_EQ(data.language.data[52].zh, "文字 52");
     EXPECT_EQ(data.language.data[52].vni, "Chữ 52");
+    // The farm names its products; the game gets their ids.
+    ASSERT_EQ(data.farm.fields.size(), 1u);
+    EXPECT_EQ(data.farm.fields[0].idProduct, 3);
+    EXPECT_TRUE(data.farm.fields[0].tutorial);
+    EXPECT_FLOAT_EQ(data.farm.fields[0].plot.price, 100.0f);
+    EXPECT_EQ(data.farm.fields[0].plot.levelUnlock, 2);
+    EXPECT_FLOAT_EQ(data.farm.fields[0].position.z, 2.0f);
+    EXPECT_EQ(data.farm.trees[0].idProduct, 5);
+    EXPECT_EQ(data.farm.trees[0].fruitCount, 3);
+    EXPECT_EQ(data.farm.pens[0].idFood, 3);
+    EXPECT_EQ(data.farm.pens[0].idProduct, 8);
+    EXPECT_EQ(data.farm.pens[0].animalCount, 2);
+    ASSERT_EQ(data.farm.machines[0].recipes.size(), 1u);
+    EXPECT_EQ(data.farm.machines[0].recipes[0].idProduct, 10);
+    ASSERT_EQ(data.farm.machines[0].recipes[0].materials.size(), 2u);
+    EXPECT_EQ(data.farm.machines[0].recipes[0].materials[1].idProduct, 8);
+    EXPECT_EQ(data.farm.machines[0].recipes[0].materials[0].count, 2);
 }
 
 struct BrokenCase {
@@ -306,6 +350,38 @@ TEST_F(DataTablesTest, EachFaultNamesFileRecordAndField) {
         {"empty name list",
          [](auto& f) { f["customers.json"]["listnameCustomer"] = json::array(); }, "customers.json",
          "field \"listnameCustomer\": the list is empty"},
+        {"building look missing", [](auto& f) { f["looks.json"]["looks"].erase(3); }, "looks.json",
+         "look \"storage_house\" is used by the farm but missing"},
+        {"farm product by an unknown name",
+         [](auto& f) { f["farm.json"]["pens"][0]["food"] = "Wheat"; }, "farm.json",
+         "pen 0 (\"Pen\"): field \"food\": no product named \"Wheat\" in products.json"},
+        {"recipe material by an unknown name",
+         [](auto& f) {
+             f["farm.json"]["machines"][0]["recipes"][0]["materials"][1]["product"] = "Egg";
+         },
+         "farm.json",
+         "machine 0 (\"Oven\") recipe 0 material 1: field \"product\": no product named \"Egg\""},
+        {"plot name used twice", [](auto& f) { f["farm.json"]["trees"][0]["plot"] = "Field_Corn"; },
+         "farm.json",
+         "tree 0 (\"Tree\"): field \"plot\": another plot or object of the farm has the same "
+         "name"},
+        {"negative plot price", [](auto& f) { f["farm.json"]["fields"][0]["price"] = -1; },
+         "farm.json", "field 0 (\"Field_A\"): field \"price\": must be at least 0, got -1"},
+        {"farm record without its position",
+         [](auto& f) { f["farm.json"]["machines"][0].erase("position"); }, "farm.json",
+         "machine 0 (\"Oven\"): field \"position\": missing"},
+        {"no tutorial field", [](auto& f) { f["farm.json"]["fields"][0].erase("tutorial"); },
+         "farm.json", "field \"fields\": no field has \"tutorial\": true"},
+        {"no hen house for the tutorial",
+         [](auto& f) { f["farm.json"]["pens"][0]["plot"] = "CowShed"; }, "farm.json",
+         "field \"pens\": no pen has the plot \"HenHouse\" the tutorial needs"},
+        {"more recipes than the panel has rows",
+         [](auto& f) {
+             auto& recipes = f["farm.json"]["machines"][0]["recipes"];
+             for (int i = 0; i < 4; ++i)
+                 recipes.push_back(recipes[0]);
+         },
+         "farm.json", "machine 0 (\"Oven\"): field \"recipes\": "},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);

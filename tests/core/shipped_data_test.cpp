@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/data_tables.h"
 
@@ -29,6 +33,16 @@ class ShippedDataTest : public ::testing::Test {
     }
     static const GameData& Data() { return *data_; }
     static const ItemProduct& Product(int id) { return data_->dataProduct.listProduct.at(id); }
+    static const FarmPen& PenWithPlot(std::string_view plot) {
+        for (const FarmPen& p : data_->farm.pens)
+            if (p.plot.name == plot) return p;
+        throw std::runtime_error("no pen sold by " + std::string(plot));
+    }
+    static const FarmMachine& MachineWithPlot(std::string_view plot) {
+        for (const FarmMachine& m : data_->farm.machines)
+            if (m.plot.name == plot) return m;
+        throw std::runtime_error("no machine sold by " + std::string(plot));
+    }
 
   private:
     static GameData* data_;
@@ -232,6 +246,216 @@ TEST_F(ShippedDataTest, KeyedTextsCoverEveryLabelKey) {
     }
 }
 
+// --- the farm ---
+
+// A product as the balancing notes name it: "apple juice 13".
+std::string ProductLabel(const GameData& data, int id) {
+    std::string name = data.dataProduct.listProduct.at(static_cast<std::size_t>(id)).name.en;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name + " " + std::to_string(id);
+}
+
+std::string Number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+float MaterialsPrice(const GameData& data, const FarmRecipe& recipe) {
+    float sum = 0.0f;
+    for (const FarmMaterial& m : recipe.materials)
+        sum += data.dataProduct.listProduct.at(static_cast<std::size_t>(m.idProduct)).price *
+               static_cast<float>(m.count);
+    return sum;
+}
+
+struct PlotRow {
+    const FarmPlot* plot;
+    std::string object;
+    std::string type;
+    std::string products;
+    bool tutorial;
+};
+
+// The plots in the order they open: by level, then by price.
+std::vector<PlotRow> PlotRows(const GameData& data) {
+    std::vector<PlotRow> rows;
+    for (const FarmField& f : data.farm.fields)
+        rows.push_back({&f.plot, f.name, "Field", ProductLabel(data, f.idProduct), f.tutorial});
+    for (const FarmTree& t : data.farm.trees)
+        rows.push_back({&t.plot, t.name, "Tree", ProductLabel(data, t.idProduct), false});
+    for (const FarmPen& p : data.farm.pens)
+        rows.push_back({&p.plot, p.name, "Animal", ProductLabel(data, p.idProduct), false});
+    for (const FarmMachine& m : data.farm.machines) {
+        std::string products;
+        for (const FarmRecipe& r : m.recipes)
+            products += (products.empty() ? "" : ", ") + ProductLabel(data, r.idProduct);
+        rows.push_back({&m.plot, m.name, "Factory", products, false});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const PlotRow& a, const PlotRow& b) {
+        return a.plot->levelUnlock != b.plot->levelUnlock
+                   ? a.plot->levelUnlock < b.plot->levelUnlock
+                   : a.plot->price < b.plot->price;
+    });
+    return rows;
+}
+
+// The tables of docs/BALANCING.md written from the data: products, the farm, levels, orders.
+std::vector<std::string> FarmTablesOfTheNotes(const GameData& data) {
+    std::string pens =
+        "| pen | plot name | animals | eats (`food` × `foodNeed`) | gives (`product`) |\n"
+        "|---|---|---|---|---|\n";
+    for (const FarmPen& p : data.farm.pens) {
+        pens += "| `" + p.name + "` | `" + p.plot.name + "` | " + std::to_string(p.animalCount) +
+                (p.animal == FarmAnimal::cow ? " cows" : " hens") + " | " +
+                ProductLabel(data, p.idFood) + " × " + std::to_string(p.foodNeed) + " | " +
+                ProductLabel(data, p.idProduct) + " (Quantity " +
+                std::to_string(data.dataProduct.listProduct.at(p.idProduct).Quantity) + ") |\n";
+    }
+    std::string machines =
+        "| machine | plot name | slot | product | materials | price | materials' price |\n"
+        "|---|---|---|---|---|---|---|\n";
+    for (const FarmMachine& m : data.farm.machines) {
+        for (std::size_t i = 0; i < m.recipes.size(); ++i) {
+            const FarmRecipe& r = m.recipes[i];
+            std::string materials;
+            for (const FarmMaterial& mat : r.materials)
+                materials += (materials.empty() ? "" : ", ") + ProductLabel(data, mat.idProduct) +
+                             " × " + std::to_string(mat.count);
+            machines += "| `" + m.name + "` | `" + m.plot.name + "` | " + std::to_string(i) +
+                        " | " + ProductLabel(data, r.idProduct) + " | " + materials + " | " +
+                        Number(data.dataProduct.listProduct.at(r.idProduct).price) + " | " +
+                        Number(MaterialsPrice(data, r)) + " |\n";
+        }
+    }
+    std::string plots =
+        "| plot name | type | working object | product | price (gold) | levelUnlock | isTut |\n"
+        "|---|---|---|---|---|---|---|\n";
+    for (const PlotRow& row : PlotRows(data)) {
+        plots += "| `" + row.plot->name + "` | " + row.type + " | `" + row.object + "` | " +
+                 row.products + " | " + Number(row.plot->price) + " | " +
+                 std::to_string(row.plot->levelUnlock) + " | " + (row.tutorial ? "yes" : "no") +
+                 " |\n";
+    }
+    // Products, with where each comes from on the farm.
+    std::vector<std::string> from(data.dataProduct.listProduct.size());
+    const auto source = [&](int id, const std::string& what) {
+        if (from.at(static_cast<std::size_t>(id)).empty())
+            from[static_cast<std::size_t>(id)] = what;
+    };
+    for (const FarmField& f : data.farm.fields)
+        source(f.idProduct, "crop");
+    for (const FarmTree& t : data.farm.trees)
+        source(t.idProduct, "fruit tree");
+    for (const FarmPen& p : data.farm.pens)
+        source(p.idProduct, "pen `" + p.name + "`");
+    for (const FarmMachine& m : data.farm.machines)
+        for (const FarmRecipe& r : m.recipes)
+            source(r.idProduct, "machine `" + m.name + "`");
+    std::string products =
+        "| id | name | from | price | exp | levelUnlock | percent | timeProduce (s) | Quantity | "
+        "look |\n"
+        "|---|---|---|---|---|---|---|---|---|---|\n";
+    for (std::size_t id = 0; id < data.dataProduct.listProduct.size(); ++id) {
+        const ItemProduct& p = data.dataProduct.listProduct[id];
+        products += "| " + std::to_string(id) + " | " + p.name.en + " | " + from[id] + " | " +
+                    Number(p.price) + " | " + Number(p.exp) + " | " +
+                    std::to_string(p.levelUnlock) + " | " + Number(p.percent) + " | " +
+                    Number(p.timeProduce) + " | " + std::to_string(p.Quantity) + " | `" +
+                    p.obj.name + "` |\n";
+    }
+    // Levels, and the order tables by level and by board position.
+    std::string levels =
+        "| level | expNeed | rewardGold | rewardGem | UINew (idName) | targetCameraView | "
+        "productName |\n"
+        "|---|---|---|---|---|---|---|\n";
+    for (std::size_t i = 0; i < data.dataLevelUp.size(); ++i) {
+        const levelUp& row = data.dataLevelUp[i];
+        std::string pictures;
+        for (std::size_t k = 0; k < row.UINew.size(); ++k) {
+            const int text = row.idName.at(k);
+            pictures += (k == 0 ? "`" : ", `") + row.UINew[k].name + "` (" + std::to_string(text) +
+                        " " + data.language.data.at(static_cast<std::size_t>(text)).eng + ")";
+        }
+        levels += "| " + std::to_string(i) + " | " + Number(row.expNeed) + " | " +
+                  std::to_string(row.rewardGold) + " | " + std::to_string(row.rewardGem) + " | " +
+                  pictures + " | " + row.targetCameraView + " | " + row.productName + " |\n";
+    }
+    std::string orders =
+        "| row (level) | percentProduct | CountOder |\n"
+        "|---|---|---|\n";
+    for (std::size_t i = 0; i < data.dataOders.size(); ++i) {
+        const DataOder& row = data.dataOders[i];
+        std::string chances;
+        for (float c : row.percentProduct)
+            chances += (chances.empty() ? "" : ", ") + Number(c);
+        const bool last = i + 1 == data.dataOders.size();
+        orders += "| " + std::to_string(i) + " (" + std::to_string(i + 1) +
+                  (last ? " and above" : "") + ") | [" + chances + "] | " +
+                  std::to_string(row.CountOder) + " |\n";
+    }
+    std::string positions =
+        "| position | Mutiplier | exp |\n"
+        "|---|---|---|\n";
+    for (std::size_t i = 0; i < data.dataOders2.size(); ++i) {
+        positions += "| " + std::to_string(i) + " | " +
+                     std::to_string(data.dataOders2[i].Mutiplier) + " | " +
+                     Number(data.dataOders2[i].exp) + " |\n";
+    }
+    return {products, pens, machines, plots, levels, orders, positions};
+}
+
+// The notes show these tables as the data has them: a change to the data fails here
+// until the notes are brought along (the message holds the table to paste).
+TEST_F(ShippedDataTest, BalancingNotesShowTheTablesAsTheDataHasThem) {
+    std::ifstream in(KESTRA_BALANCING_NOTES);
+    ASSERT_TRUE(in) << KESTRA_BALANCING_NOTES;
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const std::string& table : FarmTablesOfTheNotes(Data())) {
+        EXPECT_NE(text.str().find(table), std::string::npos)
+            << "docs/BALANCING.md should hold this table:\n"
+            << table;
+    }
+}
+
+TEST_F(ShippedDataTest, FarmMakesEveryProductAndEveryMachineGoodPays) {
+    const GameData& d = Data();
+    std::set<int> made;
+    for (const FarmField& f : d.farm.fields)
+        made.insert(f.idProduct);
+    for (const FarmTree& t : d.farm.trees)
+        made.insert(t.idProduct);
+    for (const FarmPen& p : d.farm.pens)
+        made.insert(p.idProduct);
+    for (const FarmMachine& m : d.farm.machines) {
+        for (const FarmRecipe& r : m.recipes) {
+            SCOPED_TRACE(ProductLabel(d, r.idProduct));
+            made.insert(r.idProduct);
+            EXPECT_GT(d.dataProduct.listProduct.at(r.idProduct).price, MaterialsPrice(d, r))
+                << "a machine good must sell for more than its materials";
+        }
+    }
+    // Orders ask for any product the level has reached, so each must come from somewhere.
+    for (std::size_t id = 0; id < d.dataProduct.listProduct.size(); ++id)
+        EXPECT_EQ(made.count(static_cast<int>(id)), 1u) << ProductLabel(d, static_cast<int>(id));
+}
+
+// The level-up camera flies to the object its row names: a plot, or one of the buildings.
+TEST_F(ShippedDataTest, LevelUpCameraTargetsAreOnTheFarm) {
+    std::set<std::string> names = {"OderHouse", "StorageHouse", "ChestOnMap", "MainHouse",
+                                   "customer0"};
+    for (const PlotRow& row : PlotRows(Data()))
+        names.insert(row.plot->name);
+    for (std::size_t level = 0; level < Data().dataLevelUp.size(); ++level) {
+        const std::string& target = Data().dataLevelUp[level].targetCameraView;
+        if (!target.empty()) {
+            EXPECT_EQ(names.count(target), 1u) << "level " << level << ": " << target;
+        }
+    }
+}
+
 // The new player's path through the nine missions, with the same experience rule as the HUD.
 class TutorialWalk {
   public:
@@ -272,12 +496,12 @@ class TutorialWalk {
         for (int plot = 0; plot < kTutorialPlots; ++plot)
             Progress(0);
     }
-    void FeedAndCollectHens() {
-        if (stock[kProductWheat] < kHenFeed) {  // grow more feed first
+    void FeedAndCollectHens(const FarmPen& hens) {
+        if (stock[hens.idFood] < hens.foodNeed) {  // grow more feed first
             SowField();
             HarvestField();
         }
-        stock[kProductWheat] -= kHenFeed;
+        stock[hens.idFood] -= hens.foodNeed;
         Progress(2);
         stock[kProductEgg] += P(kProductEgg).Quantity;
         GainExp(P(kProductEgg).exp);
@@ -292,7 +516,6 @@ class TutorialWalk {
     }
 
     static constexpr int kTutorialPlots = 6;
-    static constexpr int kHenFeed = 3;
 
     const GameData& data_;
     int level = 1;
@@ -312,16 +535,25 @@ TEST_F(ShippedDataTest, TutorialWalkReachesEveryGateInTime) {
     w.HarvestField();
     ASSERT_EQ(w.mission, 2);
 
-    w.BuyPlot(250, 1, 2);  // "HenHouse"
+    const FarmPen& hens = PenWithPlot(kPlotHenHouse);
+    // The tutorial's field grows wheat and its missions count eggs.
+    ASSERT_EQ(hens.idFood, kProductWheat);
+    ASSERT_EQ(hens.idProduct, kProductEgg);
+    w.BuyPlot(hens.plot.price, hens.plot.levelUnlock, 2);
     while (w.mission == 2 || w.mission == 3)
-        w.FeedAndCollectHens();
+        w.FeedAndCollectHens(hens);
     ASSERT_EQ(w.mission, 4);
 
-    w.BuyPlot(300, 2, 4);  // "Machine_Bakery"
-    ASSERT_GE(w.stock[kProductWheat], 2);
-    ASSERT_GE(w.stock[kProductEgg], 1);
-    w.stock[kProductWheat] -= 2;  // bread: 2 wheat + 1 egg
-    w.stock[kProductEgg] -= 1;
+    const FarmMachine& bakery = MachineWithPlot(kPlotBakery);
+    w.BuyPlot(bakery.plot.price, bakery.plot.levelUnlock, 4);
+    const FarmRecipe& bread = bakery.recipes.at(0);
+    ASSERT_EQ(bread.idProduct, kProductBread) << "the bakery's first row bakes the bread";
+    for (const FarmMaterial& m : bread.materials) {
+        ASSERT_TRUE(m.idProduct == kProductWheat || m.idProduct == kProductEgg)
+            << "the tutorial has only wheat and eggs by now";
+        ASSERT_GE(w.stock[m.idProduct], m.count);
+        w.stock[m.idProduct] -= m.count;
+    }
     w.Progress(4);
     ++w.stock[kProductBread];
     w.GainExp(w.P(kProductBread).exp);
@@ -331,7 +563,7 @@ TEST_F(ShippedDataTest, TutorialWalkReachesEveryGateInTime) {
 
     // Six eggs and a bread for the tutorial order, two eggs for the tutorial customer.
     while (w.stock[kProductEgg] < 8)
-        w.FeedAndCollectHens();
+        w.FeedAndCollectHens(hens);
     w.stock[kProductEgg] -= 6;
     w.stock[kProductBread] -= 1;
     w.gold += 6 * w.P(kProductEgg).price + w.P(kProductBread).price;

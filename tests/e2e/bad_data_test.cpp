@@ -90,9 +90,9 @@ std::string Field(const std::string& name) {
 
 std::vector<BadDataCase> Cases() {
     std::vector<BadDataCase> cases;
-    const std::vector<std::string> jsonFiles = {"products.json", "levels.json", "orders.json",
-                                                "missions.json", "decor.json",  "customers.json",
-                                                "language.json", "looks.json",  "config.json"};
+    const std::vector<std::string> jsonFiles = {
+        "products.json",  "levels.json",   "orders.json", "missions.json", "decor.json",
+        "customers.json", "language.json", "looks.json",  "config.json",   "farm.json"};
     for (const std::string& f : jsonFiles) {
         const std::string stem = f.substr(0, f.find('.'));
         cases.push_back({stem + "_missing_file", f, Remove(f), {f, "cannot open the file"}});
@@ -134,6 +134,30 @@ std::vector<BadDataCase> Cases() {
                      "products.json",
                      EditJson("products.json", [](json& d) { d["listProduct"] = json::array(); }),
                      {"products.json", Field("listProduct"), "the list is empty"}});
+
+    // --- farm ---
+    cases.push_back({"farm_missing_field",
+                     "farm.json",
+                     EditJson("farm.json", [](json& d) { d["trees"][1].erase("levelUnlock"); }),
+                     {"farm.json", "tree 1 (\"OrangeTree\")", Field("levelUnlock"), "missing"}});
+    cases.push_back({"farm_unknown_product",
+                     "farm.json",
+                     EditJson("farm.json",
+                              [](json& d) {
+                                  d["machines"][2]["recipes"][0]["materials"][0]["product"] =
+                                      "Kiwi";
+                              }),
+                     {"farm.json", "machine 2 (\"Juicer\") recipe 0 material 0", Field("product"),
+                      "no product named \"Kiwi\" in products.json"}});
+    cases.push_back({"farm_duplicate_plot_name",
+                     "farm.json",
+                     EditJson("farm.json", [](json& d) { d["pens"][1]["plot"] = "Field_Corn"; }),
+                     {"farm.json", "pen 1 (\"CowPen\")", Field("plot"), "same name"}});
+    cases.push_back(
+        {"farm_negative_price",
+         "farm.json",
+         EditJson("farm.json", [](json& d) { d["fields"][3]["price"] = -1800; }),
+         {"farm.json", "field 3 (\"Field_4\")", Field("price"), "must be at least 0, got -1800"}});
 
     // --- levels ---
     cases.push_back({"levels_missing_field",

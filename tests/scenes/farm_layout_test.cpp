@@ -27,7 +27,7 @@ namespace {
 class FarmLayoutTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        farm = scenes::BuildFarmLayout(nullptr, &testing::ShippedData());
+        farm = scenes::BuildFarmLayout(nullptr, testing::ShippedData());
         world.Frames(1);
     }
     testing::TestWorld world;

@@ -173,7 +173,7 @@ TEST_F(GameSessionTest, FarmHoldsEveryNamedObjectAndTheGuideTargets) {
     ASSERT_NO_FATAL_FAILURE(StartToFarm());
     engine::Scene* farm = engine::SceneManager::Get().GetSceneByName(scenes::kSceneFarm);
     ASSERT_NE(farm, nullptr);
-    for (const std::string& name : scenes::FarmObjectNames())
+    for (const std::string& name : scenes::FarmObjectNames(session.data()))
         EXPECT_NE(farm->FindAny(name), nullptr) << name;
     // The tutorial's plot is free and open; the hen house waits for its 250 gold.
     EXPECT_TRUE(PlayerPrefSave::CheckUnlockItem("Field_Wheat1"));

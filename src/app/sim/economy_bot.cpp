@@ -394,7 +394,6 @@ class EconomyBot {
         }
         // Plots open their objects a moment after the farm is up.
         Wait(3);
-        if (settings_.onFarmUp) settings_.onFarmUp();
         if (result_.plots.empty()) CollectPlots();
         const double end = port_.played() + settings_.sessionSeconds;
         soldThisSession_ = false;
@@ -453,8 +452,9 @@ class EconomyBot {
             const std::string name = u->gameObject().name();
             if (PlayerPrefSave::CheckUnlockItem(name) || level < u->levelUnlock) continue;
             // The tutorial leads the way: only the plot its mission names.
-            if (mission < kMissionsDone && !(mission == kMissionHenHouse && name == "HenHouse") &&
-                !(mission == kMissionBakery && name == "Machine_Bakery"))
+            if (mission < kMissionsDone &&
+                !(mission == kMissionHenHouse && name == kPlotHenHouse) &&
+                !(mission == kMissionBakery && name == kPlotBakery))
                 continue;
             if (PlayerPrefSave::Gold() < static_cast<double>(u->price)) continue;
             if (!WalkTo(name)) continue;
@@ -763,8 +763,6 @@ class EconomyBot {
         Wait(6);
         Run(StepKind::Start);  // waits for the farm and its closed loading screen
         Wait(3);
-        // The farm was built afresh.
-        if (settings_.onFarmUp) settings_.onFarmUp();
     }
 
     const SimSettings& settings_;

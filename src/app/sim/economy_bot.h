@@ -22,10 +22,6 @@ struct SimSettings {
     float frameSeconds = 1.0f / 30.0f;
     // After each session: sessions done, sessions in all.
     std::function<void(int, int)> progress;
-    // Each time the farm is up after a start or a visit to the decor room (the farm is built
-    // afresh each time): lets a test change what a data file cannot reach
-    // yet (a plot's price is scene data).
-    std::function<void()> onFarmUp;
 };
 
 // Plays `settings.days` play days on a fresh save in memory and returns what happened. Throws

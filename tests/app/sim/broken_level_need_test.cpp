@@ -2,35 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/sim/economy_bot.h"
 #include "app/sim/economy_checks.h"
+#include "app/sim/edited_data.h"
 
 namespace kestra::app::sim {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the shipped data in a folder of the test's own, with level `level` needing
-// `factor` times its experience.
+// Level `level` needing `factor` times its experience.
 std::string DataWithLevelNeed(int level, float factor) {
-    const fs::path dir = fs::temp_directory_path() / "kestra_broken_level_need";
-    fs::remove_all(dir);
-    fs::copy(KESTRA_TEST_DATA_DIR, dir, fs::copy_options::recursive);
-    const fs::path levels = dir / "levels.json";
-    nlohmann::json j;
-    {
-        std::ifstream in(levels);
-        in >> j;
-    }
-    auto& need = j["dataLevelUp"][static_cast<size_t>(level)]["expNeed"];
-    need = need.get<float>() * factor;
-    std::ofstream(levels) << j.dump(2);
-    return dir.string();
+    return EditedData("kestra_broken_level_need", "levels.json", [&](nlohmann::json& j) {
+        auto& need = j["dataLevelUp"][static_cast<size_t>(level)]["expNeed"];
+        need = need.get<float>() * factor;
+    });
 }
 
 TEST(BrokenEconomy, ALevelNeedingAHundredTimesTheExperienceIsNamed) {

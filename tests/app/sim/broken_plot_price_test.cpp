@@ -1,33 +1,32 @@
 // A plot priced a hundred times too high fails the economy checks, which name the plot.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/sim/economy_bot.h"
 #include "app/sim/economy_checks.h"
-#include "core/player_pref_save.h"
-#include "scenes/scene_query.h"
-#include "world/unlock_item.h"
+#include "app/sim/edited_data.h"
 
 namespace kestra::app::sim {
 namespace {
 
-// Plot prices are scene data: the farm's plot table is changed as it is built, at every start
-// (a price the save already holds, part paid, stays as saved).
-void RaisePrice(const std::string& plot, float factor) {
-    for (UnlockItem* u : scenes::AllComponents<UnlockItem>()) {
-        if (u->gameObject().name() != plot || PlayerPrefSave::CheckUnlockItem(plot)) continue;
-        if (u->price == static_cast<float>(u->originPrice)) u->price *= factor;
-        u->originPrice = static_cast<int32_t>(u->price);
-    }
+// The field sold by `plot` costing `factor` times its price.
+std::string DataWithFieldPrice(const std::string& plot, float factor) {
+    return EditedData("kestra_broken_plot_price", "farm.json", [&](nlohmann::json& j) {
+        for (auto& field : j["fields"]) {
+            if (field["plot"] == plot) field["price"] = field["price"].get<float>() * factor;
+        }
+    });
 }
 
 TEST(BrokenEconomy, APlotPricedAHundredTimesTooHighIsNamed) {
     SimSettings settings;
     settings.days = 4;
-    settings.onFarmUp = [] { RaisePrice("Field_Carrot", 100.0f); };
+    settings.dataDir = DataWithFieldPrice("Field_Carrot", 100.0f);
     const SimResult r = RunSimulation(settings);
+    std::filesystem::remove_all(settings.dataDir);
 
     const std::vector<std::string> problems = CheckEconomy(r, FirstDaysLimits());
     bool named = false;
