@@ -1,5 +1,6 @@
 #include "world/unlock_item.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "core/ui_controller.h"
 #include "engine/game_object.h"
 #include "engine/nav/nav_grid.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/services.h"
 #include "engine/store/key_value_store.h"
@@ -50,6 +52,9 @@ SoundId SoundOf(TypeUnlock type) {
     }
     return SoundId::UnlockChime;
 }
+
+// A small gap so the farmer set down beside a wall does not touch it.
+constexpr float kClearance = 0.05f;
 
 }  // namespace
 
@@ -185,6 +190,7 @@ void UnlockItem::Unlock() {
         if (engine::GameObject* spot = ChildOf(&gameObject(), 1))
             EffectManager::instance->SpawnFx(0, spot->transform().position());
     }
+    SetFarmerDownInFront();
     if (objUnlock != nullptr) {
         if (auto* grow = objUnlock->GetComponent<TreeGrowUp>();
             grow != nullptr && grow->isNeedCallFunction)
@@ -193,6 +199,52 @@ void UnlockItem::Unlock() {
     disposable.Dispose();
     // The new building stands where customers and animals used to walk.
     if (engine::NavGrid* grid = engine::NavGrid::Find()) grid->Rebuild();
+}
+
+// The farmer pays standing on the plot, so the building that now rises there may rise round
+// him: inside its walls, or behind them as the camera looks up the farm (towards +z), he is out
+// of sight and out of its zone, and its panel waits until he walks round. He is set down at its
+// front instead, inside its zone, where he would stand to use it.
+void UnlockItem::SetFarmerDownInFront() {
+    if (objUnlock == nullptr || GameManager::instance == nullptr) return;
+    engine::Transform* farmer = GameManager::instance->player;
+    auto* body = farmer != nullptr
+                     ? farmer->gameObject().GetComponent<engine::CharacterController>()
+                     : nullptr;
+    if (body == nullptr) return;
+    const engine::Bounds at = body->bounds();
+    if (collider != nullptr && !collider->bounds().Intersects(at)) return;
+
+    // The working object's own zone, and the front of its solid parts that stand over him.
+    const engine::Collider* zone = nullptr;
+    float front = 0.0f;
+    bool covered = false;
+    for (const engine::Collider* c : objUnlock->GetComponentsInChildren<engine::Collider>()) {
+        if (c->isTrigger) {
+            if (zone == nullptr && &c->gameObject() == objUnlock) zone = c;
+            continue;
+        }
+        const engine::Bounds& solid = c->bounds();
+        const bool across = at.min.x < solid.max.x && at.max.x > solid.min.x;
+        if (!across || at.max.z <= solid.min.z) continue;
+        front = covered ? std::min(front, solid.min.z) : solid.min.z;
+        covered = true;
+    }
+    if (!covered) return;
+
+    const engine::Vector3 half = at.extents();
+    engine::Vector3 to = at.center();
+    to.z = front - half.z - kClearance;
+    if (zone != nullptr) {
+        const engine::Bounds& area = zone->bounds();
+        to.z = std::min(front, area.max.z) - half.z - kClearance;
+        if (to.z - half.z < area.min.z) to.z = area.center().z;
+        to.x = area.max.x - area.min.x > 2.0f * half.x
+                   ? std::clamp(to.x, area.min.x + half.x, area.max.x - half.x)
+                   : area.center().x;
+    }
+    const engine::Vector3 shift(to.x - at.center().x, 0.0f, to.z - at.center().z);
+    farmer->SetPosition(farmer->position() + shift);
 }
 
 }  // namespace kestra

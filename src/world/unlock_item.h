@@ -75,6 +75,7 @@ class UnlockItem : public engine::Component {
     void Unlock();
     void RefreshSign();
     void WritePrice();
+    void SetFarmerDownInFront();
 
     Observer::Listening listening_;
     int signLanguage_ = -1;
