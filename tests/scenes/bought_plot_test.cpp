@@ -36,7 +36,7 @@ struct Purchase {
 };
 
 constexpr Purchase kPurchases[] = {
-    {"HenHouse", scenes::kHenPen},       {"CowShed", scenes::kCowPen},
+    {"HenHouse", scenes::kHenPen},       {"CowShed", "CowPen"},
     {"Machine_Bakery", scenes::kBakery}, {"Machine_Dairy", "Dairy"},
     {"Machine_Juicer", "Juicer"},        {"Machine_Popcorn", "PopcornMaker"},
     {"Tree_Apple", "AppleTree"},         {"Tree_Orange", "OrangeTree"},
