@@ -24,9 +24,9 @@
 #include "farm/item_on_field.h"
 #include "farm/machine_controller.h"
 #include "farm/tree_controller.h"
-#include "scenes/farm_a_builders.h"
-#include "scenes/farm_b_builders.h"
 #include "scenes/farm_layout.h"
+#include "scenes/field_tree_builders.h"
+#include "scenes/pen_machine_builders.h"
 
 namespace kestra::bench {
 

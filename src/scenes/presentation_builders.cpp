@@ -27,7 +27,7 @@
 #include "presentation/sound_synth.h"
 #include "presentation/ui_setting.h"
 #include "scenes/builder_kit.h"
-#include "scenes/farm_a_builders.h"
+#include "scenes/field_tree_builders.h"
 #include "ui/base_ui.h"
 #include "ui/ui_main.h"
 

@@ -24,7 +24,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "farm/field_controller.h"
-#include "scenes/farm_a_builders.h"
+#include "scenes/field_tree_builders.h"
 #include "scenes/scene_query.h"
 #include "scenes/world_builders.h"
 #include "support/test_world.h"

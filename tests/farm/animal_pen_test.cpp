@@ -16,14 +16,14 @@
 #include "engine/ui/button.h"
 #include "farm/animal_auto_move.h"
 #include "farm/animal_controller.h"
-#include "scenes/farm_b_builders.h"
-#include "support/farm_b_fixture.h"
+#include "scenes/pen_machine_builders.h"
+#include "support/pen_machine_fixture.h"
 #include "trade/ui_buy_more_product.h"
 
 namespace kestra {
 namespace {
 
-using testing::FarmBWorld;
+using testing::PenMachineWorld;
 
 const engine::Vector3 kPenAt{10.0f, 0.0f, 14.0f};
 
@@ -59,7 +59,7 @@ class AnimalPenTest : public ::testing::Test {
         return true;
     }
 
-    FarmBWorld w;
+    PenMachineWorld w;
     AnimalPenSettings settings;
     AnimalController* pen = nullptr;
 };
@@ -115,7 +115,7 @@ TEST(AnimalPenMissionTest, WaitLengthAndOffersFollowTheMission) {
     };
     for (const Case c : {Case{2, 2.0f, true}, Case{3, 2.0f, false}, Case{4, 120.0f, false}}) {
         SCOPED_TRACE(c.mission);
-        FarmBWorld fresh;
+        PenMachineWorld fresh;
         AnimalController* p = nullptr;
         fresh.Build([&] {
             PlayerPrefSave::SetIdMissionCurrent(c.mission);

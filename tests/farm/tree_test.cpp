@@ -16,8 +16,8 @@
 #include "farm/acceleration_fruit.h"
 #include "presentation/scr_pool.h"
 #include "presentation/tree_grow_up.h"
-#include "scenes/farm_a_builders.h"
-#include "support/farm_a_fixture.h"
+#include "scenes/field_tree_builders.h"
+#include "support/field_tree_fixture.h"
 
 namespace kestra {
 namespace {
@@ -56,7 +56,7 @@ class TreeTest : public ::testing::Test {
         return n;
     }
 
-    testing::FarmAWorld farm;
+    testing::FieldTreeWorld farm;
     FruitTreeSettings settings;
     TreeController* tree = nullptr;
 };

@@ -17,7 +17,7 @@
 #include "farm/animal_controller.h"
 #include "farm/base_farm.h"
 #include "farm/item_on_field.h"
-#include "scenes/farm_a_builders.h"
+#include "scenes/field_tree_builders.h"
 #include "support/test_world.h"
 #include "world/unlock_item.h"
 

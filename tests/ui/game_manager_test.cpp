@@ -7,7 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "presentation/scr_pool.h"
-#include "scenes/farm_b_builders.h"
+#include "scenes/pen_machine_builders.h"
 #include "support/test_world.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"

@@ -1,4 +1,4 @@
-#include "scenes/farm_b_builders.h"
+#include "scenes/pen_machine_builders.h"
 
 #include "scenes/builder_kit.h"
 
@@ -19,7 +19,7 @@
 #include "farm/animal_auto_move.h"
 #include "farm/item_ui_machine.h"
 #include "farm/ui_machine.h"
-#include "scenes/farm_a_builders.h"
+#include "scenes/field_tree_builders.h"
 #include "trade/ui_buy_more_product.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"

@@ -1,4 +1,4 @@
-#include "scenes/farm_a_builders.h"
+#include "scenes/field_tree_builders.h"
 
 #include "scenes/builder_kit.h"
 
