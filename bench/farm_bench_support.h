@@ -140,44 +140,45 @@ inline int BuildStressRing(const GameData& data, int copies) {
         engine::GameObject& ring = engine::CreateGameObject("StressFarm" + tag, &farm->transform());
         // The builders place objects at world positions; the ring root only groups them.
         for (FieldController* f : fields) {
-            CropFieldSettings s;
+            scenes::CropFieldSettings s;
             s.name = f->gameObject().name() + tag;
             s.position = offset + f->transform().position();
             s.idProduct = f->idProduct;
             s.cropLook = lookOf(f->idProduct);
-            BuildCropField(&ring.transform(), s);
+            scenes::BuildCropField(&ring.transform(), s);
             ++built;
         }
         for (TreeController* t : trees) {
-            FruitTreeSettings s;
+            scenes::FruitTreeSettings s;
             s.name = t->gameObject().name() + tag;
             s.position = offset + t->transform().position();
             s.idProduct = t->idProduct;
             s.fruitCount = static_cast<int>(t->listFruitOnTree.size());
             s.fruitLook = lookOf(t->idProduct);
-            BuildFruitTree(&ring.transform(), s);
+            scenes::BuildFruitTree(&ring.transform(), s);
             ++built;
         }
         for (AnimalController* p : pens) {
-            AnimalPenSettings s;
+            scenes::AnimalPenSettings s;
             s.name = p->gameObject().name() + tag;
             s.position = offset + p->transform().position();
             s.idFood = p->idFood;
             s.foodNeed = p->foodNeed;
             s.idProduct = p->idProduct;
-            s.kind = p->idProduct == kProductEgg ? AnimalKind::hen : AnimalKind::cow;
+            s.kind =
+                p->idProduct == kProductEgg ? scenes::AnimalKind::hen : scenes::AnimalKind::cow;
             s.animalCount = static_cast<int>(p->listAnimal.size());
-            BuildAnimalPen(&ring.transform(), s);
+            scenes::BuildAnimalPen(&ring.transform(), s);
             ++built;
         }
         for (MachineController* m : machines) {
-            MachineSettings s;
+            scenes::MachineSettings s;
             s.name = m->gameObject().name() + tag;
             s.position = offset + m->transform().position();
             s.slots.clear();
             for (const ListProduce& slot : m->listProduce)
                 s.slots.push_back({slot.idProduct, slot.itemMaterials});
-            BuildMachine(&ring.transform(), s);
+            scenes::BuildMachine(&ring.transform(), s);
             ++built;
         }
     }

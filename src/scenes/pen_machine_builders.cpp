@@ -24,7 +24,7 @@
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
 
-namespace kestra {
+namespace kestra::scenes {
 
 using engine::Color;
 using engine::GameObject;
@@ -33,12 +33,11 @@ using engine::PrimitiveShape;
 using engine::Vector2;
 using engine::Vector3;
 
-using namespace scenes;
-using namespace scenes::workshop;
+using namespace workshop;
 
 namespace {
 
-using namespace scenes::palette::buildings;
+using namespace palette::buildings;
 
 // The timer above a pen or machine: a dark back and a fill bar following the Image's fill.
 GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
@@ -497,4 +496,4 @@ GameManager& BuildGameManager(engine::Transform* parent, const GameManagerSettin
     return gm;
 }
 
-}  // namespace kestra
+}  // namespace kestra::scenes

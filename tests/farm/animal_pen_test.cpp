@@ -30,7 +30,7 @@ const engine::Vector3 kPenAt{10.0f, 0.0f, 14.0f};
 class AnimalPenTest : public ::testing::Test {
   protected:
     // A hen house eating 3 wheat for 3 eggs; `mission` is the current mission index.
-    void Start(int mission, AnimalPenSettings s = {}) {
+    void Start(int mission, scenes::AnimalPenSettings s = {}) {
         s.position = kPenAt;
         s.idFood = kProductWheat;
         s.idProduct = kProductEgg;
@@ -38,7 +38,7 @@ class AnimalPenTest : public ::testing::Test {
         settings = s;
         w.Build([this, mission] {
             PlayerPrefSave::SetIdMissionCurrent(mission);
-            pen = &BuildAnimalPen(nullptr, settings);
+            pen = &scenes::BuildAnimalPen(nullptr, settings);
         });
     }
     void Enter() { w.farm.MoveFarmer(kPenAt); }
@@ -60,7 +60,7 @@ class AnimalPenTest : public ::testing::Test {
     }
 
     PenMachineWorld w;
-    AnimalPenSettings settings;
+    scenes::AnimalPenSettings settings;
     AnimalController* pen = nullptr;
 };
 
@@ -119,9 +119,9 @@ TEST(AnimalPenMissionTest, WaitLengthAndOffersFollowTheMission) {
         AnimalController* p = nullptr;
         fresh.Build([&] {
             PlayerPrefSave::SetIdMissionCurrent(c.mission);
-            AnimalPenSettings s;
+            scenes::AnimalPenSettings s;
             s.position = kPenAt;
-            p = &BuildAnimalPen(nullptr, s);
+            p = &scenes::BuildAnimalPen(nullptr, s);
         });
         fresh.WaitZonesOpen();
         PlayerPrefSave::ChangeTotalProduct(kProductWheat, 3);

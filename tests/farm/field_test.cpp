@@ -34,7 +34,7 @@ class FieldTest : public ::testing::Test {
         settings.isTut = isTut;
         settings.plotTutorial = std::move(plotTut);
         PlayerPrefSave::SetIdMissionCurrent(mission);
-        farm.Build([this] { field = &BuildCropField(nullptr, settings); });
+        farm.Build([this] { field = &scenes::BuildCropField(nullptr, settings); });
     }
 
     Vector3 PlotAt(int i) const {
@@ -59,7 +59,7 @@ class FieldTest : public ::testing::Test {
     }
 
     testing::FieldTreeWorld farm;
-    CropFieldSettings settings;
+    scenes::CropFieldSettings settings;
     FieldController* field = nullptr;
 };
 
@@ -249,7 +249,7 @@ TEST_F(FieldTest, GrowthIsShortAndOffersNothingBeforeMissionTwo) {
         testing::FieldTreeWorld fresh;
         PlayerPrefSave::SetIdMissionCurrent(c.mission);
         FieldController* f = nullptr;
-        fresh.Build([&] { f = &BuildCropField(nullptr, settings); });
+        fresh.Build([&] { f = &scenes::BuildCropField(nullptr, settings); });
         fresh.MoveFarmer(Vector3(0, 0, -2.3f));
         fresh.Press(AllActionPlayer::Seed);
         for (ItemOnField* item : f->ListItemOnField)
@@ -318,7 +318,7 @@ TEST_F(FieldTest, GrowingFieldResumesLessTheTimeAway) {
         PlayerPrefSave::SetIdMissionCurrent(3);
         settings.idProduct = kPeach;
         FieldController* fc = nullptr;
-        f.Build([&] { fc = &BuildCropField(nullptr, settings); });
+        f.Build([&] { fc = &scenes::BuildCropField(nullptr, settings); });
         f.MoveFarmer(Vector3(0, 0, -2.3f));
         f.Press(AllActionPlayer::Seed);
         for (ItemOnField* item : fc->ListItemOnField)

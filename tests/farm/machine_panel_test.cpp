@@ -37,10 +37,10 @@ class MachinePanelTest : public ::testing::Test {
         w.Build([this, mission, level] {
             PlayerPrefSave::SetIdMissionCurrent(mission);
             PlayerPrefSave::SetLevelCurrent(level);
-            MachineSettings s;
+            scenes::MachineSettings s;
             s.position = kMachineAt;
             s.slots = {{kProductBread, {{kProductWheat, 3}}}, {kCheese, {}}};
-            machine = &BuildMachine(nullptr, s);
+            machine = &scenes::BuildMachine(nullptr, s);
         });
         w.WaitZonesOpen();
         w.farm.MoveFarmer(kZone);

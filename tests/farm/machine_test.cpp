@@ -39,12 +39,12 @@ struct MachineBench {
         w.Build([this, mission, before] {
             PlayerPrefSave::SetIdMissionCurrent(mission);
             if (before) before();
-            MachineSettings s;
+            scenes::MachineSettings s;
             s.position = kMachineAt;
             s.slots = {{kProductBread, {{kProductWheat, 3}}},
                        {kCheese, {{kProductMilk, 2}, {kProductWheat, 1}}},
                        {kPopcorn, {}}};
-            machine = &BuildMachine(nullptr, s);
+            machine = &scenes::BuildMachine(nullptr, s);
         });
     }
     StatusMachine Slot(int i) const { return machine->listProduce[static_cast<size_t>(i)].status; }

@@ -52,9 +52,9 @@ struct Kind {
 const Kind kKinds[] = {
     {"crop field of wheat", 30.0f, true, false,
      [] {
-         CropFieldSettings s;
+         scenes::CropFieldSettings s;
          s.position = kFieldAt;
-         return &BuildCropField(nullptr, s);
+         return &scenes::BuildCropField(nullptr, s);
      },
      [](PenMachineWorld& w, BaseFarm& obj) {
          auto& field = static_cast<FieldController&>(obj);
@@ -69,9 +69,9 @@ const Kind kKinds[] = {
      }},
     {"hen house", 120.0f, true, false,
      [] {
-         AnimalPenSettings s;
+         scenes::AnimalPenSettings s;
          s.position = kPenAt;
-         return &BuildAnimalPen(nullptr, s);
+         return &scenes::BuildAnimalPen(nullptr, s);
      },
      [](PenMachineWorld& w, BaseFarm& obj) {
          w.WaitZonesOpen();
@@ -83,10 +83,10 @@ const Kind kKinds[] = {
      }},
     {"apple tree", 180.0f, false, false,
      [] {
-         FruitTreeSettings s;
+         scenes::FruitTreeSettings s;
          s.position = kTreeAt;
          s.idProduct = kApple;
-         return &BuildFruitTree(nullptr, s);
+         return &scenes::BuildFruitTree(nullptr, s);
      },
      // A new tree starts growing on its first frame.
      [](PenMachineWorld&, BaseFarm&) {},
@@ -95,9 +95,9 @@ const Kind kKinds[] = {
      }},
     {"bakery", 60.0f, true, true,
      [] {
-         MachineSettings s;
+         scenes::MachineSettings s;
          s.position = kMachineAt;
-         return &BuildMachine(nullptr, s);
+         return &scenes::BuildMachine(nullptr, s);
      },
      [](PenMachineWorld& w, BaseFarm& obj) {
          w.WaitZonesOpen();

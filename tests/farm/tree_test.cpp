@@ -36,7 +36,7 @@ class TreeTest : public ::testing::Test {
         settings.position = kTreeAt;
         settings.idProduct = kApple;
         settings.fruitCount = 5;
-        farm.Build([this] { tree = &BuildFruitTree(nullptr, settings); });
+        farm.Build([this] { tree = &scenes::BuildFruitTree(nullptr, settings); });
     }
     // Beside the trunk, inside the zone.
     Vector3 Zone() const { return kTreeAt + Vector3(0, 0, -1.5f); }
@@ -57,7 +57,7 @@ class TreeTest : public ::testing::Test {
     }
 
     testing::FieldTreeWorld farm;
-    FruitTreeSettings settings;
+    scenes::FruitTreeSettings settings;
     TreeController* tree = nullptr;
 };
 

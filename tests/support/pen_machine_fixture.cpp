@@ -63,8 +63,8 @@ void PenMachineWorld::BuildExtras() {
         notice = &line.AddComponent<engine::Text>();
         line.AddComponent<NotiManager>().txtDes = notice;
     }
-    machinePanel = &BuildMachinePanel(*canvas);
-    buyMore = &BuildBuyMorePopup(*canvas);
+    machinePanel = &scenes::BuildMachinePanel(*canvas);
+    buyMore = &scenes::BuildBuyMorePopup(*canvas);
 
     auto& bus = Observer::EventDispatcher::Instance();
     bus.RegisterListener(EventID::OnBuyMoreProduct,

@@ -125,10 +125,10 @@ TEST_F(BuyMoreTest, AdvertisementBuysForNoGemsAndTheLatestRequestWins) {
 }
 
 TEST_F(BuyMoreTest, MachineRequestAddsTheShortfallAndStartsNothing) {
-    MachineSettings s;
+    scenes::MachineSettings s;
     s.position = {-12, 0, 20};
     s.slots = {{kProductBread, {{kProductWheat, 3}}}};
-    MachineController& machine = BuildMachine(nullptr, s);
+    MachineController& machine = scenes::BuildMachine(nullptr, s);
     w.world().Advance(1.6);
     PlayerPrefSave::ChangeTotalProduct(kProductWheat, 1);
     machine.GetMaterialAndProduce(0);
