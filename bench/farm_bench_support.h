@@ -70,7 +70,8 @@ inline std::vector<std::string> PlotNames(const GameData& data) {
 }
 
 // A player well past the tutorial: every mission done, level 30 (every plot open), every plot
-// bought, a full wallet and stock for every machine.
+// bought, a full wallet and stock for every machine. Written before the session boots, so the
+// plot names come from the shipped data read here: the session's own is loaded by Boot.
 inline void PreparePastTutorial(app::GameSession& session) {
     engine::KeyValueStore& store = session.store();
     engine::Services::SetStore(&store);
@@ -81,7 +82,7 @@ inline void PreparePastTutorial(app::GameSession& session) {
     PlayerPrefSave::SetFirstOderCustomer(1);
     PlayerPrefSave::SetGold(1e7);
     PlayerPrefSave::SetGem(1e5);
-    for (const std::string& plot : PlotNames(session.data()))
+    for (const std::string& plot : PlotNames(LoadGameData(KESTRA_DATA_DIR)))
         PlayerPrefSave::UnlockItem(plot);
     for (int id = 0; id < 32; ++id)
         PlayerPrefSave::ChangeTotalProduct(id, 5000);
@@ -256,6 +257,16 @@ struct BusyFarm {
         if (!ok) {
             std::fprintf(stderr, "bench: the farm never came up (phase %s)\n",
                          session.Phase().c_str());
+            return;
+        }
+        // A farm whose plots stayed closed would time a nearly empty farm and look fast.
+        const FarmCounts open = CountFarm();
+        const FarmContent& shipped = session.data().farm;
+        if (open.fields + open.trees + open.pens + open.machines !=
+            static_cast<int>(shipped.fields.size() + shipped.trees.size() + shipped.pens.size() +
+                             shipped.machines.size())) {
+            std::fprintf(stderr, "bench: the farm's plots were never bought\n");
+            ok = false;
             return;
         }
         if (ringCopies > 0) BuildStressRing(session.data(), ringCopies);
