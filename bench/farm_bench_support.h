@@ -24,9 +24,9 @@
 #include "farm/item_on_field.h"
 #include "farm/machine_controller.h"
 #include "farm/tree_controller.h"
-#include "scenes/farm_a_builders.h"
-#include "scenes/farm_b_builders.h"
 #include "scenes/farm_layout.h"
+#include "scenes/field_tree_builders.h"
+#include "scenes/pen_machine_builders.h"
 
 namespace kestra::bench {
 
@@ -70,7 +70,8 @@ inline std::vector<std::string> PlotNames(const GameData& data) {
 }
 
 // A player well past the tutorial: every mission done, level 30 (every plot open), every plot
-// bought, a full wallet and stock for every machine.
+// bought, a full wallet and stock for every machine. Written before the session boots, so the
+// plot names come from the shipped data read here: the session's own is loaded by Boot.
 inline void PreparePastTutorial(app::GameSession& session) {
     engine::KeyValueStore& store = session.store();
     engine::Services::SetStore(&store);
@@ -81,7 +82,7 @@ inline void PreparePastTutorial(app::GameSession& session) {
     PlayerPrefSave::SetFirstOderCustomer(1);
     PlayerPrefSave::SetGold(1e7);
     PlayerPrefSave::SetGem(1e5);
-    for (const std::string& plot : PlotNames(session.data()))
+    for (const std::string& plot : PlotNames(LoadGameData(KESTRA_DATA_DIR)))
         PlayerPrefSave::UnlockItem(plot);
     for (int id = 0; id < 32; ++id)
         PlayerPrefSave::ChangeTotalProduct(id, 5000);
@@ -140,44 +141,45 @@ inline int BuildStressRing(const GameData& data, int copies) {
         engine::GameObject& ring = engine::CreateGameObject("StressFarm" + tag, &farm->transform());
         // The builders place objects at world positions; the ring root only groups them.
         for (FieldController* f : fields) {
-            CropFieldSettings s;
+            scenes::CropFieldSettings s;
             s.name = f->gameObject().name() + tag;
             s.position = offset + f->transform().position();
             s.idProduct = f->idProduct;
             s.cropLook = lookOf(f->idProduct);
-            BuildCropField(&ring.transform(), s);
+            scenes::BuildCropField(&ring.transform(), s);
             ++built;
         }
         for (TreeController* t : trees) {
-            FruitTreeSettings s;
+            scenes::FruitTreeSettings s;
             s.name = t->gameObject().name() + tag;
             s.position = offset + t->transform().position();
             s.idProduct = t->idProduct;
             s.fruitCount = static_cast<int>(t->listFruitOnTree.size());
             s.fruitLook = lookOf(t->idProduct);
-            BuildFruitTree(&ring.transform(), s);
+            scenes::BuildFruitTree(&ring.transform(), s);
             ++built;
         }
         for (AnimalController* p : pens) {
-            AnimalPenSettings s;
+            scenes::AnimalPenSettings s;
             s.name = p->gameObject().name() + tag;
             s.position = offset + p->transform().position();
             s.idFood = p->idFood;
             s.foodNeed = p->foodNeed;
             s.idProduct = p->idProduct;
-            s.kind = p->idProduct == kProductEgg ? AnimalKind::hen : AnimalKind::cow;
+            s.kind =
+                p->idProduct == kProductEgg ? scenes::AnimalKind::hen : scenes::AnimalKind::cow;
             s.animalCount = static_cast<int>(p->listAnimal.size());
-            BuildAnimalPen(&ring.transform(), s);
+            scenes::BuildAnimalPen(&ring.transform(), s);
             ++built;
         }
         for (MachineController* m : machines) {
-            MachineSettings s;
+            scenes::MachineSettings s;
             s.name = m->gameObject().name() + tag;
             s.position = offset + m->transform().position();
             s.slots.clear();
             for (const ListProduce& slot : m->listProduce)
                 s.slots.push_back({slot.idProduct, slot.itemMaterials});
-            BuildMachine(&ring.transform(), s);
+            scenes::BuildMachine(&ring.transform(), s);
             ++built;
         }
     }
@@ -255,6 +257,16 @@ struct BusyFarm {
         if (!ok) {
             std::fprintf(stderr, "bench: the farm never came up (phase %s)\n",
                          session.Phase().c_str());
+            return;
+        }
+        // A farm whose plots stayed closed would time a nearly empty farm and look fast.
+        const FarmCounts open = CountFarm();
+        const FarmContent& shipped = session.data().farm;
+        if (open.fields + open.trees + open.pens + open.machines !=
+            static_cast<int>(shipped.fields.size() + shipped.trees.size() + shipped.pens.size() +
+                             shipped.machines.size())) {
+            std::fprintf(stderr, "bench: the farm's plots were never bought\n");
+            ok = false;
             return;
         }
         if (ringCopies > 0) BuildStressRing(session.data(), ringCopies);

@@ -191,7 +191,7 @@ void GameSession::AttachVideoOverlay() {
     // Off device nobody plays the adverts: with the simulated host the game shows its own,
     // over every scene for the whole run.
     if (!host_) return;
-    VideoOverlay& overlay = BuildVideoOverlay(nullptr, *host_);
+    VideoOverlay& overlay = scenes::BuildVideoOverlay(nullptr, *host_);
     engine::GameObject* root = &overlay.gameObject();
     while (root->transform().parent() != nullptr)
         root = &root->transform().parent()->gameObject();

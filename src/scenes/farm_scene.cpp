@@ -2,8 +2,8 @@
 
 #include "engine/game_object.h"
 #include "engine/runtime.h"
-#include "scenes/farm_b_builders.h"
 #include "scenes/farm_layout.h"
+#include "scenes/pen_machine_builders.h"
 #include "scenes/trade_builders.h"
 #include "scenes/world_builders.h"
 #include "world/joystick.h"

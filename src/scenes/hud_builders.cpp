@@ -34,18 +34,17 @@
 #include "world/camera_overview.h"
 #include "world/canvas_reference_scaler.h"
 
-namespace kestra {
+namespace kestra::scenes {
 
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
-using namespace scenes;
-using namespace scenes::farmhouse;
+using namespace farmhouse;
 
 namespace {
 
-using namespace scenes::palette::hud;
+using namespace palette::hud;
 
 // A counter of the top bar: pill, icon standing out at its left end, amount text.
 engine::Text& Counter(const std::string& name, engine::Transform* bar, Vector2 pos, float width,
@@ -472,4 +471,4 @@ ChestOnMap& BuildChest(engine::Transform* parent, const Vector3& position) {
     return chest;
 }
 
-}  // namespace kestra
+}  // namespace kestra::scenes

@@ -21,6 +21,10 @@ class UIMission;
 class UIRewardGem;
 class UIRewardGold;
 
+}  // namespace kestra
+
+namespace kestra::scenes {
+
 // The portrait gameplay canvas (1080×1920 reference, scaled with the screen, matching the
 // width) that every panel goes on. It carries the UIController (the wallet), whose canvas
 // field points at it, and an event system for the pointer.
@@ -64,4 +68,4 @@ UIGemShop& BuildGemShop(engine::Canvas& canvas);
 // the root.
 ChestOnMap& BuildChest(engine::Transform* parent, const engine::Vector3& position);
 
-}  // namespace kestra
+}  // namespace kestra::scenes

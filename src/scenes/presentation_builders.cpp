@@ -27,11 +27,11 @@
 #include "presentation/sound_synth.h"
 #include "presentation/ui_setting.h"
 #include "scenes/builder_kit.h"
-#include "scenes/farm_a_builders.h"
+#include "scenes/field_tree_builders.h"
 #include "ui/base_ui.h"
 #include "ui/ui_main.h"
 
-namespace kestra {
+namespace kestra::scenes {
 
 using engine::Color;
 using engine::GameObject;
@@ -40,12 +40,11 @@ using engine::PrimitiveShape;
 using engine::Vector2;
 using engine::Vector3;
 
-using namespace scenes;
-using namespace scenes::farmhouse;
+using namespace farmhouse;
 
 namespace {
 
-using namespace scenes::palette::effects;
+using namespace palette::effects;
 // Under the white amounts that rise and fly to the HUD.
 constexpr Color kRewardPlate{0.22f, 0.14f, 0.08f, 0.78f};
 
@@ -380,4 +379,4 @@ LanguageManager& BuildLanguageManager(engine::Transform* parent, const GameData&
     return manager;
 }
 
-}  // namespace kestra
+}  // namespace kestra::scenes

@@ -15,6 +15,10 @@ class EffectManager;
 class LanguageManager;
 class UISetting;
 
+}  // namespace kestra
+
+namespace kestra::scenes {
+
 // The effect manager (world object under `parent`) with every effect template: the product pop
 // (particles + ParticleFlyUI), the flying icon, the floating count, the reward label (text
 // child 0, image child 1), the coin, the three HUD particle streams on `canvas`, and listFx
@@ -36,4 +40,4 @@ UISetting& BuildSettingsPanel(engine::Canvas& canvas);
 // localization manager. `data` must outlive the manager.
 LanguageManager& BuildLanguageManager(engine::Transform* parent, const GameData& data);
 
-}  // namespace kestra
+}  // namespace kestra::scenes

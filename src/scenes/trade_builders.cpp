@@ -30,7 +30,7 @@
 #include "ui/card_row_layout.h"
 #include "world/rotate_to_camera.h"
 
-namespace kestra {
+namespace kestra::scenes {
 
 using engine::Color;
 using engine::GameObject;
@@ -38,12 +38,11 @@ using engine::MeshPart;
 using engine::PrimitiveShape;
 using engine::Vector2;
 using engine::Vector3;
-using namespace scenes;
-using namespace scenes::workshop;
+using namespace workshop;
 
 namespace {
 
-using namespace scenes::palette::trade;
+using namespace palette::trade;
 
 const char* const kGoldIcon = "gold_coin";
 const char* const kExpIcon = "exp_star";
@@ -439,4 +438,4 @@ UICustomer& BuildCustomerPanel(engine::Canvas& canvas) {
     return panel;
 }
 
-}  // namespace kestra
+}  // namespace kestra::scenes

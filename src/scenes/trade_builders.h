@@ -23,6 +23,10 @@ class UICustomer;
 class UIOder;
 class UIStorageHouse;
 
+}  // namespace kestra
+
+namespace kestra::scenes {
+
 struct OderHouseSettings {
     // The scene-object name the level-up camera asks for.
     std::string name = "OderHouse";
@@ -86,4 +90,4 @@ UIStorageHouse& BuildStoragePanel(engine::Canvas& canvas);
 // The customer panel: the customer's name, wanted rows, coin and experience, sell and refuse.
 UICustomer& BuildCustomerPanel(engine::Canvas& canvas);
 
-}  // namespace kestra
+}  // namespace kestra::scenes

@@ -15,21 +15,20 @@
 #include "scenes/builder_kit.h"
 #include "world/canvas_reference_scaler.h"
 
-namespace kestra {
+namespace kestra::scenes {
 
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 
-using namespace scenes;
-using namespace scenes::farmhouse;
+using namespace farmhouse;
 
 namespace {
 
 // Above every panel, popup and the loading screen.
 constexpr int kSortingOrder = 1000;
 
-using namespace scenes::palette::video;
+using namespace palette::video;
 
 // The advert itself: a seed packet with a sunny meadow, a pumpkin bouncing over it and the
 // sponsor's line. Returns the bouncing picture.
@@ -113,4 +112,4 @@ VideoOverlay& BuildVideoOverlay(engine::Transform* parent, engine::SimulatedHost
     return overlay;
 }
 
-}  // namespace kestra
+}  // namespace kestra::scenes

@@ -10,9 +10,13 @@ namespace kestra {
 
 class VideoOverlay;
 
+}  // namespace kestra
+
+namespace kestra::scenes {
+
 // The video overlay on a canvas of its own, drawn over every other canvas (the loading and
 // advice screens included), hidden until `host` starts a video. The overlay takes over the
 // host's video hooks. Its close button is "BtnCloseVideo".
 VideoOverlay& BuildVideoOverlay(engine::Transform* parent, engine::SimulatedHost& host);
 
-}  // namespace kestra
+}  // namespace kestra::scenes

@@ -30,9 +30,7 @@
 #include "world/ui_action.h"
 #include "world/ui_tree.h"
 
-namespace kestra {
-
-using namespace scenes;
+namespace kestra::scenes {
 
 namespace {
 
@@ -45,7 +43,7 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-using namespace scenes::palette::farmer;
+using namespace palette::farmer;
 
 // Counts and world labels keep the font size they are given.
 constexpr LabelStyle kFixedBold{true, false};
@@ -409,4 +407,4 @@ UnlockItem& BuildUnlockPlot(Transform* parent, const PlotSettings& settings) {
     return item;
 }
 
-}  // namespace kestra
+}  // namespace kestra::scenes

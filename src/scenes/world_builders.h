@@ -21,6 +21,10 @@ class PlayerController;
 class UIAction;
 class UITree;
 
+}  // namespace kestra
+
+namespace kestra::scenes {
+
 struct FarmerSettings {
     std::string name = "Farmer";
     engine::Vector3 position{0, 0, 0};
@@ -69,4 +73,4 @@ struct PlotSettings {
 // the sign (child 1: board, price text at its child 1, level text at its child 2).
 UnlockItem& BuildUnlockPlot(engine::Transform* parent, const PlotSettings& settings);
 
-}  // namespace kestra
+}  // namespace kestra::scenes

@@ -24,7 +24,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "farm/field_controller.h"
-#include "scenes/farm_a_builders.h"
+#include "scenes/field_tree_builders.h"
 #include "scenes/scene_query.h"
 #include "scenes/world_builders.h"
 #include "support/test_world.h"
@@ -82,20 +82,20 @@ class FakeGame : public ScriptSession {
             engine::CreateGameObject("UIController").AddComponent<UIController>();
         }
         engine::Canvas& canvas = testing::MakeTestCanvas();
-        Joystick& joystick = BuildJoystick(canvas);
-        FarmerSettings fs;
+        Joystick& joystick = scenes::BuildJoystick(canvas);
+        scenes::FarmerSettings fs;
         fs.joystick = &joystick;
-        PlayerController& farmer = BuildFarmer(nullptr, fs);
+        PlayerController& farmer = scenes::BuildFarmer(nullptr, fs);
         testing::MakeGameManager(&farmer.transform());
-        BuildActionPanel(canvas);
+        scenes::BuildActionPanel(canvas);
 
-        CropFieldSettings field;
+        scenes::CropFieldSettings field;
         field.name = "Field_1";
         field.position = kFieldAt;
         // The tutorial field: ripe, a crop on every plot.
         field.isTut = true;
         field.plotTutorial = std::vector<bool>(6, true);
-        BuildCropField(nullptr, field);
+        scenes::BuildCropField(nullptr, field);
 
         // A wall across the straight way to the field: the farmer has to go round it.
         engine::GameObject& wall = engine::CreateGameObject("Wall");

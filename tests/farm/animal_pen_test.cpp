@@ -16,21 +16,21 @@
 #include "engine/ui/button.h"
 #include "farm/animal_auto_move.h"
 #include "farm/animal_controller.h"
-#include "scenes/farm_b_builders.h"
-#include "support/farm_b_fixture.h"
+#include "scenes/pen_machine_builders.h"
+#include "support/pen_machine_fixture.h"
 #include "trade/ui_buy_more_product.h"
 
 namespace kestra {
 namespace {
 
-using testing::FarmBWorld;
+using testing::PenMachineWorld;
 
 const engine::Vector3 kPenAt{10.0f, 0.0f, 14.0f};
 
 class AnimalPenTest : public ::testing::Test {
   protected:
     // A hen house eating 3 wheat for 3 eggs; `mission` is the current mission index.
-    void Start(int mission, AnimalPenSettings s = {}) {
+    void Start(int mission, scenes::AnimalPenSettings s = {}) {
         s.position = kPenAt;
         s.idFood = kProductWheat;
         s.idProduct = kProductEgg;
@@ -38,7 +38,7 @@ class AnimalPenTest : public ::testing::Test {
         settings = s;
         w.Build([this, mission] {
             PlayerPrefSave::SetIdMissionCurrent(mission);
-            pen = &BuildAnimalPen(nullptr, settings);
+            pen = &scenes::BuildAnimalPen(nullptr, settings);
         });
     }
     void Enter() { w.farm.MoveFarmer(kPenAt); }
@@ -59,8 +59,8 @@ class AnimalPenTest : public ::testing::Test {
         return true;
     }
 
-    FarmBWorld w;
-    AnimalPenSettings settings;
+    PenMachineWorld w;
+    scenes::AnimalPenSettings settings;
     AnimalController* pen = nullptr;
 };
 
@@ -115,13 +115,13 @@ TEST(AnimalPenMissionTest, WaitLengthAndOffersFollowTheMission) {
     };
     for (const Case c : {Case{2, 2.0f, true}, Case{3, 2.0f, false}, Case{4, 120.0f, false}}) {
         SCOPED_TRACE(c.mission);
-        FarmBWorld fresh;
+        PenMachineWorld fresh;
         AnimalController* p = nullptr;
         fresh.Build([&] {
             PlayerPrefSave::SetIdMissionCurrent(c.mission);
-            AnimalPenSettings s;
+            scenes::AnimalPenSettings s;
             s.position = kPenAt;
-            p = &BuildAnimalPen(nullptr, s);
+            p = &scenes::BuildAnimalPen(nullptr, s);
         });
         fresh.WaitZonesOpen();
         PlayerPrefSave::ChangeTotalProduct(kProductWheat, 3);

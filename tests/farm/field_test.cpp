@@ -12,8 +12,8 @@
 #include "engine/runtime.h"
 #include "engine/ui/image.h"
 #include "farm/item_on_field.h"
-#include "scenes/farm_a_builders.h"
-#include "support/farm_a_fixture.h"
+#include "scenes/field_tree_builders.h"
+#include "support/field_tree_fixture.h"
 
 namespace kestra {
 namespace {
@@ -34,7 +34,7 @@ class FieldTest : public ::testing::Test {
         settings.isTut = isTut;
         settings.plotTutorial = std::move(plotTut);
         PlayerPrefSave::SetIdMissionCurrent(mission);
-        farm.Build([this] { field = &BuildCropField(nullptr, settings); });
+        farm.Build([this] { field = &scenes::BuildCropField(nullptr, settings); });
     }
 
     Vector3 PlotAt(int i) const {
@@ -58,8 +58,8 @@ class FieldTest : public ::testing::Test {
         return farm.world.store().GetString(PositionKey(name, at.x, at.z));
     }
 
-    testing::FarmAWorld farm;
-    CropFieldSettings settings;
+    testing::FieldTreeWorld farm;
+    scenes::CropFieldSettings settings;
     FieldController* field = nullptr;
 };
 
@@ -246,10 +246,10 @@ TEST_F(FieldTest, GrowthIsShortAndOffersNothingBeforeMissionTwo) {
     } cases[] = {{0, 2.0f, false}, {1, 2.0f, false}, {2, 30.0f, true}, {5, 30.0f, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mission);
-        testing::FarmAWorld fresh;
+        testing::FieldTreeWorld fresh;
         PlayerPrefSave::SetIdMissionCurrent(c.mission);
         FieldController* f = nullptr;
-        fresh.Build([&] { f = &BuildCropField(nullptr, settings); });
+        fresh.Build([&] { f = &scenes::BuildCropField(nullptr, settings); });
         fresh.MoveFarmer(Vector3(0, 0, -2.3f));
         fresh.Press(AllActionPlayer::Seed);
         for (ItemOnField* item : f->ListItemOnField)
@@ -314,11 +314,11 @@ TEST_F(FieldTest, GrowingFieldResumesLessTheTimeAway) {
                  {-60, false, 200.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.away);
-        testing::FarmAWorld f;
+        testing::FieldTreeWorld f;
         PlayerPrefSave::SetIdMissionCurrent(3);
         settings.idProduct = kPeach;
         FieldController* fc = nullptr;
-        f.Build([&] { fc = &BuildCropField(nullptr, settings); });
+        f.Build([&] { fc = &scenes::BuildCropField(nullptr, settings); });
         f.MoveFarmer(Vector3(0, 0, -2.3f));
         f.Press(AllActionPlayer::Seed);
         for (ItemOnField* item : fc->ListItemOnField)

@@ -13,14 +13,14 @@
 #include "farm/item_ui_machine.h"
 #include "farm/machine_controller.h"
 #include "farm/ui_machine.h"
-#include "scenes/farm_b_builders.h"
-#include "support/farm_b_fixture.h"
+#include "scenes/pen_machine_builders.h"
+#include "support/pen_machine_fixture.h"
 #include "ui/base_ui.h"
 
 namespace kestra {
 namespace {
 
-using testing::FarmBWorld;
+using testing::PenMachineWorld;
 
 const engine::Vector3 kMachineAt{-12.0f, 0.0f, 20.0f};
 const engine::Vector3 kZone{-12.0f, 0.0f, 16.5f};
@@ -37,10 +37,10 @@ class MachinePanelTest : public ::testing::Test {
         w.Build([this, mission, level] {
             PlayerPrefSave::SetIdMissionCurrent(mission);
             PlayerPrefSave::SetLevelCurrent(level);
-            MachineSettings s;
+            scenes::MachineSettings s;
             s.position = kMachineAt;
             s.slots = {{kProductBread, {{kProductWheat, 3}}}, {kCheese, {}}};
-            machine = &BuildMachine(nullptr, s);
+            machine = &scenes::BuildMachine(nullptr, s);
         });
         w.WaitZonesOpen();
         w.farm.MoveFarmer(kZone);
@@ -65,7 +65,7 @@ class MachinePanelTest : public ::testing::Test {
     }
     void Refresh() { w.world().Advance(0.11); }
 
-    FarmBWorld w;
+    PenMachineWorld w;
     MachineController* machine = nullptr;
     UIMachine* panel = nullptr;
     ItemUIMachine* row0 = nullptr;
@@ -212,7 +212,7 @@ TEST_F(MachinePanelTest, TooFewGemsShowsTheNoticeAndChangesNothing) {
     row1->btnProduce->onClick.Invoke();
     Refresh();
     row1->btnUseGem->onClick.Invoke();
-    EXPECT_EQ(w.notice->text, FarmBWorld::Text(52));
+    EXPECT_EQ(w.notice->text, PenMachineWorld::Text(52));
     EXPECT_FALSE(w.notice->text.empty());
     EXPECT_DOUBLE_EQ(PlayerPrefSave::Gem(), 2.0);
     EXPECT_GT(machine->time, 170.0f);

@@ -16,15 +16,15 @@
 #include "engine/services.h"
 #include "engine/store/key_value_store.h"
 #include "farm/machine_controller.h"
-#include "scenes/farm_b_builders.h"
-#include "support/farm_b_fixture.h"
+#include "scenes/pen_machine_builders.h"
 #include "support/kept_at_events.h"
+#include "support/pen_machine_fixture.h"
 
 namespace kestra {
 namespace {
 
-using testing::FarmBWorld;
 using testing::KeptAtEvents;
+using testing::PenMachineWorld;
 
 const engine::Vector3 kMachineAt{-12.0f, 0.0f, 20.0f};
 // The zone lies in front of the counter (towards -z).
@@ -39,12 +39,12 @@ struct MachineBench {
         w.Build([this, mission, before] {
             PlayerPrefSave::SetIdMissionCurrent(mission);
             if (before) before();
-            MachineSettings s;
+            scenes::MachineSettings s;
             s.position = kMachineAt;
             s.slots = {{kProductBread, {{kProductWheat, 3}}},
                        {kCheese, {{kProductMilk, 2}, {kProductWheat, 1}}},
                        {kPopcorn, {}}};
-            machine = &BuildMachine(nullptr, s);
+            machine = &scenes::BuildMachine(nullptr, s);
         });
     }
     StatusMachine Slot(int i) const { return machine->listProduce[static_cast<size_t>(i)].status; }
@@ -52,7 +52,7 @@ struct MachineBench {
         return machine->GetValueStringFollowPosition("statusProduct" + std::to_string(i), "");
     }
 
-    FarmBWorld w;
+    PenMachineWorld w;
     MachineController* machine = nullptr;
 };
 
@@ -68,7 +68,7 @@ class MachineTest : public ::testing::Test {
     }
 
     std::unique_ptr<MachineBench> b = std::make_unique<MachineBench>();
-    FarmBWorld& w = b->w;
+    PenMachineWorld& w = b->w;
     MachineController*& machine = b->machine;
 };
 

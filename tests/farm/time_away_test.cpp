@@ -20,16 +20,16 @@
 #include "farm/machine_controller.h"
 #include "farm/tree_controller.h"
 #include "farm/ui_machine.h"
-#include "scenes/farm_a_builders.h"
-#include "scenes/farm_b_builders.h"
-#include "support/farm_b_fixture.h"
+#include "scenes/field_tree_builders.h"
+#include "scenes/pen_machine_builders.h"
 #include "support/kept_at_events.h"
+#include "support/pen_machine_fixture.h"
 
 namespace kestra {
 namespace {
 
 using engine::Vector3;
-using testing::FarmBWorld;
+using testing::PenMachineWorld;
 
 constexpr int kApple = 5;  // 180 s
 const Vector3 kFieldAt{0.0f, 0.0f, 0.0f};
@@ -45,18 +45,18 @@ struct Kind {
     bool takesTimeAway;
     bool loadsLater;  // machines load their save 1.5 s after their first frame
     std::function<BaseFarm*()> build;
-    std::function<void(FarmBWorld&, BaseFarm&)> start;
+    std::function<void(PenMachineWorld&, BaseFarm&)> start;
     std::function<bool(BaseFarm&)> counting;
 };
 
 const Kind kKinds[] = {
     {"crop field of wheat", 30.0f, true, false,
      [] {
-         CropFieldSettings s;
+         scenes::CropFieldSettings s;
          s.position = kFieldAt;
-         return &BuildCropField(nullptr, s);
+         return &scenes::BuildCropField(nullptr, s);
      },
-     [](FarmBWorld& w, BaseFarm& obj) {
+     [](PenMachineWorld& w, BaseFarm& obj) {
          auto& field = static_cast<FieldController&>(obj);
          w.farm.MoveFarmer(kFieldAt + Vector3(0, 0, -2.3f));
          ASSERT_TRUE(w.farm.Press(AllActionPlayer::Seed));
@@ -69,11 +69,11 @@ const Kind kKinds[] = {
      }},
     {"hen house", 120.0f, true, false,
      [] {
-         AnimalPenSettings s;
+         scenes::AnimalPenSettings s;
          s.position = kPenAt;
-         return &BuildAnimalPen(nullptr, s);
+         return &scenes::BuildAnimalPen(nullptr, s);
      },
-     [](FarmBWorld& w, BaseFarm& obj) {
+     [](PenMachineWorld& w, BaseFarm& obj) {
          w.WaitZonesOpen();
          PlayerPrefSave::ChangeTotalProduct(kProductWheat, 3);
          static_cast<AnimalController&>(obj).FeedAnimal();
@@ -83,23 +83,23 @@ const Kind kKinds[] = {
      }},
     {"apple tree", 180.0f, false, false,
      [] {
-         FruitTreeSettings s;
+         scenes::FruitTreeSettings s;
          s.position = kTreeAt;
          s.idProduct = kApple;
-         return &BuildFruitTree(nullptr, s);
+         return &scenes::BuildFruitTree(nullptr, s);
      },
      // A new tree starts growing on its first frame.
-     [](FarmBWorld&, BaseFarm&) {},
+     [](PenMachineWorld&, BaseFarm&) {},
      [](BaseFarm& obj) {
          return static_cast<TreeController&>(obj).statusTree == StatusTree::growing;
      }},
     {"bakery", 60.0f, true, true,
      [] {
-         MachineSettings s;
+         scenes::MachineSettings s;
          s.position = kMachineAt;
-         return &BuildMachine(nullptr, s);
+         return &scenes::BuildMachine(nullptr, s);
      },
-     [](FarmBWorld& w, BaseFarm& obj) {
+     [](PenMachineWorld& w, BaseFarm& obj) {
          w.WaitZonesOpen();
          PlayerPrefSave::ChangeTotalProduct(kProductWheat, 3);
          static_cast<MachineController&>(obj).GetMaterialAndProduce(0);
@@ -141,7 +141,7 @@ class Bench {
     // What a restart or a resume should leave of `left` seconds after `away` seconds away.
     float After(float left, float away) const { return kind_.takesTimeAway ? left - away : left; }
 
-    FarmBWorld w;
+    PenMachineWorld w;
     BaseFarm* obj = nullptr;
 
   private:
@@ -222,11 +222,11 @@ TEST(TimeAway, ASavedTimeBeyondTheFullCountdownResumesWithTheFullTime) {
 struct SpeedUp {
     const char* name;
     double gemChange;
-    std::function<bool(FarmBWorld&, BaseFarm&)> take;
+    std::function<bool(PenMachineWorld&, BaseFarm&)> take;
 };
 
-std::function<bool(FarmBWorld&, BaseFarm&)> PressAt(Vector3 zone, AllActionPlayer button) {
-    return [zone, button](FarmBWorld& w, BaseFarm&) {
+std::function<bool(PenMachineWorld&, BaseFarm&)> PressAt(Vector3 zone, AllActionPlayer button) {
+    return [zone, button](PenMachineWorld& w, BaseFarm&) {
         w.farm.MoveFarmer(zone);
         return w.farm.Press(button);
     };
@@ -243,7 +243,7 @@ const SpeedUp kSpeedUps[][2] = {
     {{"gems", -2.0, PressAt(kTreeAt + Vector3(0, 0, -1.5f), AllActionPlayer::ReduceTimeFruitGem)},
      {"video", 0.0, PressAt(kTreeAt + Vector3(0, 0, -1.5f), AllActionPlayer::ReduceTimeFruitAds)}},
     {{"gems", -1.0,
-      [](FarmBWorld& w, BaseFarm&) {
+      [](PenMachineWorld& w, BaseFarm&) {
           PlayerPrefSave::SetLevelCurrent(7);  // the panel's bread row unlocked
           w.farm.MoveFarmer(kMachineAt + Vector3(0, 0, -3.5f));
           w.world().Advance(0.11);  // the row's refresh prices the running slot
@@ -254,7 +254,7 @@ const SpeedUp kSpeedUps[][2] = {
       }},
      // Machines have no video; a control bound to UseGem does the same.
      {"UseGem", 0.0,
-      [](FarmBWorld&, BaseFarm& machine) {
+      [](PenMachineWorld&, BaseFarm& machine) {
           static_cast<MachineController&>(machine).UseGem();
           return true;
       }}},
@@ -294,7 +294,7 @@ TEST(TimeAway, ASpeedUpAndItsGemsReachTheSaveTogether) {
 }
 
 // Game time and the wall clock moving together, as in play.
-void PlayWithTheClock(FarmBWorld& w, double seconds) {
+void PlayWithTheClock(PenMachineWorld& w, double seconds) {
     constexpr double kStep = 0.05;
     for (double t = 0.0; t < seconds - 1e-9; t += kStep) {
         w.world().Advance(kStep);

@@ -16,8 +16,8 @@
 #include "farm/acceleration_fruit.h"
 #include "presentation/scr_pool.h"
 #include "presentation/tree_grow_up.h"
-#include "scenes/farm_a_builders.h"
-#include "support/farm_a_fixture.h"
+#include "scenes/field_tree_builders.h"
+#include "support/field_tree_fixture.h"
 
 namespace kestra {
 namespace {
@@ -36,7 +36,7 @@ class TreeTest : public ::testing::Test {
         settings.position = kTreeAt;
         settings.idProduct = kApple;
         settings.fruitCount = 5;
-        farm.Build([this] { tree = &BuildFruitTree(nullptr, settings); });
+        farm.Build([this] { tree = &scenes::BuildFruitTree(nullptr, settings); });
     }
     // Beside the trunk, inside the zone.
     Vector3 Zone() const { return kTreeAt + Vector3(0, 0, -1.5f); }
@@ -56,8 +56,8 @@ class TreeTest : public ::testing::Test {
         return n;
     }
 
-    testing::FarmAWorld farm;
-    FruitTreeSettings settings;
+    testing::FieldTreeWorld farm;
+    scenes::FruitTreeSettings settings;
     TreeController* tree = nullptr;
 };
 

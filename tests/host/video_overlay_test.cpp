@@ -52,7 +52,7 @@ class VideoOverlayTest : public ::testing::Test {
             under.AddComponent<engine::Image>();
             under.AddComponent<engine::Button>().onClick.AddPersistentListener(
                 [this] { ++clicksUnder; });
-            overlay = &BuildVideoOverlay(nullptr, host);
+            overlay = &scenes::BuildVideoOverlay(nullptr, host);
         });
         world.Frames(1);
     }
@@ -186,7 +186,7 @@ TEST_F(VideoOverlayTest, TheGameIsSilentWhileTheAdvertPlays) {
     AudioManager* audio = nullptr;
     {
         engine::LifecycleHold hold;
-        audio = &BuildAudioManager();
+        audio = &scenes::BuildAudioManager();
     }
     world.Advance(AudioManager::kSilentStart + 0.5);
     ASSERT_FALSE(audio->sourceMusic->mute);

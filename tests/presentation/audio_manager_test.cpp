@@ -29,7 +29,7 @@ const std::string kTap = "2_tap";
 class AudioTest : public ::testing::Test {
   protected:
     void Build() {
-        world.Build([this] { audio = &BuildAudioManager(); });
+        world.Build([this] { audio = &scenes::BuildAudioManager(); });
         world.Frames(1);
     }
     engine::AudioMixer& mixer() { return engine::AudioMixer::Get(); }
@@ -139,10 +139,10 @@ class SettingsTest : public AudioTest {
   protected:
     void BuildPanel() {
         world.Build([this] {
-            audio = &BuildAudioManager();
+            audio = &scenes::BuildAudioManager();
             engine::GameObject& root = engine::CreateUIObject("Canvas");
             root.AddComponent<engine::Canvas>();
-            panel = &BuildSettingsPanel(*root.GetComponent<engine::Canvas>());
+            panel = &scenes::BuildSettingsPanel(*root.GetComponent<engine::Canvas>());
         });
         world.Frames(1);
     }

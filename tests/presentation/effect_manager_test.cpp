@@ -283,7 +283,7 @@ TEST_F(EffectTest, ProductPopSendsOneIconPerShowing) {
     engine::GameObject& plot = engine::CreateGameObject("Plot");
     plot.transform().SetPosition(Vector3(3, 0, 1));
     auto& mixer = engine::AudioMixer::Get();
-    BuildAudioManager();
+    scenes::BuildAudioManager();
     p.world.Frames(1);
     const std::string pop = "20_pop";
 

@@ -76,7 +76,7 @@ TEST_F(LocalizationTest, NumberedTextsFollowThePlayersLanguageAtEveryStart) {
         PlayerPrefSave::SetIdLanguage(c.storedNumberBefore);
         LocalizationManager::Reset();
         world.Restart();  // a fresh start on the same save
-        LanguageManager& manager = BuildLanguageManager(nullptr, ShippedData());
+        LanguageManager& manager = scenes::BuildLanguageManager(nullptr, ShippedData());
         EXPECT_EQ(LanguageManager::instance, &manager);
         EXPECT_EQ(PlayerPrefSave::IdLanguage(), c.number);
         EXPECT_EQ(manager.GetValueLanguage(kTextNotEnoughGems), *c.text);
@@ -88,7 +88,7 @@ TEST_F(LocalizationTest, NumberedTextsFollowThePlayersLanguageAtEveryStart) {
 
 TEST_F(LocalizationTest, ChangingTheLanguageSwitchesTheNumberedTextsAtOnce) {
     const ItemLanguage& row = ShippedData().language.data.at(kTextNotEnoughGems);
-    LanguageManager& manager = BuildLanguageManager(nullptr, ShippedData());
+    LanguageManager& manager = scenes::BuildLanguageManager(nullptr, ShippedData());
     LocalizationManager& keyed = LocalizationManager::GetInstance();
     keyed.setLang("en");
     EXPECT_EQ(manager.GetValueLanguage(kTextNotEnoughGems), row.eng);
@@ -116,8 +116,8 @@ TEST_F(LocalizationTest, DesktopReadsTheDeviceLanguageFromTheLocale) {
 }
 
 TEST_F(LocalizationTest, ASecondLanguageManagerGoesAway) {
-    LanguageManager& first = BuildLanguageManager(nullptr, ShippedData());
-    LanguageManager& second = BuildLanguageManager(nullptr, ShippedData());
+    LanguageManager& first = scenes::BuildLanguageManager(nullptr, ShippedData());
+    LanguageManager& second = scenes::BuildLanguageManager(nullptr, ShippedData());
     world.Frames(1);
     EXPECT_EQ(LanguageManager::instance, &first);
     (void)second;

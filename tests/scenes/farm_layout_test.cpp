@@ -17,7 +17,7 @@
 #include "farm/animal_controller.h"
 #include "farm/base_farm.h"
 #include "farm/item_on_field.h"
-#include "scenes/farm_a_builders.h"
+#include "scenes/field_tree_builders.h"
 #include "support/test_world.h"
 #include "world/unlock_item.h"
 
@@ -75,9 +75,9 @@ TEST_F(FarmLayoutTest, EveryTimerShowsTheTimeLeftOfItsOwnCountdown) {
     for (BaseFarm* obj : farm.root->GetComponentsInChildren<BaseFarm>(true)) {
         if (dynamic_cast<ItemOnField*>(obj) != nullptr) continue;
         SCOPED_TRACE(obj->gameObject().name());
-        const auto labels = obj->gameObject().GetComponentsInChildren<TimerLabel>(true);
+        const auto labels = obj->gameObject().GetComponentsInChildren<scenes::TimerLabel>(true);
         ASSERT_EQ(labels.size(), 1u);
-        TimerLabel* label = labels[0];
+        scenes::TimerLabel* label = labels[0];
         ASSERT_NE(label->text, nullptr);
         // Shown as the countdown shows it, on a plot that is open.
         for (engine::Transform* t = &label->transform(); t != nullptr; t = t->parent())

@@ -37,15 +37,15 @@ void HudWorld::Build(std::function<void()> extra) {
             gm->player = &farmer->transform();
             gm->objArrow = arrow3D;
         }
-        canvas = &BuildHudCanvas();
-        shop = &BuildGemShop(*canvas);
-        MainHudSettings settings;
+        canvas = &scenes::BuildHudCanvas();
+        shop = &scenes::BuildGemShop(*canvas);
+        scenes::MainHudSettings settings;
         settings.gemShop = shop;
-        hud = &BuildMainHud(*canvas, settings);
-        noti = &BuildNotice(*canvas);
-        levelUp = &BuildLevelUpPopup(*canvas);
-        mission = &BuildMissionPanel(*canvas);
-        rewards = BuildRewardPopups(*canvas);
+        hud = &scenes::BuildMainHud(*canvas, settings);
+        noti = &scenes::BuildNotice(*canvas);
+        levelUp = &scenes::BuildLevelUpPopup(*canvas);
+        mission = &scenes::BuildMissionPanel(*canvas);
+        rewards = scenes::BuildRewardPopups(*canvas);
 
         auto& bus = Observer::EventDispatcher::Instance();
         bus.RegisterListener(EventID::ViewCameraFollowName,

@@ -39,7 +39,7 @@ class HudWorld {
     NotiManager* noti = nullptr;
     UILevelUp* levelUp = nullptr;
     UIMission* mission = nullptr;
-    RewardPopups rewards;
+    scenes::RewardPopups rewards;
     UIGemShop* shop = nullptr;
     GameManager* gm = nullptr;
     engine::GameObject* farmer = nullptr;

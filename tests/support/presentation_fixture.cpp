@@ -68,7 +68,7 @@ void PresentationWorld::Build() {
         hud->iconExp = iconExp;
         hud->iconGem = iconGem;
 
-        fx = &BuildEffectManager(*canvas, nullptr, &ShippedData());
+        fx = &scenes::BuildEffectManager(*canvas, nullptr, &ShippedData());
     });
     world.Frames(1);
 }

@@ -74,26 +74,26 @@ void TradeWorld::BuildManagers() {
 }
 
 void TradeWorld::AddBoard() {
-    board = &BuildOrderBoardPanel(*canvas);
+    board = &scenes::BuildOrderBoardPanel(*canvas);
     // The game's board is wired to the controller on its own canvas; here the wallet stands
     // apart from the canvas.
     if (UIController::instance != nullptr) UIController::instance->UIOder = board;
-    OderHouseSettings s;
+    scenes::OderHouseSettings s;
     s.position = engine::Vector3(-10, 0, 10);
-    oderHouse = &BuildOderHouse(nullptr, s);
+    oderHouse = &scenes::BuildOderHouse(nullptr, s);
 }
 
 void TradeWorld::AddStorage() {
-    storage = &BuildStoragePanel(*canvas);
-    StorageHouseSettings s;
+    storage = &scenes::BuildStoragePanel(*canvas);
+    scenes::StorageHouseSettings s;
     s.position = engine::Vector3(10, 0, 10);
-    storageHouse = &BuildStorageHouse(nullptr, s);
+    storageHouse = &scenes::BuildStorageHouse(nullptr, s);
 }
 
 void TradeWorld::AddCustomers(const std::vector<engine::Vector3>& spawns,
                               const std::vector<engine::Vector3>& spots) {
-    customers = &BuildCustomerManager(nullptr, spawns, spots);
-    customerPanel = &BuildCustomerPanel(*canvas);
+    customers = &scenes::BuildCustomerManager(nullptr, spawns, spots);
+    customerPanel = &scenes::BuildCustomerPanel(*canvas);
 }
 
 void TradeWorld::Listen() {

@@ -40,10 +40,10 @@ GameManager& MakeGameManager(engine::Transform* player) {
 }
 
 PlayerController& SpawnFarmer(const engine::Vector3& position, Joystick* joystick) {
-    FarmerSettings s;
+    scenes::FarmerSettings s;
     s.position = position;
     s.joystick = joystick;
-    return BuildFarmer(nullptr, s);
+    return scenes::BuildFarmer(nullptr, s);
 }
 
 engine::Collider* ZoneOf(const engine::GameObject& obj) {

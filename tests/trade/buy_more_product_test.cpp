@@ -14,15 +14,15 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "farm/machine_controller.h"
-#include "scenes/farm_b_builders.h"
-#include "support/farm_b_fixture.h"
+#include "scenes/pen_machine_builders.h"
+#include "support/pen_machine_fixture.h"
 #include "trade/ui_buy_more_product.h"
 #include "ui/base_ui.h"
 
 namespace kestra {
 namespace {
 
-using testing::FarmBWorld;
+using testing::PenMachineWorld;
 
 TEST(BuyMoreGemPriceTest, WholeExperiencePerBatchUnitTimesCountWithinBounds) {
     struct Case {
@@ -70,7 +70,7 @@ class BuyMoreTest : public ::testing::Test {
     }
     bool Open() const { return popup->popup->canvasGroup->interactable; }
 
-    FarmBWorld w;
+    PenMachineWorld w;
     UIBuyMoreProduct* popup = nullptr;
 };
 
@@ -108,7 +108,7 @@ TEST_F(BuyMoreTest, TooFewGemsBuysNothingAndCloses) {
     EXPECT_DOUBLE_EQ(PlayerPrefSave::Gem(), 13.0);
     EXPECT_EQ(PlayerPrefSave::GetTotalProduct(kProductWheat), 0);
     EXPECT_EQ(done, 0);
-    EXPECT_EQ(w.notice->text, FarmBWorld::Text(52));
+    EXPECT_EQ(w.notice->text, PenMachineWorld::Text(52));
     EXPECT_FALSE(Open());
 }
 
@@ -125,10 +125,10 @@ TEST_F(BuyMoreTest, AdvertisementBuysForNoGemsAndTheLatestRequestWins) {
 }
 
 TEST_F(BuyMoreTest, MachineRequestAddsTheShortfallAndStartsNothing) {
-    MachineSettings s;
+    scenes::MachineSettings s;
     s.position = {-12, 0, 20};
     s.slots = {{kProductBread, {{kProductWheat, 3}}}};
-    MachineController& machine = BuildMachine(nullptr, s);
+    MachineController& machine = scenes::BuildMachine(nullptr, s);
     w.world().Advance(1.6);
     PlayerPrefSave::ChangeTotalProduct(kProductWheat, 1);
     machine.GetMaterialAndProduce(0);

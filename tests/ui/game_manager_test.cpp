@@ -7,7 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "presentation/scr_pool.h"
-#include "scenes/farm_b_builders.h"
+#include "scenes/pen_machine_builders.h"
 #include "support/test_world.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
@@ -21,9 +21,9 @@ class GameManagerTest : public ::testing::Test {
         PlayerPrefSave::SetLevelCurrent(level);
         world.Build([this] {
             player = &engine::CreateGameObject("Farmer");
-            GameManagerSettings s;
+            scenes::GameManagerSettings s;
             s.player = &player->transform();
-            gm = &BuildGameManager(nullptr, s);
+            gm = &scenes::BuildGameManager(nullptr, s);
         });
         world.Frames(1);
     }
@@ -64,7 +64,7 @@ TEST_F(GameManagerTest, FirstFrameForgetsCopiesOfAnEarlierScene) {
         SCR_Pool::GetFreeObject(templ);
     });
     ASSERT_FALSE(SCR_Pool::entries().empty());
-    world.Build([this] { gm = &BuildGameManager(nullptr, {}); });
+    world.Build([this] { gm = &scenes::BuildGameManager(nullptr, {}); });
     world.Frames(1);
     EXPECT_TRUE(SCR_Pool::entries().empty());
 }

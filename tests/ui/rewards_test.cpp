@@ -34,7 +34,7 @@ class Chest : public ::testing::Test {
         hud.Build([this] {
             hud.farmer->AddComponent<engine::CharacterController>();
             hud.farmer->transform().SetPosition(Vector3(30, 0, 30));
-            chest = &BuildChest(nullptr, Vector3(0, 0, 0));
+            chest = &scenes::BuildChest(nullptr, Vector3(0, 0, 0));
         });
     }
     void Walk(const Vector3& to) {
@@ -158,7 +158,7 @@ TEST_F(Rewards, GemPacksAddTheirGemsAtOnce) {
 TEST(GemShop, TheLargestPackStartsAGemStreamOfThirtyFive) {
     HudWorld hud;
     EffectManager* effects = nullptr;
-    hud.Build([&] { effects = &BuildEffectManager(*hud.canvas); });
+    hud.Build([&] { effects = &scenes::BuildEffectManager(*hud.canvas); });
     ASSERT_NE(effects->gemFxUI, nullptr);
     auto* stream = effects->gemFxUI->GetComponentInChildren<engine::ParticleSystem>(true);
     ASSERT_NE(stream, nullptr);

@@ -87,7 +87,7 @@ TEST(LevelUpCards, EachCardNamesWhatOpenedInThePlayersLanguage) {
         engine::SystemLanguage::SetOverride(std::string(device));
         HudWorld hud;
         LanguageManager* language = nullptr;
-        hud.Build([&] { language = &BuildLanguageManager(nullptr, hud.data); });
+        hud.Build([&] { language = &scenes::BuildLanguageManager(nullptr, hud.data); });
         ASSERT_EQ(hud.data.dataLevelUp[4].productName, "New!");
         PlayerPrefSave::SetLevelCurrent(3);
         PlayerPrefSave::SetExpCurrent(0);

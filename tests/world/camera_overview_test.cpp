@@ -31,7 +31,7 @@ class CameraTest : public ::testing::Test {
             gm = &MakeGameManager(&player->transform());
             target = &engine::CreateGameObject("Target");
             target->transform().SetPosition({10, 0, 20});
-            director = &BuildCameraRig(nullptr, player->transform());
+            director = &scenes::BuildCameraRig(nullptr, player->transform());
         });
         world.Frames(1);
     }

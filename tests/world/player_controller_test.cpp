@@ -28,7 +28,7 @@ class FarmerTest : public ::testing::Test {
     void SetUp() override {
         world.Build([this]() {
             engine::Canvas& canvas = MakeTestCanvas();
-            joystick = &BuildJoystick(canvas);
+            joystick = &scenes::BuildJoystick(canvas);
             farmer = &SpawnFarmer({0, 0, 0}, joystick);
             gm = &MakeGameManager(&farmer->transform());
             engine::GameObject& panelObj = engine::CreateUIObject("Panel", &canvas.transform());

@@ -30,8 +30,8 @@ class ActionPanelTest : public ::testing::Test {
     void SetUp() override {
         world.Build([this]() {
             engine::Canvas& canvas = MakeTestCanvas();
-            panel = &BuildActionPanel(canvas);
-            tree = &BuildTreePanel(canvas);
+            panel = &scenes::BuildActionPanel(canvas);
+            tree = &scenes::BuildTreePanel(canvas);
         });
         // Panels that start hidden fade out once at start; let that end.
         world.Advance(0.6);

@@ -25,7 +25,7 @@ namespace {
 class PlotTest : public ::testing::Test {
   protected:
     // Wallet, farmer away from the plot, the working object and the plot.
-    void BuildWorld(PlotSettings settings) {
+    void BuildWorld(scenes::PlotSettings settings) {
         world.Build([this, settings]() mutable {
             MakeWallet();
             farmer = &SpawnFarmer({0, 0, -20});
@@ -34,7 +34,7 @@ class PlotTest : public ::testing::Test {
             working->transform().SetPosition(settings.position);
             working->AddComponent<engine::MeshRenderer>();
             settings.objUnlock = working;
-            plot = &BuildUnlockPlot(nullptr, settings);
+            plot = &scenes::BuildUnlockPlot(nullptr, settings);
             Listen();
         });
         world.Frames(2);
@@ -87,8 +87,8 @@ class PlotTest : public ::testing::Test {
     double lastGold = 0;
 };
 
-PlotSettings Plot(const std::string& name, float price, int levelUnlock = 1) {
-    PlotSettings s;
+scenes::PlotSettings Plot(const std::string& name, float price, int levelUnlock = 1) {
+    scenes::PlotSettings s;
     s.name = name;
     s.position = {10, 0, 10};
     s.price = price;
@@ -244,7 +244,7 @@ TEST_F(PlotTest, CustomersWalkAroundTheNewBuilding) {
 
 TEST_F(PlotTest, TutorialPlotIsOpenFromTheFirstFrameWithoutPayment) {
     SetGold(1000);
-    PlotSettings s = Plot("Field_Tut", 250);
+    scenes::PlotSettings s = Plot("Field_Tut", 250);
     s.isTut = true;
     BuildWorld(s);
     EXPECT_TRUE(Unlocked());

@@ -1,4 +1,4 @@
-#include "scenes/farm_a_builders.h"
+#include "scenes/field_tree_builders.h"
 
 #include "scenes/builder_kit.h"
 
@@ -19,12 +19,9 @@
 #include "farm/item_on_field.h"
 #include "farm/tree_controller.h"
 
-namespace kestra {
+namespace kestra::scenes {
 
 namespace {
-
-using scenes::AddMesh;
-using scenes::Part;
 
 using engine::Color;
 using engine::GameObject;
@@ -34,7 +31,7 @@ using engine::PrimitiveShape;
 using engine::Vector2;
 using engine::Vector3;
 
-using namespace scenes::palette::crops;
+using namespace palette::crops;
 
 // A timer bar floating above an object: the back plate, and the fill whose Image the game sets.
 GameObject& BuildTimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
@@ -281,4 +278,4 @@ TreeController& BuildFruitTree(engine::Transform* parent, const FruitTreeSetting
     return tree;
 }
 
-}  // namespace kestra
+}  // namespace kestra::scenes

@@ -8,7 +8,7 @@
 
 #include "core/messages.h"
 #include "engine/math.h"
-#include "support/farm_a_fixture.h"
+#include "support/field_tree_fixture.h"
 
 namespace kestra::engine {
 class Canvas;
@@ -24,12 +24,12 @@ class UIMachine;
 
 namespace kestra::testing {
 
-// The farm world of FarmAWorld (data, wallet, host bridge, farmer, offers) plus what pens and
+// The farm world of FieldTreeWorld (data, wallet, host bridge, farmer, offers) plus what pens and
 // machines reach for: a model template per product, the machine panel, the buy-more popup and
 // the notice line, all on a canvas of the test's own.
-class FarmBWorld {
+class PenMachineWorld {
   public:
-    FarmAWorld farm;
+    FieldTreeWorld farm;
 
     void Build(std::function<void()> content);
     void RestartAfter(double awaySeconds) { farm.RestartAfter(awaySeconds); }

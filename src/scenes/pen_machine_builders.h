@@ -21,6 +21,10 @@ class GameManager;
 class UIBuyMoreProduct;
 class UIMachine;
 
+}  // namespace kestra
+
+namespace kestra::scenes {
+
 enum class AnimalKind { hen = 0, cow = 1 };
 
 struct AnimalPenSettings {
@@ -80,4 +84,4 @@ struct GameManagerSettings {
 
 GameManager& BuildGameManager(engine::Transform* parent, const GameManagerSettings& settings);
 
-}  // namespace kestra
+}  // namespace kestra::scenes

@@ -1,4 +1,4 @@
-#include "scenes/farm_b_builders.h"
+#include "scenes/pen_machine_builders.h"
 
 #include "scenes/builder_kit.h"
 
@@ -19,12 +19,12 @@
 #include "farm/animal_auto_move.h"
 #include "farm/item_ui_machine.h"
 #include "farm/ui_machine.h"
-#include "scenes/farm_a_builders.h"
+#include "scenes/field_tree_builders.h"
 #include "trade/ui_buy_more_product.h"
 #include "ui/base_ui.h"
 #include "ui/game_manager.h"
 
-namespace kestra {
+namespace kestra::scenes {
 
 using engine::Color;
 using engine::GameObject;
@@ -33,12 +33,11 @@ using engine::PrimitiveShape;
 using engine::Vector2;
 using engine::Vector3;
 
-using namespace scenes;
-using namespace scenes::workshop;
+using namespace workshop;
 
 namespace {
 
-using namespace scenes::palette::buildings;
+using namespace palette::buildings;
 
 // The timer above a pen or machine: a dark back and a fill bar following the Image's fill.
 GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
@@ -497,4 +496,4 @@ GameManager& BuildGameManager(engine::Transform* parent, const GameManagerSettin
     return gm;
 }
 
-}  // namespace kestra
+}  // namespace kestra::scenes

@@ -1,4 +1,4 @@
-#include "support/farm_a_fixture.h"
+#include "support/field_tree_fixture.h"
 
 #include <any>
 #include <utility>
@@ -19,12 +19,12 @@ namespace {
 const engine::Vector3 kAway{-40.0f, 0.0f, -40.0f};
 }
 
-FarmAWorld::FarmAWorld() = default;
-FarmAWorld::~FarmAWorld() {
+FieldTreeWorld::FieldTreeWorld() = default;
+FieldTreeWorld::~FieldTreeWorld() {
     closing_ = true;
 }
 
-void FarmAWorld::Build(std::function<void()> content) {
+void FieldTreeWorld::Build(std::function<void()> content) {
     content_ = std::move(content);
     world.Build([this] {
         // The clock moves between the quit and the next start, as it does for a player.
@@ -37,15 +37,15 @@ void FarmAWorld::Build(std::function<void()> content) {
     world.Frames(1);
 }
 
-void FarmAWorld::RestartAfter(double awaySeconds) {
+void FieldTreeWorld::RestartAfter(double awaySeconds) {
     StartAgain(awaySeconds, false);
 }
 
-void FarmAWorld::KillAndRestartAfter(double awaySeconds) {
+void FieldTreeWorld::KillAndRestartAfter(double awaySeconds) {
     StartAgain(awaySeconds, true);
 }
 
-void FarmAWorld::StartAgain(double awaySeconds, bool killed) {
+void FieldTreeWorld::StartAgain(double awaySeconds, bool killed) {
     pendingAway_ = awaySeconds;
     ClearRecords();
     panel.clear();
@@ -57,7 +57,7 @@ void FarmAWorld::StartAgain(double awaySeconds, bool killed) {
     world.Frames(1);
 }
 
-void FarmAWorld::BuildManagers() {
+void FieldTreeWorld::BuildManagers() {
     engine::LifecycleHold hold;
     engine::GameObject& data = engine::CreateGameObject("DataManager");
     data.AddComponent<DataManager>().SetData(ShippedData());
@@ -78,7 +78,7 @@ void FarmAWorld::BuildManagers() {
     gm.player = &body.transform();
 }
 
-void FarmAWorld::Listen() {
+void FieldTreeWorld::Listen() {
     auto& bus = Observer::EventDispatcher::Instance();
     bus.RegisterListener(EventID::OnShowUIAction,
                          Observer::Callback::Keyed(this, 1, [this](const std::any& p) {
@@ -117,23 +117,23 @@ void FarmAWorld::Listen() {
                          }));
 }
 
-void FarmAWorld::MoveFarmer(const engine::Vector3& position, int frames) {
+void FieldTreeWorld::MoveFarmer(const engine::Vector3& position, int frames) {
     farmer->transform().SetPosition(position);
     world.Frames(frames);
 }
 
-void FarmAWorld::SendFarmerAway(int frames) {
+void FieldTreeWorld::SendFarmerAway(int frames) {
     MoveFarmer(kAway, frames);
 }
 
-const MessageUIAction* FarmAWorld::Offer(AllActionPlayer button) const {
+const MessageUIAction* FieldTreeWorld::Offer(AllActionPlayer button) const {
     for (auto it = panel.rbegin(); it != panel.rend(); ++it) {
         if (it->actionPlayer == button) return &*it;
     }
     return nullptr;
 }
 
-bool FarmAWorld::Press(AllActionPlayer button) {
+bool FieldTreeWorld::Press(AllActionPlayer button) {
     const MessageUIAction* offer = Offer(button);
     if (offer == nullptr || !offer->action) return false;
     // The press may post new offers and change the panel under the record.
@@ -142,7 +142,7 @@ bool FarmAWorld::Press(AllActionPlayer button) {
     return true;
 }
 
-void FarmAWorld::Tap() {
+void FieldTreeWorld::Tap() {
     engine::Input& input = engine::Input::Get();
     input.InjectPointer(540, 960, true, true);
     world.Frames(1);
@@ -150,7 +150,7 @@ void FarmAWorld::Tap() {
     world.Frames(1);
 }
 
-void FarmAWorld::ClearRecords() {
+void FieldTreeWorld::ClearRecords() {
     posts.clear();
     tools.clear();
     exp.clear();
@@ -159,7 +159,7 @@ void FarmAWorld::ClearRecords() {
     productPosts = 0;
 }
 
-int FarmAWorld::MissionCount(int id) const {
+int FieldTreeWorld::MissionCount(int id) const {
     int n = 0;
     for (const MessageMission& m : missions) {
         if (m.id == id) n += m.count;

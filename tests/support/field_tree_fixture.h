@@ -18,10 +18,10 @@ namespace kestra::testing {
 // Builds what a farm object reaches for (data, wallet, host bridge, game manager with the
 // farmer) and records what it posts. The action panel is stood in for by `panel`, which
 // follows the offers as the real panel does: a close empties it, a lone offer replaces it.
-class FarmAWorld {
+class FieldTreeWorld {
   public:
-    FarmAWorld();
-    ~FarmAWorld();
+    FieldTreeWorld();
+    ~FieldTreeWorld();
 
     // The managers and the farmer, then `content`; Restart builds both again.
     void Build(std::function<void()> content);

@@ -1,4 +1,4 @@
-#include "support/farm_b_fixture.h"
+#include "support/pen_machine_fixture.h"
 
 #include <any>
 #include <utility>
@@ -13,12 +13,12 @@
 #include "engine/ui/text.h"
 #include "presentation/language_manager.h"
 #include "presentation/localization_manager.h"
-#include "scenes/farm_b_builders.h"
+#include "scenes/pen_machine_builders.h"
 #include "ui/noti_manager.h"
 
 namespace kestra::testing {
 
-std::string FarmBWorld::Text(int id) {
+std::string PenMachineWorld::Text(int id) {
     const auto& rows = ShippedData().language.data;
     if (id < 0 || id >= static_cast<int>(rows.size())) return {};
     // In the player's language, as the game shows it.
@@ -27,14 +27,14 @@ std::string FarmBWorld::Text(int id) {
     return language == "zh" ? row.zh : language == "vi" ? row.vni : row.eng;
 }
 
-void FarmBWorld::Build(std::function<void()> content) {
+void PenMachineWorld::Build(std::function<void()> content) {
     farm.Build([this, content = std::move(content)] {
         BuildExtras();
         if (content) content();
     });
 }
 
-void FarmBWorld::BuildExtras() {
+void PenMachineWorld::BuildExtras() {
     buyRequests.clear();
     machineOpens.clear();
     {
@@ -63,8 +63,8 @@ void FarmBWorld::BuildExtras() {
         notice = &line.AddComponent<engine::Text>();
         line.AddComponent<NotiManager>().txtDes = notice;
     }
-    machinePanel = &BuildMachinePanel(*canvas);
-    buyMore = &BuildBuyMorePopup(*canvas);
+    machinePanel = &scenes::BuildMachinePanel(*canvas);
+    buyMore = &scenes::BuildBuyMorePopup(*canvas);
 
     auto& bus = Observer::EventDispatcher::Instance();
     bus.RegisterListener(EventID::OnBuyMoreProduct,

@@ -24,6 +24,10 @@ namespace kestra {
 
 class TreeController;
 
+}  // namespace kestra
+
+namespace kestra::scenes {
+
 // The world-space timer bar: a mesh bar that grows with the fill of the timer's Image, so the
 // countdown shows on the farm without a world-space canvas.
 class TimerBarFill : public engine::Component {
@@ -105,6 +109,4 @@ struct FruitTreeSettings {
 // close view, the timer bar and the zone.
 TreeController& BuildFruitTree(engine::Transform* parent, const FruitTreeSettings& settings);
 
-using scenes::LookParts;
-
-}  // namespace kestra
+}  // namespace kestra::scenes
