@@ -114,6 +114,7 @@ std::vector<ModelLook> LoadLooks(const std::string& path) {
                 pr.Fail("scale", "every axis must be above 0");
             }
             if (pr.Has("rotation")) part.rotation = pr.Vec3("rotation");
+            if (pr.Has("lid")) part.lid = pr.Bool("lid");
             pr.CheckNoOtherFields();
             look.parts.push_back(part);
         }
@@ -404,6 +405,7 @@ class FarmReader {
             p.foodNeed = r.Int("foodNeed", 1, kMaxQuantity);
             p.idProduct = Product(r, "product");
             p.position = r.Vec3("position");
+            p.look = References(data_).Look(r, "look");
             r.CheckNoOtherFields();
             farm.pens.push_back(std::move(p));
         }
@@ -413,6 +415,7 @@ class FarmReader {
             m.name = r.Text("name");
             m.plot = Plot(r);
             m.position = r.Vec3("position");
+            m.look = References(data_).Look(r, "look");
             const nlohmann::json& recipes = r.List("recipes", 1, kMaxMachineRecipes);
             r.CheckNoOtherFields();
             for (std::size_t k = 0; k < recipes.size(); ++k) {
@@ -492,10 +495,20 @@ class FarmReader {
 };
 
 void CheckLooksUsedByTheGame(const std::string& path, const GameData& data) {
-    for (std::string_view look : {kLookOrderHouse, kLookStorageHouse, kLookMainHouse}) {
+    for (std::string_view look :
+         {kLookOrderHouse, kLookStorageHouse, kLookMainHouse, kLookChest}) {
         if (data.FindLook(look) == nullptr) {
             FailDataFile(path, "look " + Quoted(look) + " is used by the farm but missing");
         }
+    }
+    // The chest on the farm opens: it needs a lid and a box under it.
+    const std::vector<LookPart>& chest = data.FindLook(kLookChest)->parts;
+    const auto lids = std::count_if(chest.begin(), chest.end(),
+                                    [](const LookPart& p) { return p.lid; });
+    if (lids == 0 || lids == static_cast<long>(chest.size())) {
+        FailDataFile(path, "look " + Quoted(kLookChest) +
+                               " needs parts with \"lid\": true (the lid that opens) and parts "
+                               "without (the box)");
     }
 }
 

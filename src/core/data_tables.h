@@ -46,6 +46,8 @@ struct LookPart {
     LookVec3 offset;
     LookVec3 scale{1.0f, 1.0f, 1.0f};
     LookVec3 rotation;  // degrees about x, y, z
+    // A part of the chest's lid, which the farm opens about its hinge; the icon shows it shut.
+    bool lid = false;
 };
 
 // A named look: the renderer builds world models from it and renders it into the icon atlas.
@@ -245,6 +247,8 @@ struct FarmPen {
     int foodNeed = 1;
     int idProduct = 0;
     LookVec3 position;
+    // The hut in the pen's back corner, in farm units; the pen's icon is the same look.
+    std::string look;
 };
 
 struct FarmMaterial {
@@ -261,6 +265,9 @@ struct FarmMachine {
     std::string name;
     FarmPlot plot;
     LookVec3 position;
+    // The building, in farm units on the footprint of the machine's solid box; the machine's
+    // icon is the same look.
+    std::string look;
     std::vector<FarmRecipe> recipes;  // one per panel row, in this order
 };
 
@@ -336,6 +343,8 @@ inline constexpr int kProductBread = 10;
 inline constexpr std::string_view kLookOrderHouse = "order_house";
 inline constexpr std::string_view kLookStorageHouse = "storage_house";
 inline constexpr std::string_view kLookMainHouse = "main_house";
+// The treasure chest, shut; its parts marked "lid" open on the farm.
+inline constexpr std::string_view kLookChest = "chest";
 // Plots the tutorial's missions name: the hen house is built in mission 2, the bakery in 4.
 inline constexpr std::string_view kPlotHenHouse = "HenHouse";
 inline constexpr std::string_view kPlotBakery = "Machine_Bakery";

@@ -274,6 +274,7 @@ void BuildPens(Transform& farm, const GameData& data, FarmObjects& out) {
         s.idProduct = p.idProduct;
         s.kind = p.animal == FarmAnimal::cow ? AnimalKind::cow : AnimalKind::hen;
         s.animalCount = p.animalCount;
+        s.hut = data.FindLook(p.look);
         AnimalController& pen = BuildAnimalPen(&farm, s);
         UnlockItem& plot =
             PlotFor(farm, p.plot, TypeUnlock::Animal, pen.gameObject(), s.position, {7.6f, 7.6f});
@@ -290,6 +291,7 @@ void BuildMachines(Transform& farm, const GameData& data, FarmObjects& out) {
         MachineSettings s;
         s.name = m.name;
         s.position = At(m.position);
+        s.look = data.FindLook(m.look);
         s.slots.clear();
         for (const FarmRecipe& recipe : m.recipes) {
             MachineSlotSettings slot;
@@ -324,7 +326,8 @@ void BuildTrade(Transform& farm, const GameData& data, FarmObjects& out) {
     storage.look = data.FindLook(kLookStorageHouse);
     BuildStorageHouse(&farm, storage);
 
-    BuildChest(&farm, Vector3(kFarLeft, 0, kRowStart - 2.0f));
+    // The loader makes sure the chest's look is there.
+    BuildChest(&farm, Vector3(kFarLeft, 0, kRowStart - 2.0f), *data.FindLook(kLookChest));
 
     // Waiting spots along the customers' road; the tutorial customer takes the fifth.
     for (float x : {-7.5f, -4.5f, -1.5f, 1.5f, 4.5f, 7.5f})

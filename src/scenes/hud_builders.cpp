@@ -437,33 +437,33 @@ UIGemShop& BuildGemShop(engine::Canvas& canvas) {
     return shop;
 }
 
-ChestOnMap& BuildChest(engine::Transform* parent, const Vector3& position) {
+ChestOnMap& BuildChest(engine::Transform* parent, const Vector3& position,
+                       const ModelLook& look) {
     engine::LifecycleHold hold;
     GameObject& root = engine::CreateGameObject("ChestOnMap", parent);
     root.transform().SetPosition(position);
     AddTriggerZone(root, Vector3(0, 1, 0), Vector3(4, 2, 4));
 
+    // The look is the chest shut (its icon); the lid's parts ride on the lid, which turns about
+    // its back edge: the lid's object sits on the hinge.
+    const Vector3 hinge(0, 0.9f, -0.5f);
+    std::vector<engine::MeshPart> box;
+    std::vector<engine::MeshPart> cover;
+    const std::vector<engine::MeshPart> parts = LookParts(look, 1.0f);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!look.parts[i].lid) {
+            box.push_back(parts[i]);
+            continue;
+        }
+        engine::MeshPart part = parts[i];
+        part.offset = part.offset - hinge;
+        cover.push_back(part);
+    }
     GameObject& body = engine::CreateGameObject("Chest", &root.transform());
-    auto& bodyMesh = body.AddComponent<engine::MeshRenderer>();
-    bodyMesh.parts = {
-        Part(engine::PrimitiveShape::Box, kWood, Vector3(0, 0.45f, 0), Vector3(1.6f, 0.9f, 1.0f)),
-        Part(engine::PrimitiveShape::Box, kHoney, Vector3(-0.55f, 0.45f, 0),
-             Vector3(0.14f, 0.94f, 1.04f)),
-        Part(engine::PrimitiveShape::Box, kHoney, Vector3(0.55f, 0.45f, 0),
-             Vector3(0.14f, 0.94f, 1.04f)),
-        Part(engine::PrimitiveShape::Box, kHoney, Vector3(0, 0.72f, 0.52f),
-             Vector3(0.22f, 0.26f, 0.06f)),
-    };
-    // The lid turns about its back edge: its object sits on the hinge, its mesh in front.
+    body.AddComponent<engine::MeshRenderer>().parts = std::move(box);
     GameObject& lid = engine::CreateGameObject("Lid", &body.transform());
-    lid.transform().SetLocalPosition(Vector3(0, 0.9f, -0.5f));
-    auto& lidMesh = lid.AddComponent<engine::MeshRenderer>();
-    lidMesh.parts = {
-        Part(engine::PrimitiveShape::Box, kWoodDark, Vector3(0, 0.15f, 0.5f),
-             Vector3(1.66f, 0.3f, 1.04f)),
-        Part(engine::PrimitiveShape::Box, kHoney, Vector3(0, 0.31f, 0.5f),
-             Vector3(0.16f, 0.04f, 1.06f)),
-    };
+    lid.transform().SetLocalPosition(hinge);
+    lid.AddComponent<engine::MeshRenderer>().parts = std::move(cover);
 
     auto& chest = root.AddComponent<ChestOnMap>();
     chest.chest = &body.transform();

@@ -13,6 +13,7 @@ class Transform;
 namespace kestra {
 
 class ChestOnMap;
+struct ModelLook;
 class NotiManager;
 class UIGemShop;
 class UILevelUp;
@@ -64,8 +65,9 @@ RewardPopups BuildRewardPopups(engine::Canvas& canvas);
 // The gem shop: four packs with their prices, buy buttons and the wait panel.
 UIGemShop& BuildGemShop(engine::Canvas& canvas);
 
-// A treasure chest from primitives: body ("Chest"), hinged lid ("Lid"), and a trigger zone on
-// the root.
-ChestOnMap& BuildChest(engine::Transform* parent, const engine::Vector3& position);
+// The treasure chest drawn from its look (in farm units): body ("Chest"), the look's lid parts on
+// the hinged lid ("Lid"), and a trigger zone on the root.
+ChestOnMap& BuildChest(engine::Transform* parent, const engine::Vector3& position,
+                       const ModelLook& look);
 
 }  // namespace kestra::scenes

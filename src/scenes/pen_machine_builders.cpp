@@ -312,6 +312,13 @@ AnimalController& BuildAnimalPen(engine::Transform* parent, const AnimalPenSetti
                   {1.4f, 0.3f, 0.5f})},
             true);
     BuildFence(root.transform(), s.size);
+    if (s.hut != nullptr) {
+        // Behind the animals as the camera looks, clear of the trough and the fence; the pen's
+        // icon is the same look.
+        GameObject& hut = engine::CreateGameObject("Hut", &root.transform());
+        hut.transform().SetLocalPosition({-s.size.x * 0.5f + 1.3f, 0, s.size.y * 0.5f - 1.05f});
+        AddMesh(hut, LookParts(*s.hut, 1.0f), true);
+    }
 
     GameObject& pos = engine::CreateGameObject("PosProduct", &root.transform());
     pos.transform().SetLocalPosition({0, 0.05f, 0});
@@ -353,17 +360,13 @@ MachineController& BuildMachine(engine::Transform* parent, const MachineSettings
     root.transform().SetPosition(s.position);
 
     GameObject& body = engine::CreateGameObject("Oven", &root.transform());
-    AddMesh(body,
-            {
-                Part(PrimitiveShape::Box, kBrick, {0, 1.0f, 0}, {2.4f, 2.0f, 2.0f}),
-                Part(PrimitiveShape::Box, kRoof, {0, 2.1f, 0}, {2.6f, 0.25f, 2.2f}),
-                Part(PrimitiveShape::Cylinder, kStone, {0.7f, 2.7f, 0.4f}, {0.35f, 1.0f, 0.35f}),
-                Part(PrimitiveShape::Box, kSoot, {0, 0.9f, -1.01f}, {1.1f, 0.9f, 0.04f}),
-                Part(PrimitiveShape::Box, kOrange, {0, 0.75f, -1.02f}, {0.8f, 0.35f, 0.03f}),
-                Part(PrimitiveShape::Box, kWood, {0, 0.45f, -1.45f}, {2.4f, 0.9f, 0.6f}),
-            },
-            true);
-    // The oven stands in the farmer's way; its zone is in front of the counter.
+    // The building is the machine's look, so its icon shows what the farm does; the counter the
+    // products wait on is every machine's own.
+    std::vector<MeshPart> parts;
+    if (s.look != nullptr) parts = LookParts(*s.look, 1.0f);
+    parts.push_back(Part(PrimitiveShape::Box, kWood, {0, 0.45f, -1.45f}, {2.4f, 0.9f, 0.6f}));
+    AddMesh(body, std::move(parts), true);
+    // The building stands in the farmer's way; its zone is in front of the counter.
     auto& solid = body.AddComponent<engine::BoxCollider>();
     solid.center = {0, 1.0f, 0};
     solid.size = {2.4f, 2.0f, 2.0f};

@@ -18,6 +18,7 @@ class Transform;
 namespace kestra {
 
 class GameManager;
+struct ModelLook;
 class UIBuyMoreProduct;
 class UIMachine;
 
@@ -42,6 +43,8 @@ struct AnimalPenSettings {
     engine::Vector2 size{6, 6};
     // Picture on the collect and speed-up buttons; empty takes the product's icon.
     std::string iconHarvest;
+    // The hut in the back left corner, in farm units; none without it.
+    const ModelLook* hut = nullptr;
 };
 
 // A fenced pen with its animals (each wandering, with its sleep effect), the product anchor,
@@ -60,9 +63,12 @@ struct MachineSettings {
     std::vector<MachineSlotSettings> slots{{kProductBread, {{kProductWheat, 3}}}};
     // The farmer's zone in front of the machine, x by z.
     engine::Vector2 zoneSize{4, 3};
+    // The building on the solid 2.4 x 2 x 2 footprint, front at -z, in farm units; its chimney
+    // or vent tops out under the smoke at (0.7, 3.4, 0.4). Only the counter without it.
+    const ModelLook* look = nullptr;
 };
 
-// An oven with its chimney smoke (the production effect), one shelf anchor per slot, the
+// The machine's building with its chimney smoke (the production effect), one shelf anchor per slot, the
 // animator, the timer bar and the farmer's zone.
 MachineController& BuildMachine(engine::Transform* parent, const MachineSettings& settings);
 

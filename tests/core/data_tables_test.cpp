@@ -34,12 +34,15 @@ class DataTablesTest : public ::testing::Test {
 
         const json part = {
             {"shape", "box"}, {"color", "#a0b0c0"}, {"offset", {0, 0.5, 0}}, {"scale", {1, 1, 1}}};
+        json lid = part;
+        lid["lid"] = true;
         files_["looks.json"] = {{"looks",
                                  {{{"name", "crate"}, {"parts", {part}}},
                                   {{"name", "ball"}, {"parts", {part}}},
                                   {{"name", "order_house"}, {"parts", {part}}},
                                   {{"name", "storage_house"}, {"parts", {part}}},
-                                  {{"name", "main_house"}, {"parts", {part}}}}}};
+                                  {{"name", "main_house"}, {"parts", {part}}},
+                                  {{"name", "chest"}, {"parts", {part, lid}}}}}};
 
         json texts = json::array();
         // Up to the last text the game asks for by number.
@@ -128,11 +131,13 @@ class DataTablesTest : public ::testing::Test {
                     {"animalCount", 2},
                     {"food", "Corn"},
                     {"foodNeed", 3},
-                    {"product", "P8"}});
+                    {"product", "P8"},
+                    {"look", "crate"}});
         json machine = plot;
         machine.update(
             {{"name", "Oven"},
              {"plot", "Machine_Bakery"},
+             {"look", "ball"},
              {"recipes",
               {{{"product", "P10"},
                 {"materials",
@@ -214,6 +219,14 @@ TEST_F(DataTablesTest, CompleteFixtureLoadsEveryTable) {
     EXPECT_EQ(data.farm.pens[0].idFood, 3);
     EXPECT_EQ(data.farm.pens[0].idProduct, 8);
     EXPECT_EQ(data.farm.pens[0].animalCount, 2);
+    EXPECT_EQ(data.farm.pens[0].look, "crate");
+    EXPECT_EQ(data.farm.machines[0].look, "ball");
+    // The chest's lid is told apart from its box; a part is no lid unless it says so.
+    const ModelLook* chest = data.FindLook(kLookChest);
+    ASSERT_NE(chest, nullptr);
+    ASSERT_EQ(chest->parts.size(), 2u);
+    EXPECT_FALSE(chest->parts[0].lid);
+    EXPECT_TRUE(chest->parts[1].lid);
     ASSERT_EQ(data.farm.machines[0].recipes.size(), 1u);
     EXPECT_EQ(data.farm.machines[0].recipes[0].idProduct, 10);
     ASSERT_EQ(data.farm.machines[0].recipes[0].materials.size(), 2u);
@@ -352,6 +365,24 @@ TEST_F(DataTablesTest, EachFaultNamesFileRecordAndField) {
          "field \"listnameCustomer\": the list is empty"},
         {"building look missing", [](auto& f) { f["looks.json"]["looks"].erase(3); }, "looks.json",
          "look \"storage_house\" is used by the farm but missing"},
+        {"chest look missing", [](auto& f) { f["looks.json"]["looks"].erase(5); }, "looks.json",
+         "look \"chest\" is used by the farm but missing"},
+        {"chest that cannot open", [](auto& f) { f["looks.json"]["looks"][5]["parts"][1].erase("lid"); },
+         "looks.json", "look \"chest\" needs parts with \"lid\": true"},
+        {"chest that is all lid",
+         [](auto& f) { f["looks.json"]["looks"][5]["parts"][0]["lid"] = true; }, "looks.json",
+         "look \"chest\" needs parts with \"lid\": true"},
+        {"lid flag that is not a yes or no",
+         [](auto& f) { f["looks.json"]["looks"][5]["parts"][1]["lid"] = "yes"; }, "looks.json",
+         "look 5 (\"chest\") part 1: field \"lid\": "},
+        {"machine without its look", [](auto& f) { f["farm.json"]["machines"][0].erase("look"); },
+         "farm.json", "machine 0 (\"Oven\"): field \"look\": missing"},
+        {"machine look that is not in looks.json",
+         [](auto& f) { f["farm.json"]["machines"][0]["look"] = "windmill"; }, "farm.json",
+         "machine 0 (\"Oven\"): field \"look\": no look named \"windmill\" in looks.json"},
+        {"pen look that is not in looks.json",
+         [](auto& f) { f["farm.json"]["pens"][0]["look"] = "barn"; }, "farm.json",
+         "pen 0 (\"Pen\"): field \"look\": no look named \"barn\" in looks.json"},
         {"farm product by an unknown name",
          [](auto& f) { f["farm.json"]["pens"][0]["food"] = "Wheat"; }, "farm.json",
          "pen 0 (\"Pen\"): field \"food\": no product named \"Wheat\" in products.json"},

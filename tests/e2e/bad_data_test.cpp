@@ -159,6 +159,13 @@ std::vector<BadDataCase> Cases() {
          EditJson("farm.json", [](json& d) { d["fields"][3]["price"] = -1800; }),
          {"farm.json", "field 3 (\"Field_4\")", Field("price"), "must be at least 0, got -1800"}});
 
+    // A machine's building is a look: one that is not there stops the game at the machine.
+    cases.push_back({"farm_machine_look_missing",
+                     "farm.json",
+                     EditJson("farm.json", [](json& d) { d["machines"][1]["look"] = "windmill"; }),
+                     {"farm.json", "machine 1 (\"Dairy\")", Field("look"),
+                      "no look named \"windmill\" in looks.json"}});
+
     // --- levels ---
     cases.push_back({"levels_missing_field",
                      "levels.json",

@@ -17,6 +17,7 @@
 #include "farm/animal_controller.h"
 #include "farm/base_farm.h"
 #include "farm/item_on_field.h"
+#include "scenes/builder_kit.h"
 #include "scenes/field_tree_builders.h"
 #include "support/test_world.h"
 #include "world/unlock_item.h"
@@ -49,6 +50,56 @@ TEST_F(FarmLayoutTest, NoTwoSavedObjectsShareAPositionKey) {
     }
     // 9 fields with 6 plots each, 3 trees, 2 pens, 4 machines.
     EXPECT_EQ(saved, 9 * 7 + 3 + 2 + 4);
+}
+
+// A machine, a pen's hut and the chest are the look their icon is drawn from, so the level-up card
+// and the mission poster show what the farm shows; every machine is a building of its own.
+TEST_F(FarmLayoutTest, EveryBuildingIsTheModelItsIconShows) {
+    const GameData& data = testing::ShippedData();
+    auto parts = [&](const std::string& path) {
+        engine::Transform* t = farm.root->transform().Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        auto* mesh = t != nullptr ? t->gameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+        return mesh != nullptr ? mesh->parts : std::vector<engine::MeshPart>{};
+    };
+    auto same = [](const engine::MeshPart& a, const engine::MeshPart& b) {
+        return a.shape == b.shape && a.color == b.color && glm::length(a.offset - b.offset) < 1e-5f &&
+               a.scale == b.scale && a.rotationEuler == b.rotationEuler;
+    };
+    auto starts = [&](const std::vector<engine::MeshPart>& model, const ModelLook& look) {
+        const std::vector<engine::MeshPart> want = scenes::LookParts(look, 1.0f);
+        return model.size() >= want.size() &&
+               std::equal(want.begin(), want.end(), model.begin(), same);
+    };
+    std::vector<std::string> looks;
+    for (const FarmMachine& m : data.farm.machines) {
+        SCOPED_TRACE(m.name);
+        const ModelLook* look = data.FindLook(m.look);
+        ASSERT_NE(look, nullptr);
+        // The building, then the counter every machine has.
+        const std::vector<engine::MeshPart> model = parts(m.name + "/Oven");
+        EXPECT_TRUE(starts(model, *look));
+        EXPECT_EQ(model.size(), look->parts.size() + 1);
+        EXPECT_EQ(std::count(looks.begin(), looks.end(), m.look), 0) << "another machine is " << m.look;
+        looks.push_back(m.look);
+    }
+    for (const FarmPen& p : data.farm.pens) {
+        SCOPED_TRACE(p.name);
+        const std::vector<engine::MeshPart> hut = parts(p.name + "/Hut");
+        EXPECT_TRUE(starts(hut, *data.FindLook(p.look)));
+        EXPECT_EQ(hut.size(), data.FindLook(p.look)->parts.size());
+    }
+    // The chest shut: the box's parts and the lid's, put back from its hinge, are the look.
+    std::vector<engine::MeshPart> chest = parts(std::string(scenes::kChestName) + "/Chest");
+    engine::Transform* lid = farm.root->transform().Find(std::string(scenes::kChestName) + "/Chest/Lid");
+    ASSERT_NE(lid, nullptr);
+    for (engine::MeshPart part : lid->gameObject().GetComponent<engine::MeshRenderer>()->parts) {
+        part.offset += lid->localPosition();
+        chest.push_back(part);
+    }
+    const ModelLook& look = *data.FindLook(kLookChest);
+    EXPECT_TRUE(starts(chest, look));
+    EXPECT_EQ(chest.size(), look.parts.size());
 }
 
 TEST_F(FarmLayoutTest, EverythingStandsOnTheFarmAndTheFarmerStartsClear) {

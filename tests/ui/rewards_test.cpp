@@ -34,7 +34,7 @@ class Chest : public ::testing::Test {
         hud.Build([this] {
             hud.farmer->AddComponent<engine::CharacterController>();
             hud.farmer->transform().SetPosition(Vector3(30, 0, 30));
-            chest = &scenes::BuildChest(nullptr, Vector3(0, 0, 0));
+            chest = &scenes::BuildChest(nullptr, Vector3(0, 0, 0), *hud.data.FindLook(kLookChest));
         });
     }
     void Walk(const Vector3& to) {
