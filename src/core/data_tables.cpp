@@ -495,16 +495,15 @@ class FarmReader {
 };
 
 void CheckLooksUsedByTheGame(const std::string& path, const GameData& data) {
-    for (std::string_view look :
-         {kLookOrderHouse, kLookStorageHouse, kLookMainHouse, kLookChest}) {
+    for (std::string_view look : {kLookOrderHouse, kLookStorageHouse, kLookMainHouse, kLookChest}) {
         if (data.FindLook(look) == nullptr) {
             FailDataFile(path, "look " + Quoted(look) + " is used by the farm but missing");
         }
     }
     // The chest on the farm opens: it needs a lid and a box under it.
     const std::vector<LookPart>& chest = data.FindLook(kLookChest)->parts;
-    const auto lids = std::count_if(chest.begin(), chest.end(),
-                                    [](const LookPart& p) { return p.lid; });
+    const auto lids =
+        std::count_if(chest.begin(), chest.end(), [](const LookPart& p) { return p.lid; });
     if (lids == 0 || lids == static_cast<long>(chest.size())) {
         FailDataFile(path, "look " + Quoted(kLookChest) +
                                " needs parts with \"lid\": true (the lid that opens) and parts "

@@ -437,8 +437,7 @@ UIGemShop& BuildGemShop(engine::Canvas& canvas) {
     return shop;
 }
 
-ChestOnMap& BuildChest(engine::Transform* parent, const Vector3& position,
-                       const ModelLook& look) {
+ChestOnMap& BuildChest(engine::Transform* parent, const Vector3& position, const ModelLook& look) {
     engine::LifecycleHold hold;
     GameObject& root = engine::CreateGameObject("ChestOnMap", parent);
     root.transform().SetPosition(position);

@@ -68,8 +68,8 @@ struct MachineSettings {
     const ModelLook* look = nullptr;
 };
 
-// The machine's building with its chimney smoke (the production effect), one shelf anchor per slot, the
-// animator, the timer bar and the farmer's zone.
+// The machine's building with its chimney smoke (the production effect), one shelf anchor per slot,
+// the animator, the timer bar and the farmer's zone.
 MachineController& BuildMachine(engine::Transform* parent, const MachineSettings& settings);
 
 // The machine panel: title, close control and `rows` slot rows with their locked and unlocked

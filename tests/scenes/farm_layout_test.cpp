@@ -63,8 +63,9 @@ TEST_F(FarmLayoutTest, EveryBuildingIsTheModelItsIconShows) {
         return mesh != nullptr ? mesh->parts : std::vector<engine::MeshPart>{};
     };
     auto same = [](const engine::MeshPart& a, const engine::MeshPart& b) {
-        return a.shape == b.shape && a.color == b.color && glm::length(a.offset - b.offset) < 1e-5f &&
-               a.scale == b.scale && a.rotationEuler == b.rotationEuler;
+        return a.shape == b.shape && a.color == b.color &&
+               glm::length(a.offset - b.offset) < 1e-5f && a.scale == b.scale &&
+               a.rotationEuler == b.rotationEuler;
     };
     auto starts = [&](const std::vector<engine::MeshPart>& model, const ModelLook& look) {
         const std::vector<engine::MeshPart> want = scenes::LookParts(look, 1.0f);
@@ -80,7 +81,8 @@ TEST_F(FarmLayoutTest, EveryBuildingIsTheModelItsIconShows) {
         const std::vector<engine::MeshPart> model = parts(m.name + "/Oven");
         EXPECT_TRUE(starts(model, *look));
         EXPECT_EQ(model.size(), look->parts.size() + 1);
-        EXPECT_EQ(std::count(looks.begin(), looks.end(), m.look), 0) << "another machine is " << m.look;
+        EXPECT_EQ(std::count(looks.begin(), looks.end(), m.look), 0)
+            << "another machine is " << m.look;
         looks.push_back(m.look);
     }
     for (const FarmPen& p : data.farm.pens) {
@@ -91,7 +93,8 @@ TEST_F(FarmLayoutTest, EveryBuildingIsTheModelItsIconShows) {
     }
     // The chest shut: the box's parts and the lid's, put back from its hinge, are the look.
     std::vector<engine::MeshPart> chest = parts(std::string(scenes::kChestName) + "/Chest");
-    engine::Transform* lid = farm.root->transform().Find(std::string(scenes::kChestName) + "/Chest/Lid");
+    engine::Transform* lid =
+        farm.root->transform().Find(std::string(scenes::kChestName) + "/Chest/Lid");
     ASSERT_NE(lid, nullptr);
     for (engine::MeshPart part : lid->gameObject().GetComponent<engine::MeshRenderer>()->parts) {
         part.offset += lid->localPosition();
