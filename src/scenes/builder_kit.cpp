@@ -40,9 +40,15 @@ class ButtonShadow : public engine::Component {
     void Follow(GameObject& shadow) {
         shadow_ = &shadow;
         life_ = shadow.lifeToken();
+        synced_ = false;
     }
     void LateUpdate(float) override {
         if (shadow_ == nullptr || life_.expired() || shadow_->destroyed()) return;
+        // Every raised button runs this each frame, and reading a laid-out position costs a
+        // layout pass: only when the button or its shadow has moved since the last look.
+        if (synced_ && transform().version() == ownSeen_ &&
+            shadow_->transform().version() == shadowSeen_)
+            return;
         auto* own = GetComponent<engine::RectTransform>();
         auto* under = shadow_->GetComponent<engine::RectTransform>();
         if (own == nullptr || under == nullptr) return;
@@ -50,10 +56,14 @@ class ButtonShadow : public engine::Component {
         if (under->anchoredPosition() != at) under->SetAnchoredPosition(at);
         const Vector3 scale = transform().localScale();
         if (shadow_->transform().localScale() != scale) shadow_->transform().SetLocalScale(scale);
+        ownSeen_ = transform().version();
+        shadowSeen_ = shadow_->transform().version();
+        synced_ = true;
     }
     static constexpr float kShadowDrop = 8.0f;
     void OnReferencesRemapped() override {
         life_ = shadow_ != nullptr ? shadow_->lifeToken() : std::weak_ptr<void>();
+        synced_ = false;
     }
     void OnEnable() override { Show(true); }
     void OnDisable() override { Show(false); }
@@ -67,6 +77,9 @@ class ButtonShadow : public engine::Component {
     }
     GameObject* shadow_ = nullptr;
     std::weak_ptr<void> life_;
+    bool synced_ = false;
+    unsigned ownSeen_ = 0;
+    unsigned shadowSeen_ = 0;
 };
 
 }  // namespace

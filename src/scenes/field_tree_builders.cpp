@@ -95,6 +95,9 @@ void TimerLabel::FindCountdown() {
 
 void TimerLabel::LateUpdate(float /*dt*/) {
     if (farm == nullptr || text == nullptr) return;
+    const int seconds = static_cast<int>(std::ceil(std::max(farm->time, 0.0f)));
+    if (seconds == shownSeconds_ && !text->text.empty()) return;
+    shownSeconds_ = seconds;
     std::string now = TextFor(farm->time);
     if (text->text != now) text->text = std::move(now);
 }

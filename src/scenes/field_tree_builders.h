@@ -63,6 +63,10 @@ class TimerLabel : public engine::Component {
     void FindCountdown();
     // The text for `secondsLeft` on the countdown.
     static std::string TextFor(float secondsLeft);
+
+  private:
+    // The whole seconds last written: the text changes once a second, not every frame.
+    int shownSeconds_ = -1;
 };
 
 // Puts the time-left label over a timer bar `length` world units long.
