@@ -676,12 +676,54 @@ bool Renderer::HasIcon(const std::string& name) const {
     return impl_->icons.count(name) > 0;
 }
 
+// --- RenderFrame and its stages -------------------------------------------------------------
+
+// What the first stages of a picture work out and the later ones read: the view, what the
+// scenes hold to be drawn, and where the transparent meshes start in the merged vertices.
+struct Renderer::Frame {
+    int width = 0, height = 0;
+    Camera* camera = nullptr;
+    Matrix4 viewProj{1.0f};
+    Vector3 camRight{1, 0, 0}, camUp{0, 1, 0}, camPos{0, 0, 0};
+    float tanHalf = 0;
+    std::vector<DrawItem> items;
+    std::vector<const ParticleSystem*> particleSystems;
+    // Vertices of the dynamic opaque meshes (particle meshes among them) at the start of
+    // impl_->meshVerts, then of the transparent ones after them.
+    size_t opaqueVerts = 0, transparentVerts = 0;
+};
+
 void Renderer::RenderFrame(int width, int height) {
     if (!ready_ || width <= 0 || height <= 0) return;
-    Impl& m = *impl_;
+    StartStats();
+    RedrawIconsIfShownLarger();
+    if (!FitPictureTo(width, height)) return;
+    Frame frame;
+    AimCamera(frame, width, height);
+    GatherScene(frame);
+    BatchSceneMeshes(frame);
+    BuildBlobShadows(frame);
+    BuildParticleQuads(frame);
+    BuildInterface(frame);
+    ClearPicture(frame);
+    if (frame.camera != nullptr) DrawWorld(frame);
+    DrawInterface(frame);
+    ResolvePicture(frame);
+}
+
+void Renderer::StartStats() {
     const int rebuilds = stats_.staticRebuilds;
     stats_ = RenderStats{};
     stats_.staticRebuilds = rebuilds;
+}
+
+void Renderer::CountDraw(long triangles) {
+    ++stats_.drawCalls;
+    stats_.triangles += triangles;
+}
+
+void Renderer::RedrawIconsIfShownLarger() {
+    Impl& m = *impl_;
     // The icons are drawn as sharp as this picture shows them, and again should a later
     // picture show them larger; never finer than the looks' own cell size. They come before
     // the picture's own buffers, which then reuse the scratch memory that making the icons'
@@ -695,35 +737,53 @@ void Renderer::RenderFrame(int width, int height) {
             if (texels > m.iconTexels) m.DrawIconAtlas(texels, lighting_);
         }
     }
+}
+
+bool Renderer::FitPictureTo(int width, int height) {
+    Impl& m = *impl_;
     if (width != m.width || height != m.height) {
         if (!m.CreateTargets(width, height)) {
             Debug::Log("renderer: the offscreen picture could not be made");
-            return;
+            return false;
         }
     }
-    m.glyphs.BeginFrame();
+    return true;
+}
 
+void Renderer::AimCamera(Frame& frame, int width, int height) {
+    frame.width = width;
+    frame.height = height;
     Camera* cam = Camera::main();
+    frame.camera = cam;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     Matrix4 view(1.0f), proj(1.0f);
-    Vector3 camRight(1, 0, 0), camUp(0, 1, 0), camPos(0, 0, 0);
-    float tanHalf = std::tan(30.0f * math::kDeg2Rad);
+    frame.tanHalf = std::tan(30.0f * math::kDeg2Rad);
     if (cam != nullptr) {
         view = cam->viewMatrix();
         proj = glm::perspective(cam->fieldOfView * math::kDeg2Rad, aspect,
                                 std::max(cam->nearClipPlane, 0.01f), cam->farClipPlane);
         const Transform& t = cam->transform();
-        camRight = t.right();
-        camUp = t.up();
-        camPos = t.position();
-        tanHalf = std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
+        frame.camRight = t.right();
+        frame.camUp = t.up();
+        frame.camPos = t.position();
+        frame.tanHalf = std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
     }
-    const Matrix4 viewProj = proj * view;
+    frame.viewProj = proj * view;
+}
 
-    // --- world meshes -------------------------------------------------------------------
-    const bool haveRuntime = Runtime::HasCurrent();
-    std::vector<DrawItem> items;
-    if (haveRuntime && cam != nullptr) items = CollectDrawItems(Runtime::Current());
+void Renderer::GatherScene(Frame& frame) {
+    if (!Runtime::HasCurrent() || frame.camera == nullptr) return;
+    frame.items = CollectDrawItems(Runtime::Current());
+    for (const auto& scene : Runtime::Current().scenes()) {
+        if (!scene->isLive()) continue;
+        for (const GameObject* root : scene->GetRootGameObjects())
+            CollectParticles(*root, frame.particleSystems);
+    }
+}
+
+void Renderer::BatchSceneMeshes(Frame& frame) {
+    Impl& m = *impl_;
+    const std::vector<DrawItem>& items = frame.items;
     const BatchPlan plan = PlanBatches(items);
     const uint64_t sig = StaticSetSignature(items);
     if (!m.haveStatic || sig != m.staticSignature) {
@@ -742,15 +802,7 @@ void Renderer::RenderFrame(int width, int height) {
             AppendPart(m.meshVerts, part, item.world, item.renderer->tint);
     }
     // Particles drawn as little meshes join the opaque merge.
-    std::vector<const ParticleSystem*> systems;
-    if (haveRuntime && cam != nullptr) {
-        for (const auto& scene : Runtime::Current().scenes()) {
-            if (!scene->isLive()) continue;
-            for (const GameObject* root : scene->GetRootGameObjects())
-                CollectParticles(*root, systems);
-        }
-    }
-    for (const ParticleSystem* ps : systems) {
+    for (const ParticleSystem* ps : frame.particleSystems) {
         if (ps->particleMesh.empty()) continue;
         for (const Particle& p : ps->particles()) {
             const Matrix4 w =
@@ -759,9 +811,10 @@ void Renderer::RenderFrame(int width, int height) {
                 AppendPart(m.meshVerts, part, w, Color::White());
         }
     }
-    const size_t opaqueDynamic = m.meshVerts.size();
+    frame.opaqueVerts = m.meshVerts.size();
     // Transparent objects: far ones first, so nearer ones blend over them.
     std::vector<size_t> transparent = plan.transparent;
+    const Vector3 camPos = frame.camPos;
     std::sort(transparent.begin(), transparent.end(), [&](size_t a, size_t b) {
         const Vector3 pa(items[a].world[3]), pb(items[b].world[3]);
         return glm::length(pa - camPos) > glm::length(pb - camPos);
@@ -771,15 +824,17 @@ void Renderer::RenderFrame(int width, int height) {
         for (const MeshPart& part : item.renderer->parts)
             AppendPart(m.meshVerts, part, item.world, item.renderer->tint);
     }
-    const size_t transparentVerts = m.meshVerts.size() - opaqueDynamic;
+    frame.transparentVerts = m.meshVerts.size() - frame.opaqueVerts;
+}
 
-    // --- blob shadows -------------------------------------------------------------------
+void Renderer::BuildBlobShadows(const Frame& frame) {
+    Impl& m = *impl_;
     m.shadowVerts.clear();
     const Lighting& L = lighting_;
     const Vector2 awayFromSun = glm::length(Vector2(L.sunDirection.x, L.sunDirection.z)) > 1e-4f
                                     ? -glm::normalize(Vector2(L.sunDirection.x, L.sunDirection.z))
                                     : Vector2(0, 0);
-    for (const DrawItem& item : items) {
+    for (const DrawItem& item : frame.items) {
         if (!item.renderer->castShadow) continue;
         m.shadows.clear();
         AppendBlobShadows(item.renderer->parts, item.world, awayFromSun, m.shadows);
@@ -789,180 +844,185 @@ void Renderer::RenderFrame(int width, int height) {
             SpriteQuad(m.shadowVerts, shadow.centre, shadow.axisU, shadow.axisV, sc);
         }
     }
+}
 
-    // --- particles as camera-facing quads -----------------------------------------------
+void Renderer::BuildParticleQuads(const Frame& frame) {
+    Impl& m = *impl_;
     m.particleVerts.clear();
-    for (const ParticleSystem* ps : systems) {
+    for (const ParticleSystem* ps : frame.particleSystems) {
         if (!ps->particleMesh.empty()) continue;
         for (const Particle& p : ps->particles()) {
             Color c = p.color;
             const float life = std::max(p.startLifetime, 0.001f);
             c.a *= std::clamp(p.remainingLifetime / (0.3f * life), 0.0f, 1.0f);
             const float h = p.size * 0.5f;
-            SpriteQuad(m.particleVerts, p.position, camRight * h, camUp * h, c);
+            SpriteQuad(m.particleVerts, p.position, frame.camRight * h, frame.camUp * h, c);
             ++stats_.particles;
         }
     }
+}
 
-    // --- canvases ------------------------------------------------------------------------
-    std::vector<Canvas::DrawnGraphic>& drawn = m.drawnGraphics;
-    // Returns the quads made; the glyph atlas may grow on the way, which moves its glyphs.
-    auto buildCanvases = [&]() {
-        m.uiVerts.clear();
-        m.labelVerts.clear();
-        UiBuilder screenUi(m, m.uiVerts);
-        UiBuilder labelUi(m, m.labelVerts);
-        for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
-            if (!canvas->gameObject().activeInHierarchy()) continue;
-            canvas->UpdateLayout();
-            drawn.clear();
-            canvas->CollectDrawn(drawn);
-            const bool world = canvas->renderMode == RenderMode::WorldSpace;
-            if (world && cam == nullptr) continue;
-            const Transform& ct = canvas->transform();
-            const Matrix4 canvasInverse = glm::inverse(ct.localToWorldMatrix());
-            const Vector3 canvasPos = ct.position();
-            const Vector3 canvasScale = ct.lossyScale();
-            const float dist = std::max(glm::length(canvasPos - camPos), 0.01f);
-            const float worldPixels = static_cast<float>(height) / (2.0f * dist * tanHalf);
-            // A label close to the camera (a close-up) is drawn no bigger than it would be a few
-            // steps back, so it never swamps the picture; farther ones shrink with distance.
-            const float shrink = world ? std::min(1.0f, dist / kWorldLabelNearest) : 1.0f;
-            for (const Canvas::DrawnGraphic& d : drawn) {
-                const Graphic* g = d.graphic;
-                const Rect& r = d.rect;
-                const Matrix4& w = g->transform().localToWorldMatrix();
-                UiBuilder::Frame f;
-                if (!world) {
-                    f.origin = Vector3(w[3]);
-                    f.ax = Vector3(w[0]);
-                    f.ay = Vector3(w[1]);
-                    f.origin.z = f.ax.z = f.ay.z = 0;
-                    f.pixelsPerUnit = glm::length(Vector2(f.ax));
-                    f.snap = std::fabs(f.ax.y) < 1e-4f && std::fabs(f.ay.x) < 1e-4f;
-                } else {
-                    // Into the canvas's own plane, then out again along the camera's axes, so the
-                    // whole canvas turns to face the camera as one piece.
-                    const Matrix4 local = canvasInverse * w;
-                    const Vector3 lo(local[3]), lx(local[0]), ly(local[1]);
-                    auto out = [&](const Vector3& p) {
-                        return (camRight * (p.x * canvasScale.x) + camUp * (p.y * canvasScale.y)) *
-                               shrink;
-                    };
-                    f.origin = canvasPos + out(lo);
-                    f.ax = out(lx);
-                    f.ay = out(ly);
-                    f.pixelsPerUnit = glm::length(f.ax) * worldPixels;
-                }
-                UiBuilder& b = world ? labelUi : screenUi;
-                if (const auto* image = dynamic_cast<const Image*>(g)) {
-                    b.AddImage(*image, f, r, d.groupAlpha);
-                } else if (const auto* text = dynamic_cast<const Text*>(g)) {
-                    b.AddText(*text, f, r, d.groupAlpha);
-                }
-            }
-        }
-        return screenUi.quads + labelUi.quads;
-    };
+void Renderer::BuildInterface(const Frame& frame) {
+    Impl& m = *impl_;
+    m.glyphs.BeginFrame();
     // Texts laid before the atlas grew point at where their glyphs were: build them again.
     // Each growth doubles it, up to its largest, so this ends within a few passes.
     std::uint64_t glyphLayout = m.glyphs.layoutVersion();
-    stats_.uiQuads = buildCanvases();
+    stats_.uiQuads = BuildCanvasQuads(frame);
     while (m.glyphs.layoutVersion() != glyphLayout) {
         glyphLayout = m.glyphs.layoutVersion();
-        stats_.uiQuads = buildCanvases();
+        stats_.uiQuads = BuildCanvasQuads(frame);
     }
     m.UploadGlyphs();
+}
 
-    // --- draw ---------------------------------------------------------------------------
-    glBindFramebuffer(GL_FRAMEBUFFER, m.msFbo);
-    glViewport(0, 0, width, height);
-    const Color bg = cam != nullptr ? cam->backgroundColor : Color(0.55f, 0.78f, 0.93f, 1.0f);
+int Renderer::BuildCanvasQuads(const Frame& frame) {
+    Impl& m = *impl_;
+    Camera* cam = frame.camera;
+    const Vector3 camRight = frame.camRight, camUp = frame.camUp, camPos = frame.camPos;
+    std::vector<Canvas::DrawnGraphic>& drawn = m.drawnGraphics;
+    m.uiVerts.clear();
+    m.labelVerts.clear();
+    UiBuilder screenUi(m, m.uiVerts);
+    UiBuilder labelUi(m, m.labelVerts);
+    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
+        if (!canvas->gameObject().activeInHierarchy()) continue;
+        canvas->UpdateLayout();
+        drawn.clear();
+        canvas->CollectDrawn(drawn);
+        const bool world = canvas->renderMode == RenderMode::WorldSpace;
+        if (world && cam == nullptr) continue;
+        const Transform& ct = canvas->transform();
+        const Matrix4 canvasInverse = glm::inverse(ct.localToWorldMatrix());
+        const Vector3 canvasPos = ct.position();
+        const Vector3 canvasScale = ct.lossyScale();
+        const float dist = std::max(glm::length(canvasPos - camPos), 0.01f);
+        const float worldPixels = static_cast<float>(frame.height) / (2.0f * dist * frame.tanHalf);
+        // A label close to the camera (a close-up) is drawn no bigger than it would be a few
+        // steps back, so it never swamps the picture; farther ones shrink with distance.
+        const float shrink = world ? std::min(1.0f, dist / kWorldLabelNearest) : 1.0f;
+        for (const Canvas::DrawnGraphic& d : drawn) {
+            const Graphic* g = d.graphic;
+            const Rect& r = d.rect;
+            const Matrix4& w = g->transform().localToWorldMatrix();
+            UiBuilder::Frame f;
+            if (!world) {
+                f.origin = Vector3(w[3]);
+                f.ax = Vector3(w[0]);
+                f.ay = Vector3(w[1]);
+                f.origin.z = f.ax.z = f.ay.z = 0;
+                f.pixelsPerUnit = glm::length(Vector2(f.ax));
+                f.snap = std::fabs(f.ax.y) < 1e-4f && std::fabs(f.ay.x) < 1e-4f;
+            } else {
+                // Into the canvas's own plane, then out again along the camera's axes, so the
+                // whole canvas turns to face the camera as one piece.
+                const Matrix4 local = canvasInverse * w;
+                const Vector3 lo(local[3]), lx(local[0]), ly(local[1]);
+                auto out = [&](const Vector3& p) {
+                    return (camRight * (p.x * canvasScale.x) + camUp * (p.y * canvasScale.y)) *
+                           shrink;
+                };
+                f.origin = canvasPos + out(lo);
+                f.ax = out(lx);
+                f.ay = out(ly);
+                f.pixelsPerUnit = glm::length(f.ax) * worldPixels;
+            }
+            UiBuilder& b = world ? labelUi : screenUi;
+            if (const auto* image = dynamic_cast<const Image*>(g)) {
+                b.AddImage(*image, f, r, d.groupAlpha);
+            } else if (const auto* text = dynamic_cast<const Text*>(g)) {
+                b.AddText(*text, f, r, d.groupAlpha);
+            }
+        }
+    }
+    return screenUi.quads + labelUi.quads;
+}
+
+void Renderer::ClearPicture(const Frame& frame) {
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->msFbo);
+    glViewport(0, 0, frame.width, frame.height);
+    const Color bg =
+        frame.camera != nullptr ? frame.camera->backgroundColor : Color(0.55f, 0.78f, 0.93f, 1.0f);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-    auto count = [&](long triangles) {
-        ++stats_.drawCalls;
-        stats_.triangles += triangles;
-    };
-
-    if (cam != nullptr) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        // Our cameras mirror z into GL's view space (they look along +z), so faces that wind
-        // counter-clockwise seen from outside arrive on screen clockwise.
-        glFrontFace(GL_CW);
-        glDisable(GL_BLEND);
-        glUseProgram(m.meshProgram);
-        glUniformMatrix4fv(m.meshViewProj, 1, GL_FALSE, &viewProj[0][0]);
-        const Vector3 sun = glm::normalize(L.sunDirection);
-        glUniform3f(m.meshSun, sun.x, sun.y, sun.z);
-        const Vector3 sc = ToVec3(L.sunColor), sky = ToVec3(L.skyColor), gr = ToVec3(L.groundColor);
-        glUniform3f(m.meshSunColor, sc.x, sc.y, sc.z);
-        glUniform3f(m.meshSky, sky.x, sky.y, sky.z);
-        glUniform3f(m.meshGround, gr.x, gr.y, gr.z);
-        for (const StaticBatch& b : m.staticBatches) {
-            glBindVertexArray(b.vao);
-            glDrawArrays(GL_TRIANGLES, 0, b.vertices);
-            count(b.vertices / 3);
-        }
-        stats_.staticBatches = static_cast<int>(m.staticBatches.size());
-        if (!m.meshVerts.empty()) {
-            m.meshStream.Upload(m.meshVerts.data(), m.meshVerts.size() * sizeof(MeshVertex));
-            glBindVertexArray(m.meshStream.vao);
-            if (opaqueDynamic > 0) {
-                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(opaqueDynamic));
-                count(static_cast<long>(opaqueDynamic / 3));
-            }
-        }
-
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        if (!m.shadowVerts.empty()) {
-            const size_t quads = m.shadowVerts.size() / 4;
-            glUseProgram(m.spriteProgram);
-            glUniformMatrix4fv(m.spriteViewProj, 1, GL_FALSE, &viewProj[0][0]);
-            glUniform1f(m.spriteHardness, 0.0f);
-            m.shadowStream.EnsureQuadIndices(quads);
-            m.shadowStream.Upload(m.shadowVerts.data(),
-                                  m.shadowVerts.size() * sizeof(SpriteVertex));
-            glBindVertexArray(m.shadowStream.vao);
-            // Pulled towards the camera by a few steps of the depth buffer, whatever its
-            // precision: far off, a shadow a hair over the ground must not lose to it in bands.
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(-1.0f, -4.0f);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            count(static_cast<long>(quads * 2));
-        }
-        if (transparentVerts > 0) {
-            glDepthMask(GL_TRUE);
-            glUseProgram(m.meshProgram);
-            glBindVertexArray(m.meshStream.vao);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(opaqueDynamic),
-                         static_cast<GLsizei>(transparentVerts));
-            count(static_cast<long>(transparentVerts / 3));
-            glDepthMask(GL_FALSE);
-        }
-        if (!m.particleVerts.empty()) {
-            const size_t quads = m.particleVerts.size() / 4;
-            glUseProgram(m.spriteProgram);
-            glUniformMatrix4fv(m.spriteViewProj, 1, GL_FALSE, &viewProj[0][0]);
-            glUniform1f(m.spriteHardness, 0.65f);
-            m.particleStream.EnsureQuadIndices(quads);
-            m.particleStream.Upload(m.particleVerts.data(),
-                                    m.particleVerts.size() * sizeof(SpriteVertex));
-            glBindVertexArray(m.particleStream.vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-            count(static_cast<long>(quads * 2));
+void Renderer::DrawWorld(const Frame& frame) {
+    Impl& m = *impl_;
+    const Lighting& L = lighting_;
+    const Matrix4& viewProj = frame.viewProj;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Our cameras mirror z into GL's view space (they look along +z), so faces that wind
+    // counter-clockwise seen from outside arrive on screen clockwise.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glUseProgram(m.meshProgram);
+    glUniformMatrix4fv(m.meshViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    const Vector3 sun = glm::normalize(L.sunDirection);
+    glUniform3f(m.meshSun, sun.x, sun.y, sun.z);
+    const Vector3 sc = ToVec3(L.sunColor), sky = ToVec3(L.skyColor), gr = ToVec3(L.groundColor);
+    glUniform3f(m.meshSunColor, sc.x, sc.y, sc.z);
+    glUniform3f(m.meshSky, sky.x, sky.y, sky.z);
+    glUniform3f(m.meshGround, gr.x, gr.y, gr.z);
+    for (const StaticBatch& b : m.staticBatches) {
+        glBindVertexArray(b.vao);
+        glDrawArrays(GL_TRIANGLES, 0, b.vertices);
+        CountDraw(b.vertices / 3);
+    }
+    stats_.staticBatches = static_cast<int>(m.staticBatches.size());
+    if (!m.meshVerts.empty()) {
+        m.meshStream.Upload(m.meshVerts.data(), m.meshVerts.size() * sizeof(MeshVertex));
+        glBindVertexArray(m.meshStream.vao);
+        if (frame.opaqueVerts > 0) {
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(frame.opaqueVerts));
+            CountDraw(static_cast<long>(frame.opaqueVerts / 3));
         }
     }
 
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // Blob shadows and particles: soft-edged sprites, blended, depth-tested but not written.
+    auto drawSprites = [&](Stream& stream, const std::vector<SpriteVertex>& verts, float hardness,
+                           bool pullTowardsCamera) {
+        if (verts.empty()) return;
+        const size_t quads = verts.size() / 4;
+        glUseProgram(m.spriteProgram);
+        glUniformMatrix4fv(m.spriteViewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform1f(m.spriteHardness, hardness);
+        stream.EnsureQuadIndices(quads);
+        stream.Upload(verts.data(), verts.size() * sizeof(SpriteVertex));
+        glBindVertexArray(stream.vao);
+        // Shadows are pulled towards the camera by a few steps of the depth buffer, whatever
+        // its precision: far off, a shadow a hair over the ground must not lose to it in bands.
+        if (pullTowardsCamera) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -4.0f);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        if (pullTowardsCamera) glDisable(GL_POLYGON_OFFSET_FILL);
+        CountDraw(static_cast<long>(quads * 2));
+    };
+    drawSprites(m.shadowStream, m.shadowVerts, 0.0f, true);
+    if (frame.transparentVerts > 0) {
+        glDepthMask(GL_TRUE);
+        glUseProgram(m.meshProgram);
+        glBindVertexArray(m.meshStream.vao);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(frame.opaqueVerts),
+                     static_cast<GLsizei>(frame.transparentVerts));
+        CountDraw(static_cast<long>(frame.transparentVerts / 3));
+        glDepthMask(GL_FALSE);
+    }
+    drawSprites(m.particleStream, m.particleVerts, 0.65f, false);
+}
+
+void Renderer::DrawInterface(const Frame& frame) {
+    Impl& m = *impl_;
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -984,18 +1044,21 @@ void Renderer::RenderFrame(int width, int height) {
         stream.Upload(verts.data(), verts.size() * sizeof(UiVertex));
         glBindVertexArray(stream.vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-        count(static_cast<long>(quads * 2));
+        CountDraw(static_cast<long>(quads * 2));
     };
     // World labels stay readable over buildings: no depth test.
-    drawUi(m.labelStream, m.labelVerts, viewProj);
-    const Matrix4 ortho =
-        glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    drawUi(m.labelStream, m.labelVerts, frame.viewProj);
+    const Matrix4 ortho = glm::ortho(0.0f, static_cast<float>(frame.width), 0.0f,
+                                     static_cast<float>(frame.height), -1.0f, 1.0f);
     drawUi(m.uiStream, m.uiVerts, ortho);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+}
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
+void Renderer::ResolvePicture(const Frame& frame) {
+    const int width = frame.width, height = frame.height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl_->resolveFbo);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -89,6 +89,40 @@ class Renderer {
     struct Impl;
 
   private:
+    // The stages of RenderFrame, in the order it runs them. Frame carries what the early
+    // stages work out (the view, the scenes' meshes and particles) to the later ones.
+    struct Frame;
+    // Fresh counts, but the static rebuilds add up: they tell whether batching caches at all.
+    void StartStats();
+    // Every draw call goes through here, so the counts match what was submitted.
+    void CountDraw(long triangles);
+    // Icons drawn again, before the picture's buffers, once this picture shows them larger.
+    void RedrawIconsIfShownLarger();
+    // The offscreen picture follows the screen's size; false (logged) when it cannot be made.
+    bool FitPictureTo(int width, int height);
+    // The main camera's matrices and axes (a fixed view without one), read by every stage.
+    void AimCamera(Frame& frame, int width, int height);
+    // The meshes and particle systems of the live scenes, collected once for all the stages.
+    void GatherScene(Frame& frame);
+    // Static meshes cached in batches, the rest merged into one stream: few draws a frame.
+    void BatchSceneMeshes(Frame& frame);
+    // Blob shadows as sprite quads under whatever casts one, laid away from the sun.
+    void BuildBlobShadows(const Frame& frame);
+    // Sprite particles as quads turned to face the camera.
+    void BuildParticleQuads(const Frame& frame);
+    // Canvases built until the glyph atlas stops growing under them, then the glyphs sent.
+    void BuildInterface(const Frame& frame);
+    // One pass over the canvases into screen quads and world labels; returns the quads made.
+    int BuildCanvasQuads(const Frame& frame);
+    // The sky colour (the camera's background) and an empty depth buffer to draw over.
+    void ClearPicture(const Frame& frame);
+    // Opaque meshes first, then shadows, transparent meshes and particles blended over them.
+    void DrawWorld(const Frame& frame);
+    // World labels, then the screen canvases, over the world with no depth test.
+    void DrawInterface(const Frame& frame);
+    // The antialiased picture resolved into the texture that Present and ReadPixels read.
+    void ResolvePicture(const Frame& frame);
+
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;
     Lighting lighting_;

@@ -263,6 +263,42 @@ TEST_F(GlSmokeTest, AFenceLeavesTheGroundItStandsRoundInTheSun) {
         EXPECT_NEAR(inside[c], open[c], 6) << "channel " << c;
 }
 
+// Without a camera (the loading screen, the start screen) the world is left out whole, the
+// picture cleared to the default sky, and the canvases still drawn over it.
+TEST_F(GlSmokeTest, WithoutACameraOnlyTheCanvasesAreDrawnOverTheSky) {
+    {
+        LifecycleHold hold;
+        Ground(Color(1, 0, 0, 1)).isStatic = true;
+        GameObject& mover = CreateGameObject("Mover");
+        MeshPart body;
+        body.shape = PrimitiveShape::Sphere;
+        mover.AddComponent<MeshRenderer>().parts = {body};
+        GameObject& canvasObj = CreateUIObject("HUD");
+        canvasObj.AddComponent<Canvas>();
+        GameObject& panel = CreateUIObject("Panel", &canvasObj.transform());
+        panel.GetComponent<RectTransform>()->sizeDelta = Vector2(100, 100);
+        auto& img = panel.AddComponent<Image>();
+        img.sprite = "panel";
+        img.color = Color(0, 1, 0, 1);
+    }
+    Frame();
+    const RenderStats& s = renderer.stats();
+    EXPECT_EQ(s.staticObjects, 0);
+    EXPECT_EQ(s.dynamicObjects, 0);
+    EXPECT_EQ(s.drawCalls, 1) << "the canvas alone";
+    EXPECT_GT(s.uiQuads, 0);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer.ReadPixels(rgba, w, h));
+    const auto corner = At(rgba, 2, kHeight - 3);
+    const std::array<int, 3> sky = {140, 199, 237};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(corner[c], sky[c], 1) << "channel " << c;
+    const auto middle = At(rgba, kWidth / 2, kHeight / 2);
+    EXPECT_GT(middle[1], 200);
+    EXPECT_LT(middle[0], 60);
+}
+
 // Texts that need more room than the glyph atlas starts with make it grow within the frame
 // they are first drawn in; that frame shows them as the next one does, when every glyph is
 // packed already.
