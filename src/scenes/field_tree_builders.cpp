@@ -33,31 +33,6 @@ using engine::Vector3;
 
 using namespace palette::crops;
 
-// A timer bar floating above an object: the back plate, and the fill whose Image the game sets.
-GameObject& BuildTimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
-                          engine::Image*& imageOut) {
-    GameObject& bar = engine::CreateGameObject("Timer", &parent);
-    bar.transform().SetLocalPosition(localPosition);
-    AddMesh(bar, {Part(PrimitiveShape::Box, kBarBack, {0, 0, 0}, {length + 0.1f, 0.22f, 0.08f})});
-
-    GameObject& fill = engine::CreateGameObject("Fill", &bar.transform());
-    fill.transform().SetLocalPosition({0, 0, -0.05f});
-    auto& image = fill.AddComponent<engine::Image>();
-    image.type = engine::ImageType::Filled;
-    image.fillMethod = engine::FillMethod::Horizontal;
-    image.fillOrigin = 0;
-    image.color = kBarFill;
-    image.SetFillAmount(0.0f);
-    AddMesh(fill, {Part(PrimitiveShape::Box, kBarFill, {0.5f, 0, 0}, {1.0f, 0.16f, 0.06f})});
-    auto& follow = fill.AddComponent<TimerBarFill>();
-    follow.image = &image;
-    follow.fullLength = length;
-    follow.Apply();
-    imageOut = &image;
-    AddTimerLabel(bar, length);
-    return bar;
-}
-
 }  // namespace
 
 // --- timer label ---------------------------------------------------------------------------------
@@ -103,6 +78,30 @@ void TimerLabel::LateUpdate(float /*dt*/) {
 }
 
 // --- timer bar -----------------------------------------------------------------------------------
+
+GameObject& BuildTimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
+                          engine::Image*& imageOut, Color back, Color fillColor) {
+    GameObject& bar = engine::CreateGameObject("Timer", &parent);
+    bar.transform().SetLocalPosition(localPosition);
+    AddMesh(bar, {Part(PrimitiveShape::Box, back, {0, 0, 0}, {length + 0.1f, 0.22f, 0.08f})});
+
+    GameObject& fill = engine::CreateGameObject("Fill", &bar.transform());
+    fill.transform().SetLocalPosition({0, 0, -0.05f});
+    auto& image = fill.AddComponent<engine::Image>();
+    image.type = engine::ImageType::Filled;
+    image.fillMethod = engine::FillMethod::Horizontal;
+    image.fillOrigin = 0;
+    image.color = fillColor;
+    image.SetFillAmount(0.0f);
+    AddMesh(fill, {Part(PrimitiveShape::Box, fillColor, {0.5f, 0, 0}, {1.0f, 0.16f, 0.06f})});
+    auto& follow = fill.AddComponent<TimerBarFill>();
+    follow.image = &image;
+    follow.fullLength = length;
+    follow.Apply();
+    imageOut = &image;
+    AddTimerLabel(bar, length);
+    return bar;
+}
 
 void TimerBarFill::LateUpdate(float /*dt*/) {
     Apply();
@@ -194,7 +193,7 @@ FieldController& BuildCropField(engine::Transform* parent, const CropFieldSettin
 
     engine::Image* fill = nullptr;
     field.objTimer = &BuildTimerBar(root.transform(), {0, 2.0f, -depth * 0.5f - 0.3f},
-                                    std::min(width, 2.4f), fill);
+                                    std::min(width, 2.4f), fill, kBarBack, kBarFill);
     field.imgTime = fill;
     return field;
 }
@@ -275,7 +274,8 @@ TreeController& BuildFruitTree(engine::Transform* parent, const FruitTreeSetting
     tree.CameraView = &view;
 
     engine::Image* fill = nullptr;
-    tree.objTimer = &BuildTimerBar(root.transform(), {0, 4.2f, -0.8f}, 1.6f, fill);
+    tree.objTimer =
+        &BuildTimerBar(root.transform(), {0, 4.2f, -0.8f}, 1.6f, fill, kBarBack, kBarFill);
     tree.imgTimer = fill;
     tree.objTimer->SetActive(false);
     return tree;

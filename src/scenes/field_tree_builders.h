@@ -72,6 +72,12 @@ class TimerLabel : public engine::Component {
 // Puts the time-left label over a timer bar `length` world units long.
 TimerLabel& AddTimerLabel(engine::GameObject& bar, float length);
 
+// A timer bar floating above a farm object, `length` world units long: the back plate, the fill
+// whose Image the game sets (given back in `imageOut`) and the time-left label.
+engine::GameObject& BuildTimerBar(engine::Transform& parent, const engine::Vector3& localPosition,
+                                  float length, engine::Image*& imageOut, engine::Color back,
+                                  engine::Color fill);
+
 struct CropFieldSettings {
     std::string name = "Field";
     // Centre of the field on the ground. Fields and their plots save under their x and z: keep

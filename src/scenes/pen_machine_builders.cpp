@@ -39,25 +39,10 @@ namespace {
 
 using namespace palette::buildings;
 
-// The timer above a pen or machine: a dark back and a fill bar following the Image's fill.
+// The timer above a pen or machine, hidden until it runs.
 GameObject& TimerBar(engine::Transform& parent, const Vector3& localPosition, float length,
                      engine::Image*& imageOut) {
-    GameObject& bar = engine::CreateGameObject("Timer", &parent);
-    bar.transform().SetLocalPosition(localPosition);
-    AddMesh(bar, {Part(PrimitiveShape::Box, kBarBack, {0, 0, 0}, {length + 0.1f, 0.22f, 0.08f})});
-    GameObject& fill = engine::CreateGameObject("Fill", &bar.transform());
-    auto& image = fill.AddComponent<engine::Image>();
-    image.type = engine::ImageType::Filled;
-    image.fillMethod = engine::FillMethod::Horizontal;
-    image.color = kBarFill;
-    image.SetFillAmount(0.0f);
-    AddMesh(fill, {Part(PrimitiveShape::Box, kBarFill, {0.5f, 0, 0}, {1.0f, 0.16f, 0.06f})});
-    auto& follow = fill.AddComponent<TimerBarFill>();
-    follow.image = &image;
-    follow.fullLength = length;
-    follow.Apply();
-    imageOut = &image;
-    AddTimerLabel(bar, length);
+    GameObject& bar = BuildTimerBar(parent, localPosition, length, imageOut, kBarBack, kBarFill);
     bar.SetActive(false);
     return bar;
 }

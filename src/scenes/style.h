@@ -1,8 +1,8 @@
 // How every scene looks, in one place: the interface palettes (farmhouse for the HUD and
 // screens, workshop for the buildings' panels), the interface metrics (anchors, image, label and
 // button styles) and the palette of each part of the world. Near twins are kept apart on purpose
-// where they are drawn differently (three roofs: the buildings', the farmhouse's and the trade
-// stalls').
+// where they are drawn differently. Buildings themselves take their colours from their looks in
+// data/looks.json.
 #pragma once
 
 #include "engine/math.h"
@@ -120,10 +120,6 @@ inline const engine::Color kBarFill = engine::Color::FromHex("#f4c430");
 // Machines, pens and their panels.
 namespace buildings {
 // Warm low-poly palette.
-inline constexpr engine::Color kBrick{0.78f, 0.36f, 0.26f};
-inline constexpr engine::Color kRoof{0.55f, 0.22f, 0.18f};
-inline constexpr engine::Color kStone{0.72f, 0.68f, 0.62f};
-inline constexpr engine::Color kSoot{0.25f, 0.22f, 0.2f};
 inline constexpr engine::Color kSmoke{0.88f, 0.88f, 0.9f};
 inline constexpr engine::Color kWhite{0.97f, 0.95f, 0.9f};
 inline constexpr engine::Color kBlack{0.15f, 0.13f, 0.12f};
@@ -154,10 +150,6 @@ inline constexpr engine::Color kRock{0.68f, 0.66f, 0.62f};
 inline constexpr engine::Color kWater{0.4f, 0.68f, 0.88f};
 inline constexpr engine::Color kFlowerRed{0.92f, 0.38f, 0.36f};
 inline constexpr engine::Color kFlowerYellow{0.98f, 0.84f, 0.35f};
-inline constexpr engine::Color kWall{0.96f, 0.88f, 0.72f};
-inline constexpr engine::Color kRoof{0.76f, 0.33f, 0.25f};
-inline constexpr engine::Color kDoor{0.5f, 0.32f, 0.2f};
-inline constexpr engine::Color kWindow{0.62f, 0.82f, 0.95f};
 inline constexpr engine::Color kCircle{1.0f, 0.95f, 0.6f, 0.7f};
 }  // namespace ground
 
@@ -187,10 +179,7 @@ inline const engine::Color kRugMiddle = engine::Color::FromHex("#f0c987");
 // The order house, the stall, customers and their panels.
 namespace trade {
 // Warm low-poly palette.
-inline constexpr engine::Color kBarnRed{0.72f, 0.24f, 0.18f};
-inline constexpr engine::Color kRoof{0.5f, 0.2f, 0.16f};
 inline constexpr engine::Color kCream{0.97f, 0.93f, 0.82f};
-inline constexpr engine::Color kAwningRed{0.88f, 0.3f, 0.24f};
 inline constexpr engine::Color kSkin{0.96f, 0.78f, 0.62f};
 inline constexpr engine::Color kHair{0.35f, 0.22f, 0.12f};
 inline constexpr engine::Color kTrousers{0.28f, 0.32f, 0.45f};
